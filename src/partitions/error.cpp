@@ -1,0 +1,13 @@
+#include "partitions/error.hpp"
+
+namespace raa {
+
+OpenError::OpenError(std::string_view path)
+    : Error(" ERROR : cannot open " + std::string(path) + " (reading mode)") {}
+
+ReadError::ReadError(std::string_view path)
+    : Error(" ERROR : cannot read " + std::string(path)) {}
+
+WriteError::WriteError() : Error(" ERROR : cannot write to standard output") {}
+
+}  // namespace raa

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <iostream>
+
+#include "data/amino_acids.hpp"
+#include "partitions/partition.hpp"
+
+namespace raa {
+
+// True when both rows group the 20 letters alike, whatever their labels.
+bool equals(const PartitionRow& p, const PartitionRow& q);
+
+// The largest label of the row, or 0 when every label is below 0.
+std::int32_t max_partition(const PartitionRow& row);
+
+// Prints the 20 x 20 matrix of 1 (same subset) and 0 as comma-separated
+// lines, between braces, with no newline after the closing one.
+void display_subset_matching_matrix(const PartitionRow& row,
+                                    std::ostream& out = std::cout);
+
+// Sum over the labels g of f ln(f / b), with f and b the sums of f_table and
+// b_table over the pairs whose two letters both carry g; labels are >= 0.
+double eval_partition(const PartitionRow& row,
+                      const std::array<double, PAIR_COUNT>& f_table,
+                      const std::array<double, PAIR_COUNT>& b_table);
+
+}  // namespace raa

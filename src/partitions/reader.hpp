@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "partitions/error.hpp"
+#include "partitions/partition.hpp"
+
+namespace raa {
+
+// The characters that separate the subsets of a line.
+inline constexpr std::string_view DELIMITERS = " \t,;.-";
+
+constexpr bool is_delimiter(char c) {
+  return DELIMITERS.find(c) != std::string_view::npos;
+}
+
+struct ScanResult {
+  std::size_t lines = 0;   // lines processed, at most MAX_PARTITIONS
+  bool truncated = false;  // the text goes on after the last line processed
+};
+
+// Splits alphabet text into lines and tokens as it reads, with memory that
+// does not grow with the length of a line. For every token it calls
+// handler.token_char(c) for each character and then handler.end_token(); for
+// every line, handler.end_line(). A token is a maximal run of non-delimiters;
+// the newline is no delimiter and ends the last token of its line (or forms
+// one alone), but is not passed on. A NUL byte ends the text of its line.
+// Reading stops after MAX_PARTITIONS lines. Throws ReadError(name) when the
+// stream fails.
+template <class Handler>
+ScanResult scan_lines(std::istream& in, std::string_view name,
+                      Handler& handler) {
+  std::array<char, 1 << 16> chunk;
+  ScanResult result;
+  bool in_line = false;   // some byte of the current line has been read
+  bool in_token = false;  // the current token has not ended yet
+  bool dropping = false;  // a NUL byte ended the text of this line
+  for (;;) {
+    // Take what the stream has buffered, and ask for more only when it has
+    // none, so that no byte read before a failure is lost.
+    const auto got = static_cast<std::size_t>(
+        in.readsome(chunk.data(), static_cast<std::streamsize>(chunk.size())));
+    if (got == 0) {
+      if (in.peek() != std::istream::traits_type::eof()) continue;
+      if (in.bad()) throw ReadError(name);
+      break;
+    }
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = chunk[i];
+      in_line = true;
+      if (c == '\n') {
+        if (!dropping) handler.end_token();
+        handler.end_line();
+        in_line = in_token = dropping = false;
+        if (++result.lines == MAX_PARTITIONS) {
+          // One byte more tells whether the text goes on; none is processed.
+          result.truncated =
+              i + 1 < got || in.peek() != std::istream::traits_type::eof();
+          if (!result.truncated && in.bad()) throw ReadError(name);
+          return result;
+        }
+      } else if (dropping) {
+        continue;
+      } else if (c == '\0' || is_delimiter(c)) {
+        if (in_token) handler.end_token();
+        in_token = false;
+        dropping = c == '\0';
+      } else {
+        in_token = true;
+        handler.token_char(c);
+      }
+    }
+  }
+  if (in_line) {
+    if (in_token) handler.end_token();
+    handler.end_line();
+    ++result.lines;
+  }
+  return result;
+}
+
+// The label for the subset after `subset` on the same line. Labels only need
+// to stay distinct, so when `subset` has reached `limit` the row's labels are
+// renumbered 0, 1, ... in their order, and the next free number is returned.
+std::int32_t next_subset(
+    PartitionRow& row, std::int32_t subset,
+    std::int32_t limit = std::numeric_limits<std::int32_t>::max());
+
+struct ReadResult {
+  std::size_t count = 0;   // partitions read into rows 0 to count-1
+  bool truncated = false;  // the file has more lines than MAX_PARTITIONS
+};
+
+// Reads one partition per line into `table`, whose rows should be zero-filled:
+// a letter that a line does not name keeps the value its entry had. Prints the
+// "* READ : " section on `echo` unless it is null. `name` is used in messages.
+ReadResult read_partitions(std::istream& in, PartitionTable& table,
+                           std::ostream* echo = &std::cout,
+                           std::string_view name = "-");
+
+// Opens `path` and reads it as above. Throws OpenError when the path cannot be
+// opened or read as a file, before anything is printed.
+ReadResult read_partitions(const std::string& path, PartitionTable& table,
+                           std::ostream* echo = &std::cout);
+
+}  // namespace raa

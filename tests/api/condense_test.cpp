@@ -1,0 +1,86 @@
+#include "condense/condense.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "data/blosum62.hpp"
+#include "partitions/reader.hpp"
+
+namespace raa {
+namespace {
+
+struct CondenseCase {
+  std::string name;
+  friend void PrintTo(const CondenseCase& c, std::ostream* os) {
+    *os << c.name;
+  }
+  std::string alphabet;
+  std::string line;
+};
+
+class Condensate : public ::testing::TestWithParam<CondenseCase> {};
+
+TEST_P(Condensate, PrintsTheOptionLine) {
+  std::istringstream in(GetParam().alphabet);
+  PartitionTable table{};
+  const ReadResult read = read_partitions(in, table, nullptr);
+  std::ostringstream out;
+  condensate(read.count, table, BLOSUM_FIJ, BLOSUM_BIJ, out);
+  EXPECT_EQ(out.str(), GetParam().line + "\n");
+}
+
+TEST_P(Condensate, NormalizedRowsGiveTheSameLine) {
+  std::istringstream in(GetParam().alphabet);
+  PartitionTable table{};
+  const ReadResult read = read_partitions(in, table, nullptr);
+  for (std::size_t p = 0; p < read.count; ++p) normalize(table[p]);
+  std::ostringstream out;
+  condensate(read.count, table, BLOSUM_FIJ, BLOSUM_BIJ, out);
+  EXPECT_EQ(out.str(), GetParam().line + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alphabets, Condensate,
+    ::testing::ValuesIn(std::vector<CondenseCase>{
+        {"no_partition", "", " -A 1 -B 0 -M \\{\\} -f 1.00000 -b 1.00000"},
+        {"one_subset", "ARNDCQEGHILKMFPSTWYV\n",
+         " -A 1 -B 1 -M \\{\\{1\\}\\} -f 1.00000 -b 1.00000"},
+        {"ilmv_fwy", "ILMV FWY\n",
+         " -A 2 -B 1 -M \\{\\{0,1\\}\\} -f 0.09157,0.90843 -b 0.16826,0.83174"},
+        {"singletons_then_one_subset",
+         "A R N D C Q E G H I L K M F P S T W Y V\nARNDCQEGHILKMFPSTWYV\n",
+         " -A 2 -B 2 -M \\{\\{0,1\\},\\{1,1\\}\\} -f 0.66831,0.33169"
+         " -b 0.94151,0.05849"},
+        // Split pairs add up to 0.9999995 - 0.3316855 and 1 - 0.0584890.
+        {"twenty_singletons", "A R N D C Q E G H I L K M F P S T W Y V\n",
+         " -A 2 -B 1 -M \\{\\{0,1\\}\\} -f 0.66831,0.33169 -b 0.94151,0.05849"},
+        {"three_lines",
+         "AGST C DENQ HKR ILMV FWY P\nAG,ST;C.DENQ-HKRILMVFWYP\n\n",
+         " -A 4 -B 3 -M \\{\\{0,1,0,1\\},\\{0,0,1,1\\},\\{1,1,1,1\\}\\}"
+         " -f 0.36545,0.03198,0.10028,0.50229"
+         " -b 0.61569,0.03208,0.18435,0.16788"},
+        // Classes 2 and 3 tie on their key; the exchange sort leaves 2 first.
+        {"unstable_sort", "R A\nA R\n\n",
+         " -A 4 -B 3 -M \\{\\{0,0,1,1\\},\\{0,1,0,1\\},\\{1,1,1,1\\}\\}"
+         " -f 0.00469,0.10074,0.06302,0.83154"
+         " -b 0.00766,0.12975,0.09024,0.77234"},
+        {"two_identical_partitions", "ILMV FWY\nILMV FWY\n",
+         " -A 2 -B 2 -M \\{\\{0,1\\},\\{0,1\\}\\} -f 0.09157,0.90843"
+         " -b 0.16826,0.83174"},
+    }),
+    [](const auto& test_case) { return test_case.param.name; });
+
+TEST(Condensate, RejectsMorePartitionsThanTheTableHolds) {
+  PartitionTable table{};
+  std::ostringstream out;
+  EXPECT_THROW(
+      condensate(MAX_PARTITIONS + 1, table, BLOSUM_FIJ, BLOSUM_BIJ, out),
+      std::out_of_range);
+  EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
+}  // namespace raa

@@ -1,0 +1,169 @@
+#include "partitions/evaluation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "data/blosum62.hpp"
+#include "test_rows.hpp"
+
+namespace raa {
+namespace {
+
+using test::row_of;
+using test::singletons;
+
+struct EqualsCase {
+  std::string name;
+  friend void PrintTo(const EqualsCase& c, std::ostream* os) { *os << c.name; }
+  PartitionRow p;
+  PartitionRow q;
+  bool equal;
+};
+
+class Equals : public ::testing::TestWithParam<EqualsCase> {};
+
+TEST_P(Equals, ComparesGroupingsNotLabels) {
+  const EqualsCase& c = GetParam();
+  EXPECT_EQ(equals(c.p, c.q), c.equal);
+  EXPECT_EQ(equals(c.q, c.p), c.equal) << "not symmetric";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Equals,
+    ::testing::ValuesIn(std::vector<EqualsCase>{
+        {"same_row", row_of({{"FWY", 1}}), row_of({{"FWY", 1}}), true},
+        {"relabeled", row_of({{"FWY", 1}}), row_of({{"FWY", 3}}, 7), true},
+        {"normalized_form", row_of({{"AR", 5}, {"C", 9}}, 3),
+         row_of({{"AR", 0}, {"C", 2}}, 1), true},
+        {"huge_labels", row_of({{"KR", 2000000000}}), row_of({{"KR", 1}}),
+         true},
+        {"only_y_and_v_differ", row_of({{"YV", 1}}), row_of({{"Y", 1}}), false},
+        {"singletons_and_one_subset", singletons(), row_of({}), false},
+        {"merged_subsets", row_of({{"FWY", 1}, {"C", 2}}),
+         row_of({{"FWY", 1}, {"C", 1}}), false},
+    }),
+    [](const auto& test_case) { return test_case.param.name; });
+
+TEST(MaxPartition, LargestLabelOrZero) {
+  EXPECT_EQ(max_partition(row_of({})), 0);
+  EXPECT_EQ(max_partition(singletons()), 19);
+  EXPECT_EQ(max_partition(row_of({{"C", -4}, {"W", 6}}, 2)), 6);
+  EXPECT_EQ(max_partition(row_of({{"C", -4}}, -1)), 0);
+}
+
+TEST(DisplaySubsetMatchingMatrix, OneSubsetIsAllOnes) {
+  std::ostringstream out;
+  display_subset_matching_matrix(row_of({}), out);
+  std::string expected = "{";
+  for (int i = 0; i < 19; ++i) {
+    expected += "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,\n";
+  }
+  expected += "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n}";
+  EXPECT_EQ(out.str(), expected);
+}
+
+TEST(DisplaySubsetMatchingMatrix, SingletonsHaveOnesOnTheDiagonal) {
+  std::ostringstream out;
+  display_subset_matching_matrix(singletons(), out);
+  EXPECT_EQ(out.str(),
+            "{1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,\n"
+            "0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,\n"
+            "0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,\n"
+            "0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,\n"
+            "0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,\n"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,\n"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,\n"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,\n"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,\n"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,\n"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,\n"
+            "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1\n}");
+}
+
+double eval(const PartitionRow& row) {
+  return eval_partition(row, BLOSUM_FIJ, BLOSUM_BIJ);
+}
+
+TEST(EvalPartition, OneSubset) {
+  // 0.9999995 ln(0.9999995 / 1.0000000) = -4.9999988e-7
+  EXPECT_NEAR(eval(row_of({})), -4.9999988e-7, 1e-13);
+}
+
+TEST(EvalPartition, TwentySingletons) {
+  // The diagonal terms f ln(f / b) add up to 0.6106757.
+  EXPECT_NEAR(eval(singletons()), 0.6106757, 1e-7);
+}
+
+TEST(EvalPartition, PublishedAlphabets) {
+  // hp2, AGTSNQDEHRKP CMFILVWY, from the tables:
+  //   AGTSNQDEHRKP  f = 0.5089920  b = 0.3817358  f ln(f/b) = 0.1464388
+  //   CMFILVWY      f = 0.2732959  b = 0.1460402  f ln(f/b) = 0.1712672
+  //                                                      sum = 0.3177060
+  EXPECT_NEAR(eval(row_of({{"CMFILVWY", 1}})), 0.3177060, 1e-7);
+  // dayhoff6, AGPST C DENQ FWY HKR ILMV:
+  //   AGPST  f = 0.1695596  b = 0.0870379  f ln(f/b) = 0.1130727
+  //   C      f = 0.0119314  b = 0.0006095  f ln(f/b) = 0.0354874
+  //   DENQ   f = 0.0940036  b = 0.0349102  f ln(f/b) = 0.0931156
+  //   FWY    f = 0.0469453  b = 0.0085988  f ln(f/b) = 0.0796831
+  //   HKR    f = 0.0604752  b = 0.0184915  f ln(f/b) = 0.0716584
+  //   ILMV   f = 0.1644298  b = 0.0700847  f ln(f/b) = 0.1402223
+  //                                                sum = 0.5332396
+  EXPECT_NEAR(
+      eval(
+          row_of({{"C", 1}, {"DENQ", 2}, {"FWY", 3}, {"HKR", 4}, {"ILMV", 5}})),
+      0.5332396, 1e-7);
+}
+
+TEST(EvalPartition, LabelSizeDoesNotMatter) {
+  const PartitionRow small = row_of({{"KR", 1}});
+  const PartitionRow huge = row_of({{"KR", 2000000000}});
+  EXPECT_EQ(eval(huge), eval(small));
+}
+
+// Random rows with labels in 0..spread, from a fixed seed.
+std::vector<PartitionRow> random_rows(int spread) {
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<std::int32_t> label(0, spread);
+  std::vector<PartitionRow> rows(500);
+  for (auto& row : rows) {
+    for (auto& entry : row) entry = label(random);
+  }
+  return rows;
+}
+
+TEST(PartitionProperties, RowEqualsItsNormalizedForm) {
+  for (int spread : {1, 4, 19, 1000}) {
+    for (const PartitionRow& row : random_rows(spread)) {
+      PartitionRow normalized = row;
+      normalize(normalized);
+      ASSERT_TRUE(equals(row, normalized));
+      ASSERT_TRUE(equals(normalized, row));
+    }
+  }
+}
+
+TEST(PartitionProperties, ScoreKeepsUnderOrderPreservingRenaming) {
+  for (int spread : {1, 4, 19}) {
+    for (const PartitionRow& row : random_rows(spread)) {
+      PartitionRow renamed = row;
+      for (auto& entry : renamed) entry = entry * 97000 + 13;
+      ASSERT_TRUE(equals(row, renamed));
+      ASSERT_EQ(eval(renamed), eval(row));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace raa

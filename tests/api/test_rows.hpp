@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "data/amino_acids.hpp"
+#include "partitions/partition.hpp"
+
+namespace raa::test {
+
+// A row with `rest` for every letter not listed, and the given label for each
+// letter of each listed group: row_of({{"FWY", 1}}) is the row of ILMV FWY.
+inline PartitionRow row_of(
+    std::initializer_list<std::pair<std::string_view, std::int32_t>> groups,
+    std::int32_t rest = 0) {
+  PartitionRow row;
+  row.fill(rest);
+  for (const auto& [letters, label] : groups) {
+    for (const char c : letters) {
+      row[static_cast<std::size_t>(letter_index(c))] = label;
+    }
+  }
+  return row;
+}
+
+// Each letter in its own subset, labelled by its position in AA.
+inline PartitionRow singletons() {
+  PartitionRow row;
+  for (std::size_t k = 0; k < AA_COUNT; ++k) {
+    row[k] = static_cast<std::int32_t>(k);
+  }
+  return row;
+}
+
+}  // namespace raa::test
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Expects `action` to throw an E whose message is exactly `message`.
+#define EXPECT_ERROR(E, action, message)                 \
+  EXPECT_THROW(                                          \
+      {                                                  \
+        try {                                            \
+          action;                                        \
+        } catch (const E& error) {                       \
+          EXPECT_EQ(std::string(error.what()), message); \
+          throw;                                         \
+        }                                                \
+      },                                                 \
+      E)

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs one command-line case. CASE/cmd is a bash snippet run inside CASE with
+# $RAA naming the tool under test. Its stdout, stderr and exit status must
+# equal CASE/stdout, CASE/stderr and CASE/status byte for byte; a missing
+# file stands for empty output, or for status 0.
+set -u
+export RAA=$1
+case_dir=$2
+actual=$(mktemp -d)
+trap 'rm -rf "$actual"' EXIT
+
+(cd "$case_dir" && bash -c "$(cat cmd)") >"$actual/stdout" 2>"$actual/stderr" </dev/null
+echo $? >"$actual/status"
+
+failed=0
+for part in stdout stderr status; do
+  expected=$case_dir/$part
+  if [ ! -f "$expected" ]; then
+    expected=$actual/default.$part
+    if [ "$part" = status ]; then echo 0 >"$expected"; else : >"$expected"; fi
+  fi
+  if ! cmp -s "$expected" "$actual/$part"; then
+    echo "$part differs from $case_dir/$part:"
+    diff <(od -c "$expected") <(od -c "$actual/$part") | head -n 20
+    failed=1
+  fi
+done
+exit $failed
