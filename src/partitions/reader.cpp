@@ -21,44 +21,6 @@ std::int32_t next_subset(PartitionRow& row, std::int32_t subset,
   return static_cast<std::int32_t>(distinct - sorted.begin());
 }
 
-namespace {
-
-// Fills one row per line and echoes every token followed by a tab.
-class RowFiller {
- public:
-  RowFiller(PartitionTable& table, Writer* echo) : table_(table), echo_(echo) {}
-
-  void token_char(char c) {
-    if (echo_ != nullptr) echo_->put(c);
-    const int k = letter_index(c);
-    if (k != NOT_A_LETTER) {
-      table_[line_][static_cast<std::size_t>(k)] = subset_;
-      matched_ = true;
-    }
-  }
-
-  void end_token() {
-    if (echo_ != nullptr) echo_->put('\t');
-    if (matched_) subset_ = next_subset(table_[line_], subset_);
-    matched_ = false;
-  }
-
-  void end_line() {
-    if (echo_ != nullptr) echo_->put('\n');
-    ++line_;
-    subset_ = 0;
-  }
-
- private:
-  PartitionTable& table_;
-  Writer* echo_;
-  std::size_t line_ = 0;
-  std::int32_t subset_ = 0;
-  bool matched_ = false;
-};
-
-}  // namespace
-
 ReadResult read_partitions(std::istream& in, PartitionTable& table,
                            std::ostream* echo, std::string_view name) {
   std::optional<Writer> writer;

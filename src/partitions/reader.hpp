@@ -10,6 +10,7 @@
 
 #include "partitions/error.hpp"
 #include "partitions/partition.hpp"
+#include "partitions/writer.hpp"
 
 namespace raa {
 
@@ -91,6 +92,43 @@ ScanResult scan_lines(std::istream& in, std::string_view name,
 std::int32_t next_subset(
     PartitionRow& row, std::int32_t subset,
     std::int32_t limit = std::numeric_limits<std::int32_t>::max());
+
+// The scan_lines handler of read_partitions: fills row 0, 1, ... of `table`,
+// one per line, and echoes every token followed by a tab unless `echo` is
+// null. Other readers wrap it to get exactly the same rows.
+class RowFiller {
+ public:
+  RowFiller(PartitionTable& table, Writer* echo = nullptr)
+      : table_(table), echo_(echo) {}
+
+  void token_char(char c) {
+    if (echo_ != nullptr) echo_->put(c);
+    const int k = letter_index(c);
+    if (k != NOT_A_LETTER) {
+      table_[line_][static_cast<std::size_t>(k)] = subset_;
+      matched_ = true;
+    }
+  }
+
+  void end_token() {
+    if (echo_ != nullptr) echo_->put('\t');
+    if (matched_) subset_ = next_subset(table_[line_], subset_);
+    matched_ = false;
+  }
+
+  void end_line() {
+    if (echo_ != nullptr) echo_->put('\n');
+    ++line_;
+    subset_ = 0;
+  }
+
+ private:
+  PartitionTable& table_;
+  Writer* echo_;
+  std::size_t line_ = 0;
+  std::int32_t subset_ = 0;
+  bool matched_ = false;
+};
 
 struct ReadResult {
   std::size_t count = 0;   // partitions read into rows 0 to count-1

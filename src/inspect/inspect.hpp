@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "partitions/partition.hpp"
+
+namespace raa {
+
+// What one line of an alphabet file really is, read exactly as raa-condense
+// reads it, with what that reading silently accepted.
+struct LineReport {
+  std::size_t line = 0;      // 1-based line number
+  std::string name;          // tokens without an amino-acid letter, joined by
+                             // one space
+  PartitionRow partition{};  // normalized
+  std::string missing;       // letters the line never names, in AA order; left
+                             // empty for an empty line
+  std::string repeated;     // letters named in more than one token, in AA order
+  std::string ignored;      // other bytes of the letter tokens, each once, in
+                            // order of first appearance; not a final '\r'
+  bool empty = false;       // the line names no amino-acid letter at all
+  std::size_t same_as = 0;  // first earlier line with an equal partition, or 0
+
+  bool clean() const;
+};
+
+struct Inspection {
+  std::vector<LineReport> lines;  // at most MAX_PARTITIONS, in file order
+  bool truncated = false;         // lines after the last one were not read
+};
+
+// Reads alphabet text in one pass, with the limits of read_partitions.
+// Throws ReadError(name) when the stream fails.
+Inspection inspect_partitions(std::istream& in, std::string_view name = "-");
+
+// Opens `path` first; throws OpenError when it cannot be read as a file.
+Inspection inspect_partitions(const std::string& path);
+
+// The number of subsets of a normalized row.
+std::int32_t subset_count(const PartitionRow& normalized);
+
+// eval_partition with the BLOSUM62 tables.
+double blosum62_score(const PartitionRow& row);
+
+// Printable ASCII as it is, a backslash as "\\", any other byte as "\xHH",
+// so that every byte of a file can be found again and none breaks the table.
+std::string visible(std::string_view bytes);
+
+// The notes column: "missing=...", "repeated=...", "ignored=...", "empty"
+// and "same-as=N" in that order, comma-separated; empty for a clean line.
+std::string notes(const LineReport& line);
+
+// The subsets in display_partition order, separated by single spaces.
+std::string subsets_text(const PartitionRow& normalized);
+
+// The tab-separated table: a header line, then one row per line report.
+void print_table(const Inspection& inspection, std::ostream& out = std::cout);
+
+}  // namespace raa
