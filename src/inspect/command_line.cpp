@@ -43,6 +43,7 @@ void print_help(std::string_view program, std::ostream& out) {
 struct Options {
   bool strict = false;
   std::optional<std::size_t> matrix;  // the partition number, from 1
+  std::string matrix_text;            // as it was given
   std::string file;
 };
 
@@ -89,6 +90,7 @@ Action parse(int argc, const char* const* argv, Options& options) {
       if (i + 1 == argc) throw UsageError{"--matrix needs a partition number"};
       const std::string_view value = argv[++i];
       options.matrix = partition_number(value);
+      options.matrix_text = value;
       if (!options.matrix) {
         throw UsageError{"--matrix needs a partition number, not '" +
                          std::string(value) + "'"};
@@ -160,7 +162,7 @@ int run_inspect(int argc, const char* const* argv, std::ostream& out,
       const std::size_t count = inspection.lines.size();
       if (n == 0 || n > count) {
         warn();
-        err << " ERROR : --matrix " << *options.matrix
+        err << " ERROR : --matrix " << options.matrix_text
             << " is out of range for " << options.file;
         if (count == 0) {
           err << ", which has no partition\n";
