@@ -1,0 +1,29 @@
+// Uses every installed library once; expected.txt is its output.
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "app/report.hpp"
+#include "data/blosum62.hpp"
+#include "inspect/inspect.hpp"
+#include "partitions/evaluation.hpp"
+#include "partitions/reader.hpp"
+
+int main() {
+  // The library example of the README.
+  std::istringstream file("dayhoff6 AGPST C DENQ FWY HKR ILMV\n");
+  raa::PartitionTable table{};
+  raa::read_partitions(file, table, nullptr);
+  raa::normalize(table[0]);
+  raa::display_partition(table[0], std::cout);
+  std::cout << std::fixed << std::setprecision(6)
+            << raa::eval_partition(table[0], raa::BLOSUM_FIJ, raa::BLOSUM_BIJ)
+            << '\n';
+
+  std::istringstream one_line("ILMV FWY\n");
+  raa::print_report(one_line, std::cout);
+
+  std::istringstream two_lines("hp2 AGTSNQDEHRKP CMFILVWY\nag ST\n");
+  raa::print_table(raa::inspect_partitions(two_lines), std::cout);
+  return std::cout.good() ? 0 : 1;
+}
