@@ -98,7 +98,7 @@ std::int32_t next_subset(
 // null. Other readers wrap it to get exactly the same rows.
 class RowFiller {
  public:
-  RowFiller(PartitionTable& table, Writer* echo = nullptr)
+  explicit RowFiller(PartitionTable& table, Writer* echo = nullptr)
       : table_(table), echo_(echo) {}
 
   void token_char(char c) {
