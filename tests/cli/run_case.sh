@@ -2,7 +2,9 @@
 # Runs one command-line case. CASE/cmd is a bash snippet run inside CASE with
 # $RAA naming the tool under test. Its stdout, stderr and exit status must
 # equal CASE/stdout, CASE/stderr and CASE/status byte for byte; a missing
-# file stands for empty output, or for status 0.
+# file stands for empty output, or for status 0. When the expected output is
+# too large to keep, CASE/stdout.cmd, a bash snippet run inside CASE, prints
+# it in place of CASE/stdout.
 set -u
 export RAA=$1
 case_dir=$2
@@ -15,6 +17,10 @@ echo $? >"$actual/status"
 failed=0
 for part in stdout stderr status; do
   expected=$case_dir/$part
+  if [ "$part" = stdout ] && [ -f "$case_dir/stdout.cmd" ]; then
+    expected=$actual/expected.stdout
+    (cd "$case_dir" && bash -c "$(cat stdout.cmd)") >"$expected" </dev/null
+  fi
   if [ ! -f "$expected" ]; then
     expected=$actual/default.$part
     if [ "$part" = status ]; then echo 0 >"$expected"; else : >"$expected"; fi

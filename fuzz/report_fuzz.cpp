@@ -1,0 +1,169 @@
+// Prints the whole report for arbitrary bytes and checks what any report
+// must satisfy: its three sections, one normalized line per partition naming
+// each letter once, and an option line whose -A, -B, -M, -f and -b agree.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/report.hpp"
+#include "check.hpp"
+
+namespace raa::fuzz {
+namespace {
+
+// Takes the option line apart from left to right; any departure from its
+// format is a finding.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : text_(text) {}
+
+  void expect(std::string_view literal) {
+    FUZZ_CHECK(text_.starts_with(literal));
+    text_.remove_prefix(literal.size());
+  }
+  bool skip(std::string_view literal) {
+    if (!text_.starts_with(literal)) return false;
+    text_.remove_prefix(literal.size());
+    return true;
+  }
+  std::size_t number() {
+    std::size_t value = 0;
+    std::size_t digits = 0;
+    while (digits < text_.size() && text_[digits] >= '0' &&
+           text_[digits] <= '9') {
+      value = value * 10 + static_cast<std::size_t>(text_[digits] - '0');
+      FUZZ_CHECK(++digits <= 6);
+    }
+    FUZZ_CHECK(digits > 0);
+    text_.remove_prefix(digits);
+    return value;
+  }
+  // A "%.5f" value in the range 0 to 1, in units of 0.00001.
+  std::int64_t fixed5() {
+    const bool one = skip("1.");
+    if (!one) expect("0.");
+    FUZZ_CHECK(text_.size() >= 5);
+    std::int64_t units = 0;
+    for (std::size_t i = 0; i < 5; ++i) {
+      FUZZ_CHECK(text_[i] >= '0' && text_[i] <= '9');
+      units = units * 10 + (text_[i] - '0');
+    }
+    text_.remove_prefix(5);
+    FUZZ_CHECK(!one || units == 0);
+    return one ? 100000 : units;
+  }
+  bool done() const { return text_.empty(); }
+
+ private:
+  std::string_view text_;
+};
+
+// Each of A values, separated by commas, adds up to 1 within A x 0.000005.
+void check_sums(Cursor& line, std::size_t A) {
+  std::int64_t total = 0;
+  for (std::size_t k = 0; k < A; ++k) {
+    if (k != 0) line.expect(",");
+    total += line.fixed5();
+  }
+  const std::int64_t off = total > 100000 ? total - 100000 : 100000 - total;
+  FUZZ_CHECK(2 * off <= static_cast<std::int64_t>(A));
+}
+
+void check_normalized_line(std::string_view line) {
+  std::set<char> seen;
+  std::size_t last_first = 0;
+  bool first_subset = true;
+  while (!line.empty()) {
+    const auto tab = line.find('\t');
+    FUZZ_CHECK(tab != std::string_view::npos && tab != 0);
+    // Letters in AA order within a subset, subsets by their first letter.
+    std::size_t previous = 0;
+    for (std::size_t i = 0; i < tab; ++i) {
+      const int k = letter_index(line[i]);
+      FUZZ_CHECK(k != NOT_A_LETTER);
+      const auto position = static_cast<std::size_t>(k);
+      FUZZ_CHECK(seen.insert(line[i]).second);
+      FUZZ_CHECK(i == 0 || position > previous);
+      if (i == 0) {
+        FUZZ_CHECK(first_subset ? position == 0 : position > last_first);
+        last_first = position;
+        first_subset = false;
+      }
+      previous = position;
+    }
+    line.remove_prefix(tab + 1);
+  }
+  FUZZ_CHECK(seen.size() == AA_COUNT);
+}
+
+void check_option_line(std::string_view text, std::size_t partitions) {
+  Cursor line(text);
+  line.expect(" -A ");
+  const std::size_t A = line.number();
+  FUZZ_CHECK(A >= 1 && A <= 191);
+  line.expect(" -B ");
+  const std::size_t B = line.number();
+  FUZZ_CHECK(B == partitions);
+  line.expect(" -M \\{");
+  std::vector<std::string> columns(A);
+  for (std::size_t p = 0; p < B; ++p) {
+    if (p != 0) line.expect(",");
+    line.expect("\\{");
+    for (std::size_t k = 0; k < A; ++k) {
+      if (k != 0) line.expect(",");
+      const bool flag = line.skip("1");
+      if (!flag) line.expect("0");
+      FUZZ_CHECK(k + 1 < A || B == 0 || flag);
+      columns[k] += flag ? '1' : '0';
+    }
+    line.expect("\\}");
+  }
+  line.expect("\\} -f ");
+  check_sums(line, A);
+  line.expect(" -b ");
+  check_sums(line, A);
+  FUZZ_CHECK(line.done());
+  // Every class has a vector of its own.
+  FUZZ_CHECK(
+      B == 0
+          ? A == 1
+          : std::set<std::string>(columns.begin(), columns.end()).size() == A);
+}
+
+void check_input(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::ostringstream out;
+  const ReadResult read = print_report(in, out);
+  const std::size_t stop = end_of_line_256(text);
+  FUZZ_CHECK(read.truncated == (stop < text.size()));
+
+  const std::string report = out.str();
+  FUZZ_CHECK(!report.empty() && report.back() == '\n');
+  const std::vector<std::string_view> lines = split_lines(report);
+  // Echoed lines never hold a space, so the titles cannot be mistaken.
+  const std::size_t n = read.count;
+  FUZZ_CHECK(n <= MAX_PARTITIONS && lines.size() == 2 * n + 4);
+  FUZZ_CHECK(lines[0] == "* READ : ");
+  for (std::size_t p = 1; p <= n; ++p) {
+    FUZZ_CHECK(lines[p].find(' ') == std::string_view::npos);
+  }
+  FUZZ_CHECK(lines[n + 1] == "* PRINTED (normalized) : ");
+  for (std::size_t p = 0; p < n; ++p) check_normalized_line(lines[n + 2 + p]);
+  FUZZ_CHECK(lines[2 * n + 2] == "* COMMAND LINE : ");
+  check_option_line(lines[2 * n + 3], n);
+}
+
+}  // namespace
+}  // namespace raa::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  raa::fuzz::check_input(
+      std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
