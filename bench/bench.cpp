@@ -100,12 +100,15 @@ void BM_ReadPartitionsLiteral(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPartitionsLiteral);
 
-// The row functions go round the 256 rows of the random file.
+// The row functions go round the 256 rows of the random file; a constant
+// count keeps a division out of the loop.
+constexpr std::size_t ROWS = MAX_PARTITIONS;
+
 void BM_Normalize(benchmark::State& state) {
   const auto rows = random_rows();
   std::size_t i = 0;
   for (auto _ : state) {
-    PartitionRow row = rows[i++ % rows.size()];
+    PartitionRow row = rows[i++ % ROWS];
     normalize(row);
     benchmark::DoNotOptimize(row);
   }
@@ -116,7 +119,7 @@ void BM_NormalizeLiteral(benchmark::State& state) {
   const auto rows = random_rows();
   std::size_t i = 0;
   for (auto _ : state) {
-    PartitionRow row = rows[i++ % rows.size()];
+    PartitionRow row = rows[i++ % ROWS];
     literal::normalize(row.data());
     benchmark::DoNotOptimize(row);
   }
@@ -139,7 +142,7 @@ void BM_Equals(benchmark::State& state) {
   const auto pairs = equal_pairs();
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto& [p, q] = pairs[i++ % pairs.size()];
+    const auto& [p, q] = pairs[i++ % ROWS];
     benchmark::DoNotOptimize(equals(p, q));
   }
 }
@@ -149,7 +152,7 @@ void BM_EqualsLiteral(benchmark::State& state) {
   const auto pairs = equal_pairs();
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto& [p, q] = pairs[i++ % pairs.size()];
+    const auto& [p, q] = pairs[i++ % ROWS];
     benchmark::DoNotOptimize(literal::equals(p.data(), q.data()));
   }
 }
@@ -160,7 +163,7 @@ void BM_EvalPartition(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        eval_partition(rows[i++ % rows.size()], BLOSUM_FIJ, BLOSUM_BIJ));
+        eval_partition(rows[i++ % ROWS], BLOSUM_FIJ, BLOSUM_BIJ));
   }
 }
 BENCHMARK(BM_EvalPartition);
@@ -170,7 +173,7 @@ void BM_EvalPartitionLiteral(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(literal::eval_partition(
-        rows[i++ % rows.size()].data(), BLOSUM_FIJ.data(), BLOSUM_BIJ.data()));
+        rows[i++ % ROWS].data(), BLOSUM_FIJ.data(), BLOSUM_BIJ.data()));
   }
 }
 BENCHMARK(BM_EvalPartitionLiteral);
