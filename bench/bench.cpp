@@ -2,6 +2,7 @@
 // on the same inputs from a fixed seed.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -177,6 +178,33 @@ void BM_EvalPartitionLiteral(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EvalPartitionLiteral);
+
+// What any exact rendering of eval_partition pays at the least: one
+// logarithm and one division per subset, here on sums computed beforehand.
+void BM_EvalPartitionLogTerms(benchmark::State& state) {
+  std::vector<std::vector<std::pair<double, double>>> terms;
+  for (const PartitionRow& row : random_rows()) {
+    auto& sums = terms.emplace_back(AA_COUNT);
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      for (std::size_t k = 0; k < AA_COUNT; ++k) {
+        if (row[j] != row[k]) continue;
+        const auto g = static_cast<std::size_t>(row[j]);
+        sums[g].first += BLOSUM_FIJ[pair_index(j, k)];
+        sums[g].second += BLOSUM_BIJ[pair_index(j, k)];
+      }
+    }
+    std::erase(sums, std::pair<double, double>{});
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (const auto& [f_sum, b_sum] : terms[i++ % ROWS]) {
+      sum += f_sum * std::log(f_sum / b_sum);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_EvalPartitionLogTerms);
 
 }  // namespace
 }  // namespace raa

@@ -53,6 +53,10 @@ echo "  raa-condense-literal  $plain"
 awk -v a="$plain" -v b="$fast" \
   'BEGIN { printf "  ratio                 %.1f (target >= 50)\n", a / b }'
 
+echo "start-up, instructions of a run on an empty file:"
+echo "  static                $(instructions "$tool" "$work/empty.txt")"
+echo "  C++ runtime loaded    $(instructions "$shared" "$work/empty.txt")"
+
 echo
 echo "wall time, whole process (hyperfine --warmup 3 -N):"
 hyperfine --warmup 3 -N --style none --export-csv "$work/times.csv" \
@@ -78,10 +82,12 @@ awk -F, '/^"BM_/ { gsub(/"/, "", $1); t[$1] = $3; names[++n] = $1 }
   END {
     for (i = 1; i <= n; i++) {
       name = names[i]
-      if (name ~ /Literal/) continue
+      if (name ~ /Literal|LogTerms/) continue
       peer = name; sub(/BM_[A-Za-z]+/, "&Literal", peer)
       printf "  %-22s %10.1f ns  literal %10.1f ns  %6.1fx\n", name, t[name],
              t[peer], t[peer] / t[name]
     }
+    printf "  %-22s %10.1f ns  (its logarithms alone)\n", \
+           "BM_EvalPartitionLogTerms", t["BM_EvalPartitionLogTerms"]
   }' "$work/bench.csv"
 echo "  (targets: equals and eval_partition >= 10x)"

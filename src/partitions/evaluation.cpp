@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "partitions/writer.hpp"
+#include "partitions/error.hpp"
 
 namespace raa {
 
@@ -46,17 +46,20 @@ std::int32_t max_partition(const PartitionRow& row) {
 
 void display_subset_matching_matrix(const PartitionRow& row,
                                     std::ostream& out) {
-  Writer writer(out);
-  writer.put('{');
+  // The braces, 400 flags, 399 commas and 20 newlines.
+  std::array<char, 2 + PAIR_COUNT + (PAIR_COUNT - 1) + AA_COUNT> text;
+  std::size_t size = 0;
+  text[size++] = '{';
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      writer.put(row[i] == row[j] ? '1' : '0');
-      if (i + 1 < AA_COUNT || j + 1 < AA_COUNT) writer.put(',');
+      text[size++] = row[i] == row[j] ? '1' : '0';
+      if (i + 1 < AA_COUNT || j + 1 < AA_COUNT) text[size++] = ',';
     }
-    writer.put('\n');
+    text[size++] = '\n';
   }
-  writer.put('}');
-  writer.flush();
+  text[size++] = '}';
+  out.write(text.data(), static_cast<std::streamsize>(size));
+  if (!out.good()) throw WriteError();
 }
 
 double eval_partition(const PartitionRow& row,
