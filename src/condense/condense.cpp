@@ -1,5 +1,6 @@
 #include "condense/condense.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -175,12 +176,20 @@ std::array<std::uint8_t, MAX_CLASSES> order_classes(const Classes& classes) {
     }
     entries[k] = last << 17 | count << 8 | static_cast<std::uint32_t>(c);
   }
+  // Entries 0 to x-1 are in key order before each pass, so those up to the
+  // first one whose key is greater than the key of entry x stay in place; a
+  // key is greater exactly when the entry exceeds the other with its class
+  // byte set to all ones.
   for (std::size_t x = 1; x < A; ++x) {
     std::uint32_t carried = entries[x];
-    for (std::size_t y = 0; y < x; ++y) {
-      const std::uint32_t here = entries[y];
-      const bool greater = (here >> 8) > (carried >> 8);
-      entries[y] = greater ? carried : here;
+    const auto first = std::partition_point(
+        entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(x),
+        [carried](std::uint32_t here) { return here <= (carried | 0xFF); });
+    for (auto y = first; y != entries.begin() + static_cast<std::ptrdiff_t>(x);
+         ++y) {
+      const std::uint32_t here = *y;
+      const bool greater = here > (carried | 0xFF);
+      *y = greater ? carried : here;
       carried = greater ? here : carried;
     }
     entries[x] = carried;
@@ -228,21 +237,33 @@ void write_matrix(Writer& writer, std::size_t B, const Classes& classes,
   static constexpr std::size_t SIZE =
       (MAX_PARTITIONS + 8) * (2 * MAX_CLASSES + 4) + 16;
   std::array<char, SIZE> text;
+  // flags[h][k]: the flags of partitions 8h to 8h+7 in the class k-th in
+  // output order, so that eight classes side by side are one load.
+  const std::size_t groups = (A + 7) / 8;
+  std::array<std::array<std::uint8_t, MAX_CLASSES + 7>, MAX_PARTITIONS / 8>
+      flags;
+  for (std::size_t h = 0; 8 * h < B; ++h) {
+    for (std::size_t k = 0; k < A; ++k) {
+      const std::uint64_t word = classes.vectors[order[k]].words[h / 8];
+      flags[h][k] = static_cast<std::uint8_t>(word >> (8 * (h % 8)));
+    }
+    for (std::size_t k = A; k < 8 * groups; ++k) flags[h][k] = 0;
+  }
   // The sixteen characters of the last class group can run into the start
   // of the next row: groups go last to first, rows in order, and the braces
   // come last.
-  for (std::size_t group = (A + 7) / 8; group-- > 0;) {
+  for (std::size_t group = groups; group-- > 0;) {
     const std::size_t g = 8 * group;
-    for (std::size_t h = 0; h < B; h += 8) {
-      std::uint64_t block = 0;
-      for (std::size_t t = 0; t < 8 && g + t < A; ++t) {
-        const std::uint64_t word = classes.vectors[order[g + t]].words[h / 64];
-        block |= (word >> (h % 64) & 0xFF) << (8 * t);
+    for (std::size_t h = 0; 8 * h < B; ++h) {
+      std::uint64_t block;
+      std::memcpy(&block, flags[h].data() + g, 8);
+      if constexpr (std::endian::native == std::endian::big) {
+        block = __builtin_bswap64(block);
       }
       block = transpose8(block);
       for (std::size_t u = 0; u < 8; ++u) {
         const auto byte = static_cast<std::uint8_t>(block >> (8 * u));
-        std::memcpy(text.data() + (h + u) * stride + 2 + 2 * g,
+        std::memcpy(text.data() + (8 * h + u) * stride + 2 + 2 * g,
                     FLAG_TEXT[byte].data(), 16);
       }
     }
