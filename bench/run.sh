@@ -53,6 +53,7 @@ echo "  raa-condense-literal  $plain"
 awk -v a="$plain" -v b="$fast" \
   'BEGIN { printf "  ratio                 %.1f (target >= 50)\n", a / b }'
 
+echo
 echo "start-up, instructions of a run on an empty file:"
 echo "  static                $(instructions "$tool" "$work/empty.txt")"
 echo "  C++ runtime loaded    $(instructions "$shared" "$work/empty.txt")"

@@ -19,9 +19,10 @@ namespace {
 constexpr std::size_t WORDS = MAX_PARTITIONS / 64;
 
 // One flag per partition, bit p of word p / 64: whether the two letters of a
-// pair share a subset. Flags of partitions B and above stay clear.
+// pair share a subset. Flags of partitions B and above stay clear. Left
+// uninitialized by default, so that a table of them costs nothing until used.
 struct PairVector {
-  std::array<std::uint64_t, WORDS> words{};
+  std::array<std::uint64_t, WORDS> words;
   friend bool operator==(const PairVector&, const PairVector&) = default;
 };
 
@@ -68,7 +69,7 @@ std::uint64_t equal_bytes(std::uint64_t a, std::uint64_t b) {
 
 PairVector pair_vector(std::size_t B, const Columns& columns, std::size_t i,
                        std::size_t j) {
-  PairVector vector;
+  PairVector vector{};
   const std::uint8_t* a = columns.labels[i].data();
   const std::uint8_t* b = columns.labels[j].data();
   std::size_t p = 0;
@@ -136,7 +137,7 @@ void find_classes(std::size_t B, const PartitionTable& table,
   Columns columns;
   fill_columns(B, table, columns);
   ClassIndex index;
-  PairVector all_ones;
+  PairVector all_ones{};
   for (std::size_t p = 0; p < B; ++p)
     all_ones.words[p / 64] |= std::uint64_t{1} << (p % 64);
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
