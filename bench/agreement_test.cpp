@@ -45,8 +45,8 @@ int literal_read(const std::string& text, PartitionTable& table,
   int count = 0;
   echo = printed([&](std::FILE* out) {
     std::string copy = text;
-    std::FILE* in = fmemopen(copy.data(), copy.size(), "r");
-    if (copy.empty()) in = std::fopen("/dev/null", "r");
+    std::FILE* in = copy.empty() ? std::fopen("/dev/null", "r")
+                                 : fmemopen(copy.data(), copy.size(), "r");
     count = literal::read_partitions(
         in, reinterpret_cast<int(*)[literal::N]>(table.data()), out);
     std::fclose(in);
@@ -281,6 +281,31 @@ TEST_P(CondensateAgreement, SameOptionLine) {
 
 INSTANTIATE_TEST_SUITE_P(Partitions, CondensateAgreement,
                          ::testing::Values(0, 1, 2, 3, 8, 64, 255, 256));
+
+// Few partitions give many classes with equal keys, where the order the
+// exchange sort leaves them in shows.
+TEST(CondensateAgreement, SmallTablesManyTies) {
+  Rng rng(77);
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::size_t B = 2 + pick(rng, 9);
+    PartitionTable table{};
+    for (std::size_t p = 0; p < B; ++p) {
+      table[p] = pick(rng, 2) == 0
+                     ? bench::random_labels(
+                           rng, static_cast<std::int32_t>(1 + pick(rng, 3)))
+                     : bench::random_grouping(rng);
+    }
+    std::ostringstream out;
+    condensate(B, table, BLOSUM_FIJ, BLOSUM_BIJ, out);
+    ASSERT_EQ(out.str(), printed([&](std::FILE* file) {
+                literal::condensate(
+                    static_cast<int>(B),
+                    reinterpret_cast<const int(*)[literal::N]>(table.data()),
+                    BLOSUM_FIJ.data(), BLOSUM_BIJ.data(), file);
+              }))
+        << "trial " << trial;
+  }
+}
 
 // The option line's figures against printf's "%.5f".
 TEST(WriterAgreement, FixedFiveDecimalsAsPrintf) {
