@@ -179,6 +179,24 @@ void BM_EvalPartitionLiteral(benchmark::State& state) {
 }
 BENCHMARK(BM_EvalPartitionLiteral);
 
+// One subset of all 20 letters: 400 additions in a row, in either version.
+void BM_EvalPartitionOneSubset(benchmark::State& state) {
+  const PartitionRow row{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(eval_partition(row, BLOSUM_FIJ, BLOSUM_BIJ));
+  }
+}
+BENCHMARK(BM_EvalPartitionOneSubset);
+
+void BM_EvalPartitionOneSubsetLiteral(benchmark::State& state) {
+  const PartitionRow row{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(literal::eval_partition(
+        row.data(), BLOSUM_FIJ.data(), BLOSUM_BIJ.data()));
+  }
+}
+BENCHMARK(BM_EvalPartitionOneSubsetLiteral);
+
 // What any exact rendering of eval_partition pays at the least: one
 // logarithm and one division per subset, here on sums computed beforehand.
 void BM_EvalPartitionLogTerms(benchmark::State& state) {
