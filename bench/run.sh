@@ -77,18 +77,22 @@ awk -F, 'NR > 1 { mean[$1] = $2; sd[$1] = $3; names[++n] = $1 }
 
 echo
 echo "library calls against their plain renderings (Google Benchmark):"
+# The median of five repetitions, as other work on the machine can slow one.
 build/release/bench/raa_bench --benchmark_format=csv \
-  --benchmark_min_time=0.5 2>/dev/null >"$work/bench.csv"
-awk -F, '/^"BM_/ { gsub(/"/, "", $1); t[$1] = $3; names[++n] = $1 }
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  2>/dev/null >"$work/bench.csv"
+awk -F, '/^"BM_.*_median"/ {
+    gsub(/"/, "", $1); sub(/_median$/, "", $1); t[$1] = $3; names[++n] = $1
+  }
   END {
     for (i = 1; i <= n; i++) {
       name = names[i]
       if (name ~ /Literal|LogTerms/) continue
       peer = name; sub(/BM_[A-Za-z]+/, "&Literal", peer)
-      printf "  %-22s %10.1f ns  literal %10.1f ns  %6.1fx\n", name, t[name],
+      printf "  %-26s %10.1f ns  literal %10.1f ns  %6.1fx\n", name, t[name],
              t[peer], t[peer] / t[name]
     }
-    printf "  %-22s %10.1f ns  (its logarithms alone)\n", \
+    printf "  %-26s %10.1f ns  (its logarithms alone)\n", \
            "BM_EvalPartitionLogTerms", t["BM_EvalPartitionLogTerms"]
   }' "$work/bench.csv"
 echo "  (targets: equals and eval_partition >= 10x)"
