@@ -159,6 +159,37 @@ void BM_EqualsLiteral(benchmark::State& state) {
 }
 BENCHMARK(BM_EqualsLiteral);
 
+// Pairs of unrelated rows, which nearly always group differently: the
+// yardstick may stop at its first comparisons.
+std::vector<std::pair<PartitionRow, PartitionRow>> unrelated_pairs() {
+  const auto rows = random_rows();
+  std::vector<std::pair<PartitionRow, PartitionRow>> pairs;
+  for (std::size_t i = 0; i < ROWS; ++i) {
+    pairs.emplace_back(rows[i], rows[(i + 1) % ROWS]);
+  }
+  return pairs;
+}
+
+void BM_EqualsUnrelated(benchmark::State& state) {
+  const auto pairs = unrelated_pairs();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& [p, q] = pairs[i++ % ROWS];
+    benchmark::DoNotOptimize(equals(p, q));
+  }
+}
+BENCHMARK(BM_EqualsUnrelated);
+
+void BM_EqualsUnrelatedLiteral(benchmark::State& state) {
+  const auto pairs = unrelated_pairs();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const auto& [p, q] = pairs[i++ % ROWS];
+    benchmark::DoNotOptimize(literal::equals(p.data(), q.data()));
+  }
+}
+BENCHMARK(BM_EqualsUnrelatedLiteral);
+
 void BM_EvalPartition(benchmark::State& state) {
   const auto rows = random_rows();
   std::size_t i = 0;

@@ -10,6 +10,13 @@
 namespace raa {
 
 bool equals(const PartitionRow& p, const PartitionRow& q) {
+  // Rows that group differently mostly differ already in which letters share
+  // A's subset: a test without branches that lets most of them go at once.
+  std::uint32_t with_a = 0;
+  for (std::size_t k = 1; k < AA_COUNT; ++k) {
+    with_a |= static_cast<std::uint32_t>((p[k] == p[0]) != (q[k] == q[0]));
+  }
+  if (with_a != 0) return false;
   std::uint32_t any = 0;
   for (std::size_t k = 0; k < AA_COUNT; ++k) {
     any |= static_cast<std::uint32_t>(p[k]) | static_cast<std::uint32_t>(q[k]);
