@@ -17,8 +17,16 @@ namespace raa {
 // The characters that separate the subsets of a line.
 inline constexpr std::string_view DELIMITERS = " \t,;.-";
 
+// Byte -> whether it is one of DELIMITERS; a table, as it is asked of every
+// byte of the file.
+inline constexpr std::array<bool, 256> IS_DELIMITER = [] {
+  std::array<bool, 256> table{};
+  for (const char c : DELIMITERS) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 constexpr bool is_delimiter(char c) {
-  return DELIMITERS.find(c) != std::string_view::npos;
+  return IS_DELIMITER[static_cast<unsigned char>(c)];
 }
 
 struct ScanResult {

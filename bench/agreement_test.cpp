@@ -1,0 +1,339 @@
+// The library against the plain renderings of literal.cpp, on random inputs
+// from fixed seeds: rows, results and printed bytes must be the same.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/report.hpp"
+#include "condense/condense.hpp"
+#include "data/blosum62.hpp"
+#include "literal.hpp"
+#include "partitions/evaluation.hpp"
+#include "partitions/reader.hpp"
+#include "partitions/writer.hpp"
+#include "random_input.hpp"
+
+namespace raa {
+namespace {
+
+using bench::pick;
+using bench::Rng;
+
+// What `print` writes on a C stream, as a string.
+std::string printed(const std::function<void(std::FILE*)>& print) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&data, &size);
+  print(out);
+  std::fclose(out);
+  std::string text(data, size);
+  std::free(data);
+  return text;
+}
+
+// The literal reader over text held in memory.
+int literal_read(const std::string& text, PartitionTable& table,
+                 std::string& echo) {
+  int count = 0;
+  echo = printed([&](std::FILE* out) {
+    std::string copy = text;
+    std::FILE* in = copy.empty() ? std::fopen("/dev/null", "r")
+                                 : fmemopen(copy.data(), copy.size(), "r");
+    count = literal::read_partitions(
+        in, reinterpret_cast<int(*)[literal::N]>(table.data()), out);
+    std::fclose(in);
+  });
+  return count;
+}
+
+// The report of literal_main.cpp, for text held in memory.
+std::string literal_report(const std::string& text) {
+  PartitionTable table{};
+  std::string report;
+  const int n = literal_read(text, table, report);
+  const auto rows = reinterpret_cast<int(*)[literal::N]>(table.data());
+  for (int p = 0; p < n; ++p) literal::normalize(rows[p]);
+  report += printed([&](std::FILE* out) {
+    std::fputs("* PRINTED (normalized) : \n", out);
+    for (int p = 0; p < n; ++p) literal::display_partition(rows[p], out);
+    std::fputs("* COMMAND LINE : \n", out);
+    literal::condensate(n, rows, BLOSUM_FIJ.data(), BLOSUM_BIJ.data(), out);
+  });
+  return report;
+}
+
+// Random alphabet text. Lines stay within 254 bytes and the file within 256
+// lines: a longer line is one partition here but several for the literal
+// reader, and only here does a 257th line raise a warning.
+struct TextCase {
+  std::string name;
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+  std::uint32_t seed;
+  std::size_t max_lines;
+  std::size_t max_length;
+  bool partition_lines;  // well-formed partitions rather than any bytes
+};
+
+std::string random_text(Rng& rng, const TextCase& c) {
+  std::string text;
+  const std::size_t lines = pick(rng, c.max_lines + 1);
+  for (std::size_t i = 0; i < lines; ++i) {
+    text += c.partition_lines ? bench::random_partition_line(rng)
+                              : bench::random_text_line(rng, c.max_length);
+    // The last line goes without its newline now and then.
+    if (i + 1 < lines || pick(rng, 4) != 0) text += '\n';
+  }
+  return text;
+}
+
+const std::vector<TextCase> TEXT_CASES = {
+    {"short_lines", 1, 8, 12, false},
+    {"long_lines", 2, 20, 254, false},
+    {"full_files", 3, 256, 80, false},
+    {"partition_lines", 4, 256, 0, true},
+};
+
+class TextAgreement : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextAgreement, ReaderEchoesAndFillsTheSameRows) {
+  Rng rng(GetParam().seed);
+  for (int trial = 0; trial < 50; ++trial) {
+    const std::string text = random_text(rng, GetParam());
+    PartitionTable expected{};
+    std::string expected_echo;
+    const int count = literal_read(text, expected, expected_echo);
+
+    std::istringstream in(text);
+    std::ostringstream echo;
+    PartitionTable table{};
+    const ReadResult result = read_partitions(in, table, &echo);
+    ASSERT_EQ(echo.str(), expected_echo) << "trial " << trial;
+    ASSERT_EQ(result.count, static_cast<std::size_t>(count));
+    ASSERT_EQ(table, expected) << "trial " << trial;
+  }
+}
+
+TEST_P(TextAgreement, WholeReportIsTheSame) {
+  Rng rng(GetParam().seed + 100);
+  for (int trial = 0; trial < 10; ++trial) {
+    const std::string text = random_text(rng, GetParam());
+    std::istringstream in(text);
+    std::ostringstream report;
+    print_report(in, report);
+    ASSERT_EQ(report.str(), literal_report(text)) << "trial " << trial;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomText, TextAgreement,
+                         ::testing::ValuesIn(TEXT_CASES),
+                         [](const auto& test_case) {
+                           return test_case.param.name;
+                         });
+
+// Random rows: groupings as a file gives them, and labels drawn up to a
+// bound, so that some labels go unused, some exceed 19, and large ones occur.
+struct RowCase {
+  std::string name;
+  friend void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
+  std::uint32_t seed;
+  std::int32_t max_label;  // 0: a grouping with labels 0 to G-1
+};
+
+PartitionRow random_row(Rng& rng, const RowCase& c) {
+  return c.max_label == 0 ? bench::random_grouping(rng)
+                          : bench::random_labels(rng, c.max_label);
+}
+
+class RowAgreement : public ::testing::TestWithParam<RowCase> {};
+
+constexpr int ROW_TRIALS = 2000;
+
+TEST_P(RowAgreement, Normalize) {
+  Rng rng(GetParam().seed);
+  for (int trial = 0; trial < ROW_TRIALS; ++trial) {
+    PartitionRow row = random_row(rng, GetParam());
+    PartitionRow expected = row;
+    literal::normalize(expected.data());
+    normalize(row);
+    ASSERT_EQ(row, expected);
+  }
+}
+
+TEST_P(RowAgreement, DisplayPartition) {
+  Rng rng(GetParam().seed + 1);
+  for (int trial = 0; trial < ROW_TRIALS; ++trial) {
+    const PartitionRow row = random_row(rng, GetParam());
+    std::ostringstream out;
+    display_partition(row, out);
+    ASSERT_EQ(out.str(), printed([&](std::FILE* file) {
+                literal::display_partition(row.data(), file);
+              }));
+  }
+}
+
+TEST_P(RowAgreement, Equals) {
+  Rng rng(GetParam().seed + 2);
+  int same = 0;
+  for (int trial = 0; trial < ROW_TRIALS; ++trial) {
+    const PartitionRow p = random_row(rng, GetParam());
+    PartitionRow q = p;
+    // Rename the labels one to one, then now and then move one letter.
+    const auto shift = static_cast<std::int32_t>(pick(rng, 1000));
+    for (auto& label : q) label = 3 * label + shift;
+    if (pick(rng, 2) == 0) {
+      q[pick(rng, AA_COUNT)] = q[pick(rng, AA_COUNT)];
+    }
+    const bool expected = literal::equals(p.data(), q.data());
+    same += expected;
+    ASSERT_EQ(equals(p, q), expected) << "trial " << trial;
+    ASSERT_EQ(equals(q, p), expected) << "trial " << trial;
+    const PartitionRow r = random_row(rng, GetParam());
+    ASSERT_EQ(equals(p, r), literal::equals(p.data(), r.data()));
+  }
+  // Both answers were put to the test.
+  EXPECT_GT(same, ROW_TRIALS / 4);
+  EXPECT_LT(same, ROW_TRIALS);
+}
+
+TEST_P(RowAgreement, MaxPartition) {
+  Rng rng(GetParam().seed + 3);
+  for (int trial = 0; trial < ROW_TRIALS; ++trial) {
+    const PartitionRow row = random_row(rng, GetParam());
+    ASSERT_EQ(max_partition(row), literal::max_partition(row.data()));
+  }
+}
+
+TEST_P(RowAgreement, DisplaySubsetMatchingMatrix) {
+  Rng rng(GetParam().seed + 4);
+  for (int trial = 0; trial < ROW_TRIALS / 10; ++trial) {
+    const PartitionRow row = random_row(rng, GetParam());
+    std::ostringstream out;
+    display_subset_matching_matrix(row, out);
+    ASSERT_EQ(out.str(), printed([&](std::FILE* file) {
+                literal::display_subset_matching_matrix(row.data(), file);
+              }));
+  }
+}
+
+TEST_P(RowAgreement, EvalPartitionToTheBit) {
+  Rng rng(GetParam().seed + 5);
+  for (int trial = 0; trial < ROW_TRIALS; ++trial) {
+    const PartitionRow row = random_row(rng, GetParam());
+    const double expected = literal::eval_partition(
+        row.data(), BLOSUM_FIJ.data(), BLOSUM_BIJ.data());
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(
+                  eval_partition(row, BLOSUM_FIJ, BLOSUM_BIJ)),
+              std::bit_cast<std::uint64_t>(expected))
+        << "trial " << trial;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomRows, RowAgreement,
+                         ::testing::ValuesIn(std::vector<RowCase>{
+                             {"groupings", 11, 0},
+                             {"labels_to_3", 12, 3},
+                             {"labels_to_25", 13, 25},
+                             {"labels_to_40", 14, 40},
+                             {"labels_to_1000", 15, 1000},
+                         }),
+                         [](const auto& test_case) {
+                           return test_case.param.name;
+                         });
+
+// Tables of B random rows, with repeated rows and rows of few labels so that
+// classes tie on their keys.
+class CondensateAgreement : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(CondensateAgreement, SameOptionLine) {
+  const std::size_t B = GetParam();
+  Rng rng(static_cast<std::uint32_t>(B));
+  for (int trial = 0; trial < 5; ++trial) {
+    PartitionTable table{};
+    for (std::size_t p = 0; p < B; ++p) {
+      const std::size_t kind = pick(rng, 4);
+      if (kind == 0 && p > 0) {
+        table[p] = table[pick(rng, p)];
+      } else if (kind == 1) {
+        table[p] = bench::random_labels(rng, 2);
+      } else {
+        table[p] = bench::random_grouping(rng);
+      }
+    }
+    std::ostringstream out;
+    condensate(B, table, BLOSUM_FIJ, BLOSUM_BIJ, out);
+    ASSERT_EQ(out.str(), printed([&](std::FILE* file) {
+                literal::condensate(
+                    static_cast<int>(B),
+                    reinterpret_cast<const int(*)[literal::N]>(table.data()),
+                    BLOSUM_FIJ.data(), BLOSUM_BIJ.data(), file);
+              }))
+        << "trial " << trial;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Partitions, CondensateAgreement,
+                         ::testing::Values(0, 1, 2, 3, 8, 64, 255, 256));
+
+// Few partitions give many classes with equal keys, where the order the
+// exchange sort leaves them in shows.
+TEST(CondensateAgreement, SmallTablesManyTies) {
+  Rng rng(77);
+  for (int trial = 0; trial < 200; ++trial) {
+    const std::size_t B = 2 + pick(rng, 9);
+    PartitionTable table{};
+    for (std::size_t p = 0; p < B; ++p) {
+      table[p] = pick(rng, 2) == 0
+                     ? bench::random_labels(
+                           rng, static_cast<std::int32_t>(1 + pick(rng, 3)))
+                     : bench::random_grouping(rng);
+    }
+    std::ostringstream out;
+    condensate(B, table, BLOSUM_FIJ, BLOSUM_BIJ, out);
+    ASSERT_EQ(out.str(), printed([&](std::FILE* file) {
+                literal::condensate(
+                    static_cast<int>(B),
+                    reinterpret_cast<const int(*)[literal::N]>(table.data()),
+                    BLOSUM_FIJ.data(), BLOSUM_BIJ.data(), file);
+              }))
+        << "trial " << trial;
+  }
+}
+
+// The option line's figures against printf's "%.5f".
+TEST(WriterAgreement, FixedFiveDecimalsAsPrintf) {
+  Rng rng(21);
+  std::vector<double> values = {0.0,      1.0,          0.000005,
+                                0.000015, 0.999995,     0.123455,
+                                9.999995, 12345.678905, 1e-300};
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(
+        std::bit_cast<double>((std::uint64_t{rng()} << 32 | rng()) >> 2) /
+        (1 << pick(rng, 30)));
+    values.push_back(static_cast<double>(rng()) / 4294967296.0);
+    // Values within a few units of the last place of a rounding midpoint.
+    const double midpoint =
+        (static_cast<double>(pick(rng, 200000)) + 0.5) / 1e5;
+    values.push_back(std::nextafter(midpoint, pick(rng, 2) ? 0.0 : 2.0));
+    values.push_back(midpoint);
+  }
+  for (const double value : values) {
+    std::ostringstream out;
+    Writer writer(out);
+    writer.write_fixed5(value);
+    writer.flush();
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%.5f", value);
+    ASSERT_EQ(out.str(), expected) << std::hexfloat << value;
+  }
+}
+
+}  // namespace
+}  // namespace raa
