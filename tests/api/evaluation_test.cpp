@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/blosum62.hpp"
-#include "test_rows.hpp"
+#include "test_support.hpp"
 
 namespace raa {
 namespace {

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "partitions/reader.hpp"
-#include "test_rows.hpp"
+#include "test_support.hpp"
 
 namespace raa {
 namespace {
 
+using test::FailingBuf;
 using test::row_of;
 
 Inspection inspect_text(const std::string& text) {
@@ -139,20 +140,6 @@ TEST(InspectPartitions, ReadsNoMoreLinesThanTheReader) {
   EXPECT_EQ(inspection.lines.size(), 256u);
   EXPECT_TRUE(inspection.truncated);
 }
-
-// Hands out `good` and then fails, as a disk or a network file system can.
-class FailingBuf : public std::streambuf {
- public:
-  explicit FailingBuf(std::string good) : good_(std::move(good)) {
-    setg(good_.data(), good_.data(), good_.data() + good_.size());
-  }
-
- protected:
-  int_type underflow() override { throw std::ios_base::failure("EIO"); }
-
- private:
-  std::string good_;
-};
 
 TEST(InspectPartitions, ReadErrorIsNotEndOfFile) {
   FailingBuf buf("ILMV FWY\nAG");

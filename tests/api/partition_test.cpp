@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "test_rows.hpp"
+#include "test_support.hpp"
 
 namespace raa {
 namespace {

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "partitions/error.hpp"
-#include "test_rows.hpp"
+#include "test_support.hpp"
 
 namespace raa {
 namespace {
 
 using namespace std::string_literals;
+using test::FailingBuf;
 using test::row_of;
 
 struct ReadCase {
@@ -178,20 +179,6 @@ TEST(ReadPartitions, LettersNotNamedKeepTheirEntries) {
   read_partitions(in, table, nullptr);
   EXPECT_EQ(table[0], row_of({{"ILMV", 0}, {"FWY", 1}}, 7));
 }
-
-// Hands out `good` and then fails, as a disk or a network file system can.
-class FailingBuf : public std::streambuf {
- public:
-  explicit FailingBuf(std::string good) : good_(std::move(good)) {
-    setg(good_.data(), good_.data(), good_.data() + good_.size());
-  }
-
- protected:
-  int_type underflow() override { throw std::ios_base::failure("EIO"); }
-
- private:
-  std::string good_;
-};
 
 TEST(ReadPartitions, ReadErrorIsNotEndOfFile) {
   FailingBuf buf(lines(3, "ILMV FWY\n") + "AG");

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ios>
+#include <streambuf>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -24,6 +27,20 @@ inline PartitionRow row_of(
   }
   return row;
 }
+
+// Hands out `good` and then fails, as a disk or a network file system can.
+class FailingBuf : public std::streambuf {
+ public:
+  explicit FailingBuf(std::string good) : good_(std::move(good)) {
+    setg(good_.data(), good_.data(), good_.data() + good_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("EIO"); }
+
+ private:
+  std::string good_;
+};
 
 // Each letter in its own subset, labelled by its position in AA.
 inline PartitionRow singletons() {
