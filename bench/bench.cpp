@@ -81,8 +81,8 @@ void BM_ReadPartitions(benchmark::State& state) {
     read_partitions(in, table, &null.out);
     benchmark::DoNotOptimize(table);
   }
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadPartitions);
 
@@ -96,8 +96,8 @@ void BM_ReadPartitionsLiteral(benchmark::State& state) {
     std::fclose(in);
     benchmark::DoNotOptimize(table);
   }
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadPartitionsLiteral);
 

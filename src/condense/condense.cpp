@@ -172,7 +172,8 @@ std::array<std::uint8_t, MAX_CLASSES> order_classes(const Classes& classes) {
       const std::uint64_t word = classes.vectors[c].words[w];
       count += static_cast<std::uint32_t>(std::popcount(word));
       if (word != 0) {
-        last = static_cast<std::uint32_t>(64 * w + 63 - std::countl_zero(word));
+        last = static_cast<std::uint32_t>(
+            64 * w + 63 - static_cast<std::size_t>(std::countl_zero(word)));
       }
     }
     entries[k] = last << 17 | count << 8 | static_cast<std::uint32_t>(c);
