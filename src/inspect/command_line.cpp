@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inspect/inspect.hpp"
+#include "inspect/line_report.hpp"
 #include "partitions/error.hpp"
 #include "partitions/evaluation.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "app/report.hpp"
 #include "data/blosum62.hpp"
-#include "inspect/inspect.hpp"
+#include "inspect/line_report.hpp"
 #include "partitions/evaluation.hpp"
 #include "partitions/reader.hpp"
 

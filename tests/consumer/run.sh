@@ -24,7 +24,7 @@ for file in bin/raa-condense bin/raa-inspect \
   share/man/man1/raa-condense.1 share/man/man1/raa-inspect.1 \
   include/raa/data/amino_acids.hpp include/raa/partitions/partition.hpp \
   include/raa/condense/condense.hpp include/raa/app/report.hpp \
-  include/raa/inspect/inspect.hpp; do
+  include/raa/inspect/line_report.hpp; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 for library in data partitions condense app inspect; do

@@ -1,4 +1,4 @@
-#include "inspect/inspect.hpp"
+#include "inspect/line_report.hpp"
 
 #include <gtest/gtest.h>
 
