@@ -195,8 +195,11 @@ TEST_P(RowAgreement, Equals) {
     same += expected;
     ASSERT_EQ(equals(p, q), expected) << "trial " << trial;
     ASSERT_EQ(equals(q, p), expected) << "trial " << trial;
+    ASSERT_EQ(detail::equals_portable(p, q), expected) << "trial " << trial;
     const PartitionRow r = random_row(rng, GetParam());
-    ASSERT_EQ(equals(p, r), literal::equals(p.data(), r.data()));
+    const bool unrelated = literal::equals(p.data(), r.data());
+    ASSERT_EQ(equals(p, r), unrelated);
+    ASSERT_EQ(detail::equals_portable(p, r), unrelated);
   }
   // Both answers were put to the test.
   EXPECT_GT(same, ROW_TRIALS / 4);
@@ -224,14 +227,24 @@ TEST_P(RowAgreement, DisplaySubsetMatchingMatrix) {
 }
 
 TEST_P(RowAgreement, EvalPartitionToTheBit) {
+  // Copies of the tables are not the built-in ones, so they are scored
+  // without the per-thread memory of subset terms; each row is scored twice,
+  // so that remembered terms are used as well as computed ones.
+  const auto f_copy = BLOSUM_FIJ;
+  const auto b_copy = BLOSUM_BIJ;
   Rng rng(GetParam().seed + 5);
   for (int trial = 0; trial < ROW_TRIALS; ++trial) {
     const PartitionRow row = random_row(rng, GetParam());
-    const double expected = literal::eval_partition(
-        row.data(), BLOSUM_FIJ.data(), BLOSUM_BIJ.data());
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(
-                  eval_partition(row, BLOSUM_FIJ, BLOSUM_BIJ)),
-              std::bit_cast<std::uint64_t>(expected))
+    const auto expected = std::bit_cast<std::uint64_t>(literal::eval_partition(
+        row.data(), BLOSUM_FIJ.data(), BLOSUM_BIJ.data()));
+    for (int time = 0; time < 2; ++time) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(
+                    eval_partition(row, BLOSUM_FIJ, BLOSUM_BIJ)),
+                expected)
+          << "trial " << trial;
+    }
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(eval_partition(row, f_copy, b_copy)),
+              expected)
         << "trial " << trial;
   }
 }

@@ -210,6 +210,19 @@ void BM_EvalPartitionLiteral(benchmark::State& state) {
 }
 BENCHMARK(BM_EvalPartitionLiteral);
 
+// The same rows with copies of the tables, which are scored without the
+// per-thread memory of subset terms: the cost of rows never met before.
+void BM_EvalPartitionFreshTables(benchmark::State& state) {
+  const auto rows = random_rows();
+  const auto f_copy = BLOSUM_FIJ;
+  const auto b_copy = BLOSUM_BIJ;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(eval_partition(rows[i++ % ROWS], f_copy, b_copy));
+  }
+}
+BENCHMARK(BM_EvalPartitionFreshTables);
+
 // One subset of all 20 letters: 400 additions in a row, in either version.
 void BM_EvalPartitionOneSubset(benchmark::State& state) {
   const PartitionRow row{};

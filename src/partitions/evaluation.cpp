@@ -4,12 +4,19 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+#include "data/blosum62.hpp"
 #include "partitions/error.hpp"
 
 namespace raa {
 
-bool equals(const PartitionRow& p, const PartitionRow& q) {
+bool detail::equals_portable(const PartitionRow& p, const PartitionRow& q) {
   // Rows that group differently mostly differ already in which letters share
   // A's subset: a test without branches that lets most of them go at once.
   std::uint32_t with_a = 0;
@@ -47,6 +54,88 @@ bool equals(const PartitionRow& p, const PartitionRow& q) {
   return a == b;
 }
 
+namespace {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RAA_EQUALS_AVX2 1
+
+// Flags the letters i whose sameness with letter i + D (cyclically) differs
+// between the rows. x holds a row's 20 labels as bytes, one lane half with
+// letters 0-15 and the other with 16-19 and 0-11; y holds the 16 letters
+// after each half, so that aligning y after x turns the row by D letters.
+template <int D>
+__attribute__((target("avx2"), always_inline)) inline __m256i turned_differ(
+    __m256i px, __m256i py, __m256i qx, __m256i qy) {
+  return _mm256_xor_si256(_mm256_cmpeq_epi8(px, _mm256_alignr_epi8(py, px, D)),
+                          _mm256_cmpeq_epi8(qx, _mm256_alignr_epi8(qy, qx, D)));
+}
+
+template <int... D>
+__attribute__((target("avx2"), always_inline)) inline __m256i all_differ(
+    __m256i px, __m256i py, __m256i qx, __m256i qy,
+    std::integer_sequence<int, D...>) {
+  return (turned_differ<D + 1>(px, py, qx, qy) | ...);
+}
+
+// A row's labels as bytes, in groups of four letters: 0-3, 8-11, 16-19, -,
+// 4-7, 12-15, -, -.
+__attribute__((target("avx2"), always_inline)) inline __m256i label_bytes(
+    __m256i a, __m256i b, __m128i c) {
+  const __m256i zero = _mm256_setzero_si256();
+  return _mm256_packus_epi16(
+      _mm256_packs_epi32(a, b),
+      _mm256_packs_epi32(_mm256_inserti128_si256(zero, c, 0), zero));
+}
+
+// 1 or 0 when both rows have labels from 0 to 255, else -1. Turning a row by
+// 1 to 10 letters brings every pair of letters side by side once, so the 190
+// comparisons become ten steps of 32 byte lanes.
+__attribute__((target("avx2"))) int equals_avx2(const PartitionRow& p,
+                                                const PartitionRow& q) {
+  const auto* pv = reinterpret_cast<const __m256i*>(p.data());
+  const auto* qv = reinterpret_cast<const __m256i*>(q.data());
+  const __m256i pa = _mm256_loadu_si256(pv), pb = _mm256_loadu_si256(pv + 1);
+  const __m256i qa = _mm256_loadu_si256(qv), qb = _mm256_loadu_si256(qv + 1);
+  const __m128i pc =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.data() + 16));
+  const __m128i qc =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(q.data() + 16));
+  const __m256i wide =
+      _mm256_or_si256(_mm256_or_si256(pa, pb), _mm256_or_si256(qa, qb));
+  const __m128i any = _mm_or_si128(
+      _mm_or_si128(pc, qc), _mm_or_si128(_mm256_castsi256_si128(wide),
+                                         _mm256_extracti128_si256(wide, 1)));
+  if (!_mm_testz_si128(any, _mm_set1_epi32(~0xFF))) return -1;
+  const __m256i pbytes = label_bytes(pa, pb, pc);
+  const __m256i qbytes = label_bytes(qa, qb, qc);
+  const __m256i x_order = _mm256_setr_epi32(0, 4, 1, 5, 2, 0, 4, 1);
+  const __m256i y_order = _mm256_setr_epi32(2, 0, 4, 1, 5, 2, 0, 4);
+  const __m256i differ =
+      all_differ(_mm256_permutevar8x32_epi32(pbytes, x_order),
+                 _mm256_permutevar8x32_epi32(pbytes, y_order),
+                 _mm256_permutevar8x32_epi32(qbytes, x_order),
+                 _mm256_permutevar8x32_epi32(qbytes, y_order),
+                 std::make_integer_sequence<int, 10>{});
+  return (static_cast<std::uint32_t>(_mm256_movemask_epi8(differ)) & 0xFFFFF) ==
+         0;
+}
+
+// Asked once; a call made before it is set takes the portable path.
+const bool HAS_AVX2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+}  // namespace
+
+bool equals(const PartitionRow& p, const PartitionRow& q) {
+#ifdef RAA_EQUALS_AVX2
+  if (HAS_AVX2) {
+    const int same = equals_avx2(p, q);
+    if (same >= 0) return same == 1;
+  }
+#endif
+  return detail::equals_portable(p, q);
+}
+
 std::int32_t max_partition(const PartitionRow& row) {
   return std::max(0, *std::max_element(row.begin(), row.end()));
 }
@@ -69,6 +158,75 @@ void display_subset_matching_matrix(const PartitionRow& row,
   if (!out.good()) throw WriteError();
 }
 
+namespace {
+
+// What one subset adds to the score: f ln(f / b) when both sums are
+// positive, with f and b added over its pairs, j outer and k inner.
+struct SubsetTerm {
+  std::uint32_t letters = 0;  // the subset, bit k for AA[k]; 0 marks no entry
+  bool adds = false;
+  double value = 0.0;
+};
+
+SubsetTerm subset_term(std::uint32_t letters,
+                       const std::array<double, PAIR_COUNT>& f_table,
+                       const std::array<double, PAIR_COUNT>& b_table) {
+  std::array<std::size_t, AA_COUNT> members;
+  std::size_t size = 0;
+  for (std::uint32_t bits = letters; bits != 0; bits &= bits - 1) {
+    members[size++] = static_cast<std::size_t>(std::countr_zero(bits));
+  }
+  double f_sum = 0.0;
+  double b_sum = 0.0;
+  for (std::size_t j = 0; j < size; ++j) {
+    const std::size_t base = members[j] * AA_COUNT;
+    for (std::size_t k = 0; k < size; ++k) {
+      f_sum += f_table[base + members[k]];
+      b_sum += b_table[base + members[k]];
+    }
+  }
+  SubsetTerm term{letters, f_sum > 0 && b_sum > 0, 0.0};
+  if (term.adds) term.value = f_sum * std::log(f_sum / b_sum);
+  return term;
+}
+
+// The letters that carry `label`, bit k for AA[k]. Compared in registers:
+// gathering letters through a table indexed by label costs more.
+std::uint32_t letters_of(const PartitionRow& row, std::int32_t label) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi32(label);
+  std::uint32_t letters = 0;
+  for (std::size_t k = 0; k < AA_COUNT; k += 4) {
+    const __m128i four =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + k));
+    const auto same = static_cast<std::uint32_t>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, wanted))));
+    letters |= same << k;
+  }
+  return letters;
+#else
+  std::uint32_t letters = 0;
+  for (std::size_t k = 0; k < AA_COUNT; ++k) {
+    letters |= static_cast<std::uint32_t>(row[k] == label) << k;
+  }
+  return letters;
+#endif
+}
+
+// Terms of subsets of the built-in tables, two by a hash of the subset: the
+// last two subsets that fell there. The tables never change, so a remembered
+// term is the term computed afresh, to the bit.
+constexpr int TERM_BITS = 12;
+using TermCache = std::array<SubsetTerm, std::size_t{2} << TERM_BITS>;
+
+TermCache& term_cache() {
+  thread_local const std::unique_ptr<TermCache> cache =
+      std::make_unique<TermCache>();
+  return *cache;
+}
+
+}  // namespace
+
 double eval_partition(const PartitionRow& row,
                       const std::array<double, PAIR_COUNT>& f_table,
                       const std::array<double, PAIR_COUNT>& b_table) {
@@ -81,15 +239,11 @@ double eval_partition(const PartitionRow& row,
   std::uint32_t any = 0;
   for (const std::int32_t label : row) any |= static_cast<std::uint32_t>(label);
   if (any < 32) {
-    std::array<std::uint32_t, 32> letters{};
     std::uint32_t used = 0;
-    for (std::size_t k = 0; k < AA_COUNT; ++k) {
-      letters[static_cast<std::size_t>(row[k])] |= std::uint32_t{1} << k;
-      used |= std::uint32_t{1} << row[k];
-    }
+    for (const std::int32_t label : row) used |= std::uint32_t{1} << label;
     for (; used != 0; used &= used - 1) {
       subsets[count++] =
-          letters[static_cast<std::size_t>(std::countr_zero(used))];
+          letters_of(row, static_cast<std::int32_t>(std::countr_zero(used)));
     }
   } else {
     PartitionRow labels = row;
@@ -103,25 +257,31 @@ double eval_partition(const PartitionRow& row,
     }
     count = static_cast<std::size_t>(end - labels.begin());
   }
+  // A search over alphabets scores the same subsets again and again: with
+  // the built-in tables, each thread keeps the terms of subsets it has met.
+  TermCache* cache = &f_table == &BLOSUM_FIJ && &b_table == &BLOSUM_BIJ
+                         ? &term_cache()
+                         : nullptr;
   double sum = 0.0;
   for (std::size_t s = 0; s < count; ++s) {
-    // The subset's letters in AA order, and its pairs with j outer, k inner.
-    std::array<std::size_t, AA_COUNT> members;
-    std::size_t size = 0;
-    for (std::uint32_t bits = subsets[s]; bits != 0; bits &= bits - 1) {
-      members[size++] = static_cast<std::size_t>(std::countr_zero(bits));
+    if (subsets[s] == 0) continue;
+    if (cache == nullptr) {
+      const SubsetTerm term = subset_term(subsets[s], f_table, b_table);
+      if (term.adds) sum += term.value;
+      continue;
     }
-    if (size == 0) continue;
-    double f_sum = 0.0;
-    double b_sum = 0.0;
-    for (std::size_t j = 0; j < size; ++j) {
-      const std::size_t base = members[j] * AA_COUNT;
-      for (std::size_t k = 0; k < size; ++k) {
-        f_sum += f_table[base + members[k]];
-        b_sum += b_table[base + members[k]];
+    // Two slots a hash; a new subset goes first and moves the other on.
+    SubsetTerm* set =
+        &(*cache)[2 * ((subsets[s] * 0x9E3779B1u) >> (32 - TERM_BITS))];
+    if (set[0].letters != subsets[s]) {
+      if (set[1].letters == subsets[s]) {
+        if (set[1].adds) sum += set[1].value;
+        continue;
       }
+      set[1] = set[0];
+      set[0] = subset_term(subsets[s], f_table, b_table);
     }
-    if (f_sum > 0 && b_sum > 0) sum += f_sum * std::log(f_sum / b_sum);
+    if (set[0].adds) sum += set[0].value;
   }
   return sum;
 }

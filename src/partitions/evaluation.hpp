@@ -11,6 +11,11 @@ namespace raa {
 // True when both rows group the 20 letters alike, whatever their labels.
 bool equals(const PartitionRow& p, const PartitionRow& q);
 
+namespace detail {
+// equals as machines without AVX2 compute it, open to tests on every machine.
+bool equals_portable(const PartitionRow& p, const PartitionRow& q);
+}  // namespace detail
+
 // The largest label of the row, or 0 when every label is below 0.
 std::int32_t max_partition(const PartitionRow& row);
 
@@ -21,6 +26,8 @@ void display_subset_matching_matrix(const PartitionRow& row,
 
 // Sum over the labels g of f ln(f / b), with f and b the sums of f_table and
 // b_table over the pairs whose two letters both carry g; labels are >= 0.
+// With BLOSUM_FIJ and BLOSUM_BIJ, each thread remembers the terms of the
+// subsets it has scored (128 KiB), which gives the same bits faster.
 double eval_partition(const PartitionRow& row,
                       const std::array<double, PAIR_COUNT>& f_table,
                       const std::array<double, PAIR_COUNT>& b_table);
