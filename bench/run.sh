@@ -89,6 +89,8 @@ awk -F, '/^"BM_.*_median"/ {
       name = names[i]
       if (name ~ /Literal|LogTerms/) continue
       peer = name; sub(/BM_[A-Za-z]+/, "&Literal", peer)
+      # Fresh tables are scored without remembered subset terms.
+      if (name == "BM_EvalPartitionFreshTables") peer = "BM_EvalPartitionLiteral"
       printf "  %-26s %10.1f ns  literal %10.1f ns  %6.1fx\n", name, t[name],
              t[peer], t[peer] / t[name]
     }
