@@ -167,15 +167,23 @@ TEST_P(RowAgreement, Normalize) {
   }
 }
 
+// What a printing function of the library and its plain rendering print for
+// the same row.
+void expect_same_printout(const PartitionRow& row,
+                          void (*print)(const PartitionRow&, std::ostream&),
+                          void (*plain)(const int*, std::FILE*)) {
+  std::ostringstream out;
+  print(row, out);
+  ASSERT_EQ(out.str(),
+            printed([&](std::FILE* file) { plain(row.data(), file); }));
+}
+
 TEST_P(RowAgreement, DisplayPartition) {
   Rng rng(GetParam().seed + 1);
   for (int trial = 0; trial < ROW_TRIALS; ++trial) {
-    const PartitionRow row = random_row(rng, GetParam());
-    std::ostringstream out;
-    display_partition(row, out);
-    ASSERT_EQ(out.str(), printed([&](std::FILE* file) {
-                literal::display_partition(row.data(), file);
-              }));
+    ASSERT_NO_FATAL_FAILURE(expect_same_printout(random_row(rng, GetParam()),
+                                                 display_partition,
+                                                 literal::display_partition));
   }
 }
 
@@ -217,12 +225,9 @@ TEST_P(RowAgreement, MaxPartition) {
 TEST_P(RowAgreement, DisplaySubsetMatchingMatrix) {
   Rng rng(GetParam().seed + 4);
   for (int trial = 0; trial < ROW_TRIALS / 10; ++trial) {
-    const PartitionRow row = random_row(rng, GetParam());
-    std::ostringstream out;
-    display_subset_matching_matrix(row, out);
-    ASSERT_EQ(out.str(), printed([&](std::FILE* file) {
-                literal::display_subset_matching_matrix(row.data(), file);
-              }));
+    ASSERT_NO_FATAL_FAILURE(expect_same_printout(
+        random_row(rng, GetParam()), display_subset_matching_matrix,
+        literal::display_subset_matching_matrix));
   }
 }
 

@@ -17,7 +17,9 @@ echo $? >"$actual/status"
 failed=0
 for part in stdout stderr status; do
   expected=$case_dir/$part
+  source=$expected
   if [ "$part" = stdout ] && [ -f "$case_dir/stdout.cmd" ]; then
+    source=$case_dir/stdout.cmd
     expected=$actual/expected.stdout
     (cd "$case_dir" && bash -c "$(cat stdout.cmd)") >"$expected" </dev/null
   fi
@@ -26,7 +28,7 @@ for part in stdout stderr status; do
     if [ "$part" = status ]; then echo 0 >"$expected"; else : >"$expected"; fi
   fi
   if ! cmp -s "$expected" "$actual/$part"; then
-    echo "$part differs from $case_dir/$part:"
+    echo "$part differs from $source:"
     diff <(od -c "$expected") <(od -c "$actual/$part") | head -n 20
     failed=1
   fi
