@@ -3,8 +3,8 @@
 # $RAA naming the tool under test. Its stdout, stderr and exit status must
 # equal CASE/stdout, CASE/stderr and CASE/status byte for byte; a missing
 # file stands for empty output, or for status 0. When the expected output is
-# too large to keep, CASE/stdout.cmd, a bash snippet run inside CASE, prints
-# it in place of CASE/stdout.
+# too large to keep, or is derived from other files, CASE/stdout.cmd, a bash
+# snippet run inside CASE, prints it in place of CASE/stdout.
 set -u
 export RAA=$1
 case_dir=$2
