@@ -4,14 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <utility>
 
 #if defined(__x86_64__) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
-#include "data/blosum62.hpp"
 #include "partitions/error.hpp"
 
 namespace raa {
@@ -163,7 +161,6 @@ namespace {
 // What one subset adds to the score: f ln(f / b) when both sums are
 // positive, with f and b added over its pairs, j outer and k inner.
 struct SubsetTerm {
-  std::uint32_t letters = 0;  // the subset, bit k for AA[k]; 0 marks no entry
   bool adds = false;
   double value = 0.0;
 };
@@ -185,7 +182,7 @@ SubsetTerm subset_term(std::uint32_t letters,
       b_sum += b_table[base + members[k]];
     }
   }
-  SubsetTerm term{letters, f_sum > 0 && b_sum > 0, 0.0};
+  SubsetTerm term{f_sum > 0 && b_sum > 0, 0.0};
   if (term.adds) term.value = f_sum * std::log(f_sum / b_sum);
   return term;
 }
@@ -211,18 +208,6 @@ std::uint32_t letters_of(const PartitionRow& row, std::int32_t label) {
   }
   return letters;
 #endif
-}
-
-// Terms of subsets of the built-in tables, two by a hash of the subset: the
-// last two subsets that fell there. The tables never change, so a remembered
-// term is the term computed afresh, to the bit.
-constexpr int TERM_BITS = 12;
-using TermCache = std::array<SubsetTerm, std::size_t{2} << TERM_BITS>;
-
-TermCache& term_cache() {
-  thread_local const std::unique_ptr<TermCache> cache =
-      std::make_unique<TermCache>();
-  return *cache;
 }
 
 }  // namespace
@@ -257,31 +242,11 @@ double eval_partition(const PartitionRow& row,
     }
     count = static_cast<std::size_t>(end - labels.begin());
   }
-  // A search over alphabets scores the same subsets again and again: with
-  // the built-in tables, each thread keeps the terms of subsets it has met.
-  TermCache* cache = &f_table == &BLOSUM_FIJ && &b_table == &BLOSUM_BIJ
-                         ? &term_cache()
-                         : nullptr;
   double sum = 0.0;
   for (std::size_t s = 0; s < count; ++s) {
     if (subsets[s] == 0) continue;
-    if (cache == nullptr) {
-      const SubsetTerm term = subset_term(subsets[s], f_table, b_table);
-      if (term.adds) sum += term.value;
-      continue;
-    }
-    // Two slots a hash; a new subset goes first and moves the other on.
-    SubsetTerm* set =
-        &(*cache)[2 * ((subsets[s] * 0x9E3779B1u) >> (32 - TERM_BITS))];
-    if (set[0].letters != subsets[s]) {
-      if (set[1].letters == subsets[s]) {
-        if (set[1].adds) sum += set[1].value;
-        continue;
-      }
-      set[1] = set[0];
-      set[0] = subset_term(subsets[s], f_table, b_table);
-    }
-    if (set[0].adds) sum += set[0].value;
+    const SubsetTerm term = subset_term(subsets[s], f_table, b_table);
+    if (term.adds) sum += term.value;
   }
   return sum;
 }

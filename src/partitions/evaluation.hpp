@@ -26,8 +26,6 @@ void display_subset_matching_matrix(const PartitionRow& row,
 
 // Sum over the labels g of f ln(f / b), with f and b the sums of f_table and
 // b_table over the pairs whose two letters both carry g; labels are >= 0.
-// With BLOSUM_FIJ and BLOSUM_BIJ, each thread remembers the terms of the
-// subsets it has scored (128 KiB), which gives the same bits faster.
 double eval_partition(const PartitionRow& row,
                       const std::array<double, PAIR_COUNT>& f_table,
                       const std::array<double, PAIR_COUNT>& b_table);
