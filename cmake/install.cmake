@@ -1,11 +1,13 @@
 # Installs both tools, their man pages, the libraries with their headers and
 # a CMake package, so that after find_package(raa-condense) a project links
-# raa::data, raa::partitions, raa::condense, raa::app and raa::inspect.
+# raa::data, raa::partitions, raa::condense, raa::app, raa::inspect and
+# raa::search.
 # Headers keep their module folder: #include "partitions/partition.hpp".
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(raa_libraries raa_data raa_partitions raa_condense raa_app raa_inspect)
+set(raa_libraries raa_data raa_partitions raa_condense raa_app raa_inspect
+                  raa_search)
 set(raa_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/raa)
 set(raa_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/raa-condense)
 
@@ -21,10 +23,11 @@ endforeach()
 
 install(TARGETS ${raa_libraries} EXPORT raa-condense-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS raa-condense raa-inspect
+install(TARGETS raa-condense raa-inspect raa-search
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/man/raa-condense.1
               ${PROJECT_SOURCE_DIR}/man/raa-inspect.1
+              ${PROJECT_SOURCE_DIR}/man/raa-search.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(EXPORT raa-condense-targets NAMESPACE raa::

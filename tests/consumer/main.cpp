@@ -8,6 +8,7 @@
 #include "inspect/line_report.hpp"
 #include "partitions/evaluation.hpp"
 #include "partitions/reader.hpp"
+#include "search/greedy.hpp"
 
 int main() {
   // The library example of the README.
@@ -25,5 +26,10 @@ int main() {
 
   std::istringstream two_lines("hp2 AGTSNQDEHRKP CMFILVWY\nag ST\n");
   raa::print_table(raa::inspect_partitions(two_lines), std::cout);
+
+  // The greedy chain's two subsets.
+  const auto chain = raa::greedy_partitions(raa::BLOSUM_FIJ, raa::BLOSUM_BIJ);
+  std::cout << raa::subsets_text(chain[1].row) << '\t' << chain[1].score
+            << '\n';
   return std::cout.good() ? 0 : 1;
 }

@@ -20,14 +20,15 @@ step() {
 }
 
 step "$cmake" --install "$build" --prefix "$prefix"
-for file in bin/raa-condense bin/raa-inspect \
+for file in bin/raa-condense bin/raa-inspect bin/raa-search \
   share/man/man1/raa-condense.1 share/man/man1/raa-inspect.1 \
+  share/man/man1/raa-search.1 include/raa/search/search.hpp \
   include/raa/data/amino_acids.hpp include/raa/partitions/partition.hpp \
   include/raa/condense/condense.hpp include/raa/app/report.hpp \
   include/raa/inspect/line_report.hpp; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
-for library in data partitions condense app inspect; do
+for library in data partitions condense app inspect search; do
   found=$(find "$prefix" -name "libraa_$library.a")
   [ -n "$found" ] || { echo "not installed: libraa_$library.a"; exit 1; }
 done

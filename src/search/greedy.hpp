@@ -1,0 +1,22 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "data/amino_acids.hpp"
+#include "search/search.hpp"
+
+namespace raa {
+
+// The greedy merge, the way most published alphabets were made: from the 20
+// one-letter subsets, merge at each step the two subsets whose union gives
+// the partition with the highest score (eval_partition), down to one subset.
+// Returns the chain for k from 1 to 20, in that order; each partition is the
+// one after it with two subsets merged. Ties of equal scores go to the first
+// pair of subsets in normalized order: the lower-numbered first subset, then
+// the lower-numbered second one.
+std::vector<ScoredPartition> greedy_partitions(
+    const std::array<double, PAIR_COUNT>& f_table,
+    const std::array<double, PAIR_COUNT>& b_table);
+
+}  // namespace raa

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "data/amino_acids.hpp"
+#include "partitions/partition.hpp"
+
+namespace raa {
+
+// A partition of the 20 letters, normalized, with its number of subsets and
+// its score: eval_partition(row, f_table, b_table), as raa-inspect prints it.
+struct ScoredPartition {
+  std::size_t subsets = 0;
+  PartitionRow row{};
+  double score = 0.0;
+};
+
+struct SearchOptions {
+  // Worker threads; 0 takes one per core. The result is the same for any
+  // number.
+  unsigned threads = 0;
+  // Called now and then on the calling thread with the fraction of the work
+  // done, from 0 to 1.
+  std::function<void(double)> progress;
+};
+
+// The exact optimum: for every k from 1 to 20, in that order, a partition of
+// the 20 letters into k subsets that scores highest. The score of a
+// partition is eval_partition's: the sum over its subsets S of f ln(f / b),
+// with f and b the sums of f_table and b_table over the ordered pairs of
+// letters of S, for subsets where both are positive. Any finite tables are
+// taken. The search adds its own terms in its own order, so that for tables
+// of frequencies (entries from 0 to 1 that add up to about 1), no partition
+// into k subsets scores higher than the one returned by more than 1e-12.
+//
+// Ties, as the search computes the scores, go to the partition whose
+// subsets, in normalized order, come first: the subset of A first, compared
+// as numbers with bit i standing for AA[i], the smaller first; then the
+// subset after it, and so on. So the result does not depend on the thread
+// count.
+//
+// The search is a dynamic program over the 2^20 letter sets: for every set
+// of letters without A and every k, the best partition of that set into k
+// subsets, built from the subset of its first letter and the best partition
+// of what remains. Its tables take about 90 MB.
+std::vector<ScoredPartition> best_partitions(
+    const std::array<double, PAIR_COUNT>& f_table,
+    const std::array<double, PAIR_COUNT>& b_table,
+    const SearchOptions& options = {});
+
+namespace detail {
+
+// Which inner loop the search runs.
+enum class Kernel { automatic, portable };
+
+// The search on the first `letters` letters of AA only (1 to 20), for tests
+// that check it against enumeration on small letter sets, and the way into
+// the portable inner loop on any machine. Partition k-1 of the result has k
+// subsets, each a set of letters with bit i for AA[i], in normalized order;
+// `values` holds the scores as the search computes them.
+struct LetterSetResult {
+  std::vector<std::vector<std::uint32_t>> partitions;
+  std::vector<double> values;
+};
+LetterSetResult best_partitions_of_first(
+    std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
+    const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
+    Kernel kernel = Kernel::automatic);
+
+}  // namespace detail
+}  // namespace raa

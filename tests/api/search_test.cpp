@@ -1,0 +1,360 @@
+#include "search/search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/blosum62.hpp"
+#include "partitions/evaluation.hpp"
+#include "search/greedy.hpp"
+#include "test_support.hpp"
+
+namespace raa {
+namespace {
+
+using test::row_of;
+using test::singletons;
+using Table = std::array<double, PAIR_COUNT>;
+
+struct Tables {
+  Table f{};
+  Table b{};
+};
+
+// Random tables of the first `weighted` letters, the others weighing
+// nothing. The joint table is symmetric, as frequencies are; the background
+// one is drawn on its own, so that it is no product of margins.
+Tables random_tables(std::uint32_t seed, std::size_t weighted = AA_COUNT) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> draw(0.0, 1.0);
+  Tables tables;
+  for (std::size_t i = 0; i < weighted; ++i) {
+    for (std::size_t j = 0; j <= i; ++j) {
+      // Mostly small entries off the diagonal, as in substitution data.
+      const double f = i == j ? 5 * draw(rng) : std::pow(draw(rng), 3);
+      tables.f[pair_index(i, j)] = tables.f[pair_index(j, i)] = f / 100;
+      tables.b[pair_index(i, j)] = draw(rng) / 100;
+      tables.b[pair_index(j, i)] = draw(rng) / 100;
+    }
+  }
+  return tables;
+}
+
+// Calls `visit` with every partition of the first `letters` letters into
+// exactly `subsets` subsets, as a row labelled by first appearance; the
+// letters after them join subset 0.
+void for_each_partition(std::size_t letters, std::size_t subsets,
+                        const std::function<void(const PartitionRow&)>& visit) {
+  PartitionRow row{};
+  std::function<void(std::size_t, std::size_t)> place = [&](std::size_t letter,
+                                                            std::size_t used) {
+    if (letter == letters) {
+      if (used == subsets) visit(row);
+      return;
+    }
+    // Too few letters left to open the subsets still missing.
+    if (subsets - used > letters - letter) return;
+    const std::size_t open = std::min(used + 1, subsets);
+    for (std::size_t label = 0; label < open; ++label) {
+      row[letter] = static_cast<std::int32_t>(label);
+      place(letter + 1, std::max(used, label + 1));
+    }
+  };
+  place(0, 0);
+}
+
+struct Enumerated {
+  double best = -INFINITY;
+  double runner_up = -INFINITY;
+  PartitionRow row{};
+  std::size_t count = 0;
+};
+
+Enumerated enumerate(std::size_t letters, std::size_t subsets,
+                     const Tables& tables) {
+  Enumerated result;
+  for_each_partition(letters, subsets, [&](const PartitionRow& row) {
+    ++result.count;
+    const double score = eval_partition(row, tables.f, tables.b);
+    if (score > result.best) {
+      result.runner_up = result.best;
+      result.best = score;
+      result.row = row;
+    } else if (score > result.runner_up) {
+      result.runner_up = score;
+    }
+  });
+  return result;
+}
+
+const Tables& blosum62() {
+  static const Tables tables{BLOSUM_FIJ, BLOSUM_BIJ};
+  return tables;
+}
+
+// The search on the 20 letters, once per set of tables.
+const std::vector<ScoredPartition>& searched(const std::string& name,
+                                             const Tables& tables) {
+  static std::map<std::string, std::vector<ScoredPartition>> done;
+  auto found = done.find(name);
+  if (found == done.end()) {
+    found = done.emplace(name, best_partitions(tables.f, tables.b)).first;
+  }
+  return found->second;
+}
+
+constexpr double SLACK = 1e-12;
+
+TEST(ForEachPartition, CountsAreStirlingNumbers) {
+  // S(20, 2) = 2^19 - 1, S(20, 19) = C(20, 2), S(20, 18) = C(20, 3) +
+  // 3 C(20, 4), and the Bell number B(10) = 115975.
+  const auto count = [](std::size_t letters, std::size_t subsets) {
+    std::size_t n = 0;
+    for_each_partition(letters, subsets, [&](const PartitionRow&) { ++n; });
+    return n;
+  };
+  EXPECT_EQ(count(20, 2), 524287u);
+  EXPECT_EQ(count(20, 19), 190u);
+  EXPECT_EQ(count(20, 18), 1140u + 3 * 4845u);
+  std::size_t bell = 0;
+  for (std::size_t k = 1; k <= 10; ++k) bell += count(10, k);
+  EXPECT_EQ(bell, 115975u);
+}
+
+struct EnumerationCase {
+  std::string name;
+  friend void PrintTo(const EnumerationCase& c, std::ostream* os) {
+    *os << c.name;
+  }
+  std::function<Tables()> tables;
+  std::size_t subsets;
+};
+
+class AgainstEnumeration : public ::testing::TestWithParam<EnumerationCase> {};
+
+// Every partition into k subsets is scored; the search must give the best,
+// and as the best stands clear of the rest, the same partition.
+TEST_P(AgainstEnumeration, BestOfAllPartitions) {
+  const EnumerationCase& c = GetParam();
+  const Tables tables = c.tables();
+  const std::string table_name = c.name.substr(0, c.name.find('_'));
+  const ScoredPartition& found = searched(table_name, tables).at(c.subsets - 1);
+  const Enumerated all = enumerate(AA_COUNT, c.subsets, tables);
+  ASSERT_GT(all.best - all.runner_up, SLACK) << "the best is not clear";
+  EXPECT_EQ(found.subsets, c.subsets);
+  EXPECT_GE(found.score, all.best - SLACK);
+  EXPECT_EQ(found.row, all.row);
+  EXPECT_EQ(found.score, eval_partition(found.row, tables.f, tables.b));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, AgainstEnumeration,
+    ::testing::ValuesIn(std::vector<EnumerationCase>{
+        {"blosum62_2", blosum62, 2},
+        {"blosum62_18", blosum62, 18},
+        {"blosum62_19", blosum62, 19},
+        {"random1_2", [] { return random_tables(1); }, 2},
+        {"random1_18", [] { return random_tables(1); }, 18},
+        {"random1_19", [] { return random_tables(1); }, 19},
+        {"random2_2", [] { return random_tables(2); }, 2},
+        {"random2_19", [] { return random_tables(2); }, 19},
+    }),
+    [](const auto& test_case) { return test_case.param.name; });
+
+// With only the first ten letters weighing anything, the others can go
+// anywhere without changing the score, and can fill up to ten subsets of
+// their own: the best into k subsets is the best of the ten letters into j,
+// for any j from k - 10 to k. All 115,975 partitions of ten letters are
+// scored for it.
+TEST(TenWeightedLetters, EveryNumberOfSubsets) {
+  for (const std::uint32_t seed : {3u, 4u}) {
+    const Tables tables = random_tables(seed, 10);
+    std::vector<double> best_of_ten(11, -INFINITY);
+    for (std::size_t j = 1; j <= 10; ++j) {
+      best_of_ten[j] = enumerate(10, j, tables).best;
+    }
+    const auto found = best_partitions(tables.f, tables.b);
+    ASSERT_EQ(found.size(), AA_COUNT);
+    for (std::size_t k = 1; k <= AA_COUNT; ++k) {
+      double expected = -INFINITY;
+      for (std::size_t j = k > 10 ? k - 10 : 1;
+           j <= std::min<std::size_t>(k, 10); ++j) {
+        expected = std::max(expected, best_of_ten[j]);
+      }
+      const ScoredPartition& result = found[k - 1];
+      EXPECT_EQ(result.subsets, k);
+      EXPECT_EQ(max_partition(result.row) + 1, static_cast<std::int32_t>(k));
+      EXPECT_NEAR(result.score, expected, SLACK)
+          << "seed " << seed << ", k " << k;
+    }
+  }
+}
+
+// The same on a letter set of ten: every partition of it, for every k.
+TEST(FirstTenLetters, SameAsEnumeration) {
+  const Tables tables = random_tables(5, 10);
+  const auto found =
+      detail::best_partitions_of_first(10, tables.f, tables.b, {});
+  ASSERT_EQ(found.partitions.size(), 10u);
+  for (std::size_t k = 1; k <= 10; ++k) {
+    const Enumerated all = enumerate(10, k, tables);
+    std::vector<std::uint32_t> expected(k);
+    for (std::size_t i = 0; i < 10; ++i) {
+      expected[static_cast<std::size_t>(all.row[i])] |= std::uint32_t{1} << i;
+    }
+    EXPECT_EQ(found.partitions[k - 1], expected) << "k " << k;
+    EXPECT_NEAR(found.values[k - 1], all.best, SLACK) << "k " << k;
+  }
+}
+
+// A and R alone weigh anything, and together less than apart: every k from
+// 2 on scores ln 2 however the 18 other letters go. The tie rule keeps the
+// first subsets as small as they can be, so the last one takes the rest.
+TEST(TieRule, LettersWithoutWeightGoLast) {
+  Tables tables;
+  tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
+  tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
+  tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
+  const auto found = best_partitions(tables.f, tables.b);
+  EXPECT_EQ(found[0].row, row_of({}));
+  EXPECT_EQ(found[0].score, 0.0);
+  for (std::size_t k = 2; k <= AA_COUNT; ++k) {
+    PartitionRow expected;
+    for (std::size_t i = 0; i < AA_COUNT; ++i) {
+      expected[i] = static_cast<std::int32_t>(std::min(i, k - 1));
+    }
+    EXPECT_EQ(found[k - 1].row, expected) << "k " << k;
+    EXPECT_DOUBLE_EQ(found[k - 1].score, std::log(2.0)) << "k " << k;
+  }
+}
+
+bool same_results(const std::vector<ScoredPartition>& a,
+                  const std::vector<ScoredPartition>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (a[k].subsets != b[k].subsets || a[k].row != b[k].row ||
+        std::bit_cast<std::uint64_t>(a[k].score) !=
+            std::bit_cast<std::uint64_t>(b[k].score)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(Threads, SameResultForAnyCount) {
+  const auto& all_cores = searched("blosum62", blosum62());
+  for (const unsigned threads : {1u, 2u, 3u}) {
+    EXPECT_TRUE(same_results(
+        best_partitions(BLOSUM_FIJ, BLOSUM_BIJ, {threads, {}}), all_cores))
+        << threads << " threads";
+  }
+}
+
+// Both inner loops give the same values and partitions to the bit, ties
+// included, on sets large enough for the work to be cut into chunks.
+TEST(Kernels, PortableLoopAgrees) {
+  Tables tied = random_tables(6, 12);
+  for (const Tables& tables : {random_tables(7), tied}) {
+    for (const unsigned threads : {1u, 4u}) {
+      const SearchOptions options{threads, {}};
+      const auto fast = detail::best_partitions_of_first(
+          16, tables.f, tables.b, options, detail::Kernel::automatic);
+      const auto portable = detail::best_partitions_of_first(
+          16, tables.f, tables.b, options, detail::Kernel::portable);
+      EXPECT_EQ(fast.partitions, portable.partitions);
+      ASSERT_EQ(fast.values.size(), portable.values.size());
+      for (std::size_t k = 0; k < fast.values.size(); ++k) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(fast.values[k]),
+                  std::bit_cast<std::uint64_t>(portable.values[k]));
+      }
+    }
+  }
+}
+
+TEST(Progress, RisesToOneOnTheCallingThread) {
+  for (const unsigned threads : {1u, 4u}) {
+    std::vector<double> seen;
+    bool elsewhere = false;
+    const auto caller = std::this_thread::get_id();
+    const SearchOptions options{threads, [&](double done) {
+                                  elsewhere |=
+                                      std::this_thread::get_id() != caller;
+                                  seen.push_back(done);
+                                }};
+    const Tables tables = random_tables(8);
+    detail::best_partitions_of_first(18, tables.f, tables.b, options);
+    ASSERT_GT(seen.size(), 10u);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 1.0);
+  }
+}
+
+TEST(LetterSets, OneToTwenty) {
+  EXPECT_THROW(detail::best_partitions_of_first(0, BLOSUM_FIJ, BLOSUM_BIJ, {}),
+               std::out_of_range);
+  EXPECT_THROW(detail::best_partitions_of_first(21, BLOSUM_FIJ, BLOSUM_BIJ, {}),
+               std::out_of_range);
+  const auto one =
+      detail::best_partitions_of_first(1, BLOSUM_FIJ, BLOSUM_BIJ, {});
+  ASSERT_EQ(one.partitions.size(), 1u);
+  EXPECT_EQ(one.partitions[0], std::vector<std::uint32_t>{1});
+  const double a = BLOSUM_FIJ[0];
+  EXPECT_DOUBLE_EQ(one.values[0], a * std::log(a / BLOSUM_BIJ[0]));
+}
+
+// Every subset of the finer partition lies in one subset of the coarser,
+// which has one subset fewer.
+bool merges_two(const PartitionRow& finer, const PartitionRow& coarser) {
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      if (finer[i] == finer[j] && coarser[i] != coarser[j]) return false;
+    }
+  }
+  return max_partition(finer) == max_partition(coarser) + 1;
+}
+
+TEST(Greedy, NestedChainNeverAboveTheBest) {
+  for (const auto& [name, tables] : std::vector<std::pair<std::string, Tables>>{
+           {"blosum62", blosum62()}, {"random1", random_tables(1)}}) {
+    const auto chain = greedy_partitions(tables.f, tables.b);
+    const auto& best = searched(name, tables);
+    ASSERT_EQ(chain.size(), AA_COUNT);
+    EXPECT_EQ(chain.back().row, singletons());
+    for (std::size_t k = 1; k <= AA_COUNT; ++k) {
+      const ScoredPartition& link = chain[k - 1];
+      EXPECT_EQ(link.subsets, k);
+      EXPECT_EQ(link.score, eval_partition(link.row, tables.f, tables.b));
+      EXPECT_GE(best[k - 1].score, link.score - SLACK) << name << " k " << k;
+      if (k < AA_COUNT) {
+        EXPECT_TRUE(merges_two(chain[k].row, link.row)) << name << " k " << k;
+      }
+    }
+  }
+}
+
+// From the twenty letters alone, the first merge is the pair that gains
+// most, I with V; on the built-in tables the chain then falls short of the
+// best partition of two subsets, which enumeration shows to be hp2's.
+TEST(Greedy, FirstMergeAndShortfallOnBlosum62) {
+  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ);
+  PartitionRow iv = singletons();
+  iv[static_cast<std::size_t>(letter_index('V'))] =
+      iv[static_cast<std::size_t>(letter_index('I'))];
+  normalize(iv);
+  EXPECT_EQ(chain[18].row, iv);
+  const auto hp2 = row_of({{"CILMFWYV", 1}});
+  EXPECT_EQ(searched("blosum62", blosum62())[1].row, hp2);
+  EXPECT_LT(chain[1].score, eval_partition(hp2, BLOSUM_FIJ, BLOSUM_BIJ) - 0.01);
+}
+
+}  // namespace
+}  // namespace raa

@@ -1,0 +1,1 @@
+sed -n '1p;3,9p' ../default/stdout

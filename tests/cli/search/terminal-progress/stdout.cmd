@@ -1,0 +1,2 @@
+cat ../default/stdout
+echo "progress shown"
