@@ -20,6 +20,7 @@
 #include "partitions/reader.hpp"
 #include "partitions/writer.hpp"
 #include "random_input.hpp"
+#include "search/search.hpp"
 
 namespace raa {
 namespace {
@@ -232,24 +233,13 @@ TEST_P(RowAgreement, DisplaySubsetMatchingMatrix) {
 }
 
 TEST_P(RowAgreement, EvalPartitionToTheBit) {
-  // Copies of the tables are not the built-in ones, so they are scored
-  // without the per-thread memory of subset terms; each row is scored twice,
-  // so that remembered terms are used as well as computed ones.
-  const auto f_copy = BLOSUM_FIJ;
-  const auto b_copy = BLOSUM_BIJ;
   Rng rng(GetParam().seed + 5);
   for (int trial = 0; trial < ROW_TRIALS; ++trial) {
     const PartitionRow row = random_row(rng, GetParam());
-    const auto expected = std::bit_cast<std::uint64_t>(literal::eval_partition(
-        row.data(), BLOSUM_FIJ.data(), BLOSUM_BIJ.data()));
-    for (int time = 0; time < 2; ++time) {
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(
-                    eval_partition(row, BLOSUM_FIJ, BLOSUM_BIJ)),
-                expected)
-          << "trial " << trial;
-    }
-    ASSERT_EQ(std::bit_cast<std::uint64_t>(eval_partition(row, f_copy, b_copy)),
-              expected)
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(
+                  eval_partition(row, BLOSUM_FIJ, BLOSUM_BIJ)),
+              std::bit_cast<std::uint64_t>(literal::eval_partition(
+                  row.data(), BLOSUM_FIJ.data(), BLOSUM_BIJ.data())))
         << "trial " << trial;
   }
 }
@@ -324,6 +314,64 @@ TEST(CondensateAgreement, SmallTablesManyTies) {
         << "trial " << trial;
   }
 }
+
+// The search against the plain subset program, on letter sets small enough
+// for it; some with letters that weigh nothing, whose ties both break alike.
+struct SearchCase {
+  std::string name;
+  friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+  std::size_t letters;
+  std::size_t weighted;
+  std::uint32_t seed;
+};
+
+class SearchAgreement : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(SearchAgreement, SamePartitionsAndScores) {
+  const SearchCase& c = GetParam();
+  Rng rng(c.seed);
+  const auto tables = c.seed == 0 ? bench::PairTables{BLOSUM_FIJ, BLOSUM_BIJ}
+                                  : bench::random_pair_tables(rng, c.weighted);
+  int rows[literal::N][literal::N];
+  double values[literal::N];
+  literal::best_partitions(static_cast<int>(c.letters), tables.f.data(),
+                           tables.b.data(), rows, values);
+  std::vector<std::vector<std::uint32_t>> expected;
+  for (std::size_t k = 1; k <= c.letters; ++k) {
+    std::vector<std::uint32_t> subsets(k);
+    for (std::size_t i = 0; i < c.letters; ++i) {
+      subsets[static_cast<std::size_t>(rows[k - 1][i])] |= std::uint32_t{1}
+                                                           << i;
+    }
+    expected.push_back(subsets);
+  }
+  for (const auto kernel :
+       {detail::Kernel::automatic, detail::Kernel::portable}) {
+    for (const unsigned threads : {1u, 3u}) {
+      const auto found = detail::best_partitions_of_first(
+          c.letters, tables.f, tables.b, {threads, {}}, kernel);
+      EXPECT_EQ(found.partitions, expected) << threads << " threads";
+      for (std::size_t k = 1; k <= c.letters; ++k) {
+        EXPECT_NEAR(found.values[k - 1], values[k - 1], 1e-12) << "k " << k;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterSets, SearchAgreement,
+                         ::testing::ValuesIn(std::vector<SearchCase>{
+                             {"one_letter", 1, 1, 31},
+                             {"two_letters", 2, 2, 32},
+                             {"seven_letters", 7, 7, 33},
+                             {"twelve_letters", 12, 12, 34},
+                             {"twelve_letters_four_weightless", 12, 8, 35},
+                             {"fourteen_of_blosum62", 14, 14, 0},
+                             {"sixteen_letters", 16, 16, 36},
+                             {"sixteen_letters_five_weightless", 16, 11, 37},
+                         }),
+                         [](const auto& test_case) {
+                           return test_case.param.name;
+                         });
 
 // The option line's figures against printf's "%.5f".
 TEST(WriterAgreement, FixedFiveDecimalsAsPrintf) {

@@ -16,6 +16,8 @@
 #include "partitions/evaluation.hpp"
 #include "partitions/reader.hpp"
 #include "random_input.hpp"
+#include "search/greedy.hpp"
+#include "search/search.hpp"
 
 namespace raa {
 namespace {
@@ -210,19 +212,6 @@ void BM_EvalPartitionLiteral(benchmark::State& state) {
 }
 BENCHMARK(BM_EvalPartitionLiteral);
 
-// The same rows with copies of the tables, which are scored without the
-// per-thread memory of subset terms: the cost of rows never met before.
-void BM_EvalPartitionFreshTables(benchmark::State& state) {
-  const auto rows = random_rows();
-  const auto f_copy = BLOSUM_FIJ;
-  const auto b_copy = BLOSUM_BIJ;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(eval_partition(rows[i++ % ROWS], f_copy, b_copy));
-  }
-}
-BENCHMARK(BM_EvalPartitionFreshTables);
-
 // One subset of all 20 letters: 400 additions in a row, in either version.
 void BM_EvalPartitionOneSubset(benchmark::State& state) {
   const PartitionRow row{};
@@ -267,6 +256,45 @@ void BM_EvalPartitionLogTerms(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EvalPartitionLogTerms);
+
+// The exact search on the built-in tables, every k at once, on one thread
+// and on all of them; the process CPU time counts every thread's work.
+void BM_BestPartitions(benchmark::State& state) {
+  const SearchOptions options{static_cast<unsigned>(state.range(0)), {}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        best_partitions(BLOSUM_FIJ, BLOSUM_BIJ, options).back());
+  }
+}
+BENCHMARK(BM_BestPartitions)
+    ->Arg(1)
+    ->Arg(0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The plain subset program: a minute, so it runs once.
+void BM_BestPartitionsLiteral(benchmark::State& state) {
+  static int rows[literal::N][literal::N];
+  static double values[literal::N];
+  for (auto _ : state) {
+    literal::best_partitions(literal::N, BLOSUM_FIJ.data(), BLOSUM_BIJ.data(),
+                             rows, values);
+    benchmark::DoNotOptimize(values);
+  }
+}
+BENCHMARK(BM_BestPartitionsLiteral)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_GreedyPartitions(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ).back());
+  }
+}
+BENCHMARK(BM_GreedyPartitions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace raa

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace raa::literal {
 
@@ -229,6 +231,61 @@ void condensate(int B, const int table[][N], const double* f_table,
     }
   }
   std::fprintf(out, "\n");
+}
+
+void best_partitions(int letters, const double* f_table, const double* b_table,
+                     int rows[][N], double values[]) {
+  const unsigned sets = 1u << letters;
+  std::vector<double> term(sets);
+  for (unsigned s = 0; s < sets; s++) {
+    double f_sum = 0.0;
+    double b_sum = 0.0;
+    for (int j = 0; j < letters; j++) {
+      for (int k = 0; k < letters; k++) {
+        if ((s >> j & 1) != 0 && (s >> k & 1) != 0) {
+          f_sum += f_table[N * j + k];
+          b_sum += b_table[N * j + k];
+        }
+      }
+    }
+    term[s] = f_sum > 0 && b_sum > 0 ? f_sum * std::log(f_sum / b_sum) : 0.0;
+  }
+
+  // best[k][m]: the best score of m cut into k subsets, each subset taken
+  // as the one that holds the first letter of what is left.
+  const double none = -std::numeric_limits<double>::infinity();
+  std::vector<std::vector<double>> best(letters + 1,
+                                        std::vector<double>(sets, none));
+  best[0][0] = 0.0;
+  for (int k = 1; k <= letters; k++) {
+    for (unsigned m = 1; m < sets; m++) {
+      const unsigned first = m & (~m + 1);
+      for (unsigned s = m; s != 0; s = (s - 1) & m) {
+        if ((s & first) == 0) continue;
+        const double value = term[s] + best[k - 1][m ^ s];
+        if (value > best[k][m]) best[k][m] = value;
+      }
+    }
+  }
+
+  for (int k = 1; k <= letters; k++) {
+    values[k - 1] = best[k][sets - 1];
+    for (int i = 0; i < N; i++) rows[k - 1][i] = -1;
+    unsigned m = sets - 1;
+    for (int part = k; part >= 1; part--) {
+      const unsigned first = m & (~m + 1);
+      for (unsigned s = first; s <= m; s++) {
+        if ((s & m) != s || (s & first) == 0) continue;
+        if (term[s] + best[part - 1][m ^ s] == best[part][m]) {
+          for (int i = 0; i < letters; i++) {
+            if ((s >> i & 1) != 0) rows[k - 1][i] = k - part;
+          }
+          m ^= s;
+          break;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace raa::literal

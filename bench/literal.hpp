@@ -31,4 +31,13 @@ double eval_partition(const int row[N], const double* f_table,
 void condensate(int B, const int table[][N], const double* f_table,
                 const double* b_table, std::FILE* out);
 
+// The best partition into k subsets of the first `letters` letters of AA,
+// for every k from 1 to `letters`, by the subset dynamic program level by
+// level over all sets of letters: rows[k-1] is the partition, normalized,
+// with -1 for the letters left out, and values[k-1] its score as summed
+// here. Ties go to the smallest subset of the first letter, read as a number
+// with bit i for AA[i], then the same for the rest.
+void best_partitions(int letters, const double* f_table, const double* b_table,
+                     int rows[][N], double values[]);
+
 }  // namespace raa::literal

@@ -3,6 +3,7 @@
 // Random alphabet text and partition rows from a fixed seed, shared by the
 // benchmarks, the agreement test and the worst-case file of run.sh.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -109,6 +110,28 @@ inline PartitionRow random_labels(Rng& rng, std::int32_t max_label) {
         pick(rng, static_cast<std::size_t>(max_label) + 1));
   }
   return row;
+}
+
+// Joint and background tables: random weights for the pairs of the first
+// `weighted` letters, nothing for the others; the joint table symmetric.
+struct PairTables {
+  std::array<double, PAIR_COUNT> f{};
+  std::array<double, PAIR_COUNT> b{};
+};
+
+inline PairTables random_pair_tables(Rng& rng,
+                                     std::size_t weighted = AA_COUNT) {
+  std::uniform_real_distribution<double> draw(0.0, 0.01);
+  PairTables tables;
+  for (std::size_t i = 0; i < weighted; ++i) {
+    for (std::size_t j = 0; j <= i; ++j) {
+      const double f = i == j ? 5 * draw(rng) : draw(rng) * draw(rng) * 100;
+      tables.f[pair_index(i, j)] = tables.f[pair_index(j, i)] = f;
+      tables.b[pair_index(i, j)] = draw(rng);
+      tables.b[pair_index(j, i)] = draw(rng);
+    }
+  }
+  return tables;
 }
 
 }  // namespace raa::bench

@@ -79,6 +79,7 @@ echo
 echo "library calls against their plain renderings (Google Benchmark):"
 # The median of five repetitions, as other work on the machine can slow one.
 build/release/bench/raa_bench --benchmark_format=csv \
+  --benchmark_filter='-BestPartitions|Greedy' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   2>/dev/null >"$work/bench.csv"
 awk -F, '/^"BM_.*_median"/ {
@@ -89,8 +90,6 @@ awk -F, '/^"BM_.*_median"/ {
       name = names[i]
       if (name ~ /Literal|LogTerms/) continue
       peer = name; sub(/BM_[A-Za-z]+/, "&Literal", peer)
-      # Fresh tables are scored without remembered subset terms.
-      if (name == "BM_EvalPartitionFreshTables") peer = "BM_EvalPartitionLiteral"
       printf "  %-26s %10.1f ns  literal %10.1f ns  %6.1fx\n", name, t[name],
              t[peer], t[peer] / t[name]
     }
