@@ -47,7 +47,7 @@ struct ScanResult {
 template <class Handler>
 ScanResult scan_lines(std::istream& in, std::string_view name,
                       Handler& handler) {
-  // Only readers that report the cut bytes need to count them.
+  // Handlers without cut_text, RowFiller among them, are not told.
   const auto end_line = [&handler](bool dropping, std::size_t cut) {
     if constexpr (requires { handler.cut_text(cut); }) {
       if (dropping) handler.cut_text(cut);
