@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as an alphabet file, whole, in small pieces and with
-// a read error part-way, and checks every result against a plain model of the
-// format: the echo, the rows, the count, where reading stopped, and what
-// normalize and display_partition make of the rows.
+// a read error part-way, and checks every result against the model of the
+// format in format_model.hpp: the echo, the rows, the count, where reading
+// stopped, what normalize and display_partition make of the rows, and that
+// renumbering the labels under a small limit keeps the grouping.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -15,70 +16,11 @@
 #include <vector>
 
 #include "check.hpp"
+#include "format_model.hpp"
 #include "partitions/reader.hpp"
 
 namespace raa::fuzz {
 namespace {
-
-// What reading `text` has to give, worked out line by line on the whole
-// text. Subset numbers are counted in 64 bits, or with next_subset under a
-// small `limit` to make it renumber all the time.
-struct Model {
-  std::string echo;  // after the section title
-  std::vector<std::array<std::int64_t, AA_COUNT>> rows;
-  std::size_t stop = 0;  // bytes the reader may consume
-  bool truncated = false;
-};
-
-Model model(std::string_view text, std::int32_t limit) {
-  Model m;
-  m.stop = end_of_line_256(text);
-  m.truncated = m.stop < text.size();
-  for (const std::string_view whole : split_lines(text.substr(0, m.stop))) {
-    const bool newline = whole.data() + whole.size() < text.data() + m.stop;
-    const std::string_view line = whole.substr(0, whole.find('\0'));
-    PartitionRow row{};
-    std::array<std::int64_t, AA_COUNT> wide{};
-    std::int32_t subset = 0;
-    std::int64_t wide_subset = 0;
-    std::size_t i = 0;
-    for (;;) {
-      while (i < line.size() && is_delimiter(line[i])) ++i;
-      if (i == line.size()) break;
-      bool matched = false;
-      for (; i < line.size() && !is_delimiter(line[i]); ++i) {
-        m.echo += line[i];
-        const int k = letter_index(line[i]);
-        if (k == NOT_A_LETTER) continue;
-        row[static_cast<std::size_t>(k)] = subset;
-        wide[static_cast<std::size_t>(k)] = wide_subset;
-        matched = true;
-      }
-      m.echo += '\t';
-      if (matched) {
-        subset = next_subset(row, subset, limit);
-        ++wide_subset;
-      }
-    }
-    // The newline ends the last token, or is a token of its own after a
-    // delimiter; a NUL byte before it leaves it out.
-    const bool nul = line.size() < whole.size();
-    if (newline && !nul && (line.empty() || is_delimiter(line.back()))) {
-      m.echo += '\t';
-    }
-    m.echo += '\n';
-    if (limit == std::numeric_limits<std::int32_t>::max()) {
-      m.rows.push_back(wide);
-    } else {
-      // Only the grouping survives renumbering.
-      normalize(row);
-      std::array<std::int64_t, AA_COUNT> grouping{};
-      for (std::size_t k = 0; k < AA_COUNT; ++k) grouping[k] = row[k];
-      m.rows.push_back(grouping);
-    }
-  }
-  return m;
-}
 
 // Hands out the text `piece` bytes at a time, and fails with an exception,
 // as an I/O error does, when asked for the byte at offset `fail_at` or later.
@@ -109,38 +51,25 @@ class PieceBuf : public std::streambuf {
   std::size_t fail_at_;
 };
 
-// A normalized row labels its subsets 0, 1, ... by first appearance along AA,
-// and display_partition names every letter once, subset by subset.
-void check_normalized(const PartitionRow& row) {
-  std::int32_t next = 0;
-  for (std::size_t k = 0; k < AA_COUNT; ++k) {
-    FUZZ_CHECK(row[k] >= 0 && row[k] <= next);
-    if (row[k] == next) ++next;
+// The row as the model groups it, in the library's own letter order.
+void check_grouping(const PartitionRow& row, const ModelLine& model) {
+  for (std::size_t k = 0; k < LETTER_COUNT; ++k) {
+    FUZZ_CHECK(row[k] == model.grouping[k]);
   }
-  std::ostringstream out;
-  display_partition(row, out);
-  std::string expected;
-  for (std::int32_t label = 0; label < next; ++label) {
-    for (std::size_t k = 0; k < AA_COUNT; ++k) {
-      if (row[k] == label) expected += AA[k];
-    }
-    expected += '\t';
-  }
-  FUZZ_CHECK(out.str() == expected + '\n');
 }
 
-void check_rows(const PartitionTable& table, const Model& m,
+void check_rows(const PartitionTable& table, const FormatModel& m,
                 std::size_t count) {
-  FUZZ_CHECK(count == m.rows.size() && count <= MAX_PARTITIONS);
+  FUZZ_CHECK(count == m.lines.size() && count <= MAX_PARTITIONS);
   for (std::size_t p = 0; p < MAX_PARTITIONS; ++p) {
     for (std::size_t k = 0; k < AA_COUNT; ++k) {
-      FUZZ_CHECK(table[p][k] == (p < count ? m.rows[p][k] : 0));
+      FUZZ_CHECK(table[p][k] == (p < count ? m.lines[p].row[k] : 0));
     }
   }
 }
 
 void check_input(std::string_view text) {
-  const Model m = model(text, std::numeric_limits<std::int32_t>::max());
+  const FormatModel m = format_model(text);
   const std::string echo = "* READ : \n" + m.echo;
 
   // The whole text in one string stream.
@@ -154,15 +83,24 @@ void check_input(std::string_view text) {
     check_rows(table, m, read.count);
   }
 
-  // Renumbering keeps the grouping, and normalize gives the same rows.
-  const Model renumbered = model(text, 1);
-  for (std::size_t p = 0; p < m.rows.size(); ++p) {
+  for (std::size_t p = 0; p < m.lines.size(); ++p) {
+    const ModelLine& model = m.lines[p];
     PartitionRow row = table[p];
     normalize(row);
-    check_normalized(row);
-    for (std::size_t k = 0; k < AA_COUNT; ++k) {
-      FUZZ_CHECK(row[k] == renumbered.rows[p][k]);
+    check_grouping(row, model);
+    std::ostringstream out;
+    display_partition(row, out);
+    FUZZ_CHECK(out.str() == grouping_text(model.grouping));
+
+    // Labels renumbered at every token still group the letters alike.
+    PartitionRow renumbered{};
+    std::int32_t subset = 0;
+    for (const std::vector<std::size_t>& token : model.tokens) {
+      for (const std::size_t k : token) renumbered[k] = subset;
+      subset = next_subset(renumbered, subset, 1);
     }
+    normalize(renumbered);
+    check_grouping(renumbered, model);
   }
 
   // Small pieces give the same result, and the reader takes no more than the

@@ -1,8 +1,11 @@
-// Prints the whole report for arbitrary bytes and checks what any report
-// must satisfy: its three sections, one normalized line per partition naming
-// each letter once, and an option line whose -A, -B, -M, -f and -b agree.
+// Prints the whole report for arbitrary bytes and checks it byte for byte
+// against the plain renderings of bench/literal.cpp, fed with the rows of
+// the format model; and checks what any report must satisfy: its three
+// sections, one normalized line per partition naming each letter once, and an
+// option line whose -A, -B, -M, -f and -b agree.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -12,6 +15,9 @@
 
 #include "app/report.hpp"
 #include "check.hpp"
+#include "data/blosum62.hpp"
+#include "format_model.hpp"
+#include "literal.hpp"
 
 namespace raa::fuzz {
 namespace {
@@ -74,6 +80,36 @@ void check_sums(Cursor& line, std::size_t A) {
   FUZZ_CHECK(2 * off <= static_cast<std::int64_t>(A));
 }
 
+// The report from the model's rows, the class order and sums from
+// literal::condensate.
+std::string literal_report(const FormatModel& m) {
+  int rows[literal::PARTITIONS][literal::N] = {};
+  for (std::size_t p = 0; p < m.lines.size(); ++p) {
+    // Labels count the tokens of a line, far fewer than an int holds.
+    for (std::size_t k = 0; k < LETTER_COUNT; ++k) {
+      rows[p][k] = static_cast<int>(m.lines[p].row[k]);
+    }
+  }
+  const int n = static_cast<int>(m.lines.size());
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&data, &size);
+  FUZZ_CHECK(out != nullptr);
+  std::fputs("* READ : \n", out);
+  std::fwrite(m.echo.data(), 1, m.echo.size(), out);
+  std::fputs("* PRINTED (normalized) : \n", out);
+  for (int p = 0; p < n; ++p) {
+    literal::normalize(rows[p]);
+    literal::display_partition(rows[p], out);
+  }
+  std::fputs("* COMMAND LINE : \n", out);
+  literal::condensate(n, rows, BLOSUM_FIJ.data(), BLOSUM_BIJ.data(), out);
+  std::fclose(out);
+  std::string report(data, size);
+  std::free(data);
+  return report;
+}
+
 void check_normalized_line(std::string_view line) {
   std::set<char> seen;
   std::size_t last_first = 0;
@@ -81,12 +117,11 @@ void check_normalized_line(std::string_view line) {
   while (!line.empty()) {
     const auto tab = line.find('\t');
     FUZZ_CHECK(tab != std::string_view::npos && tab != 0);
-    // Letters in AA order within a subset, subsets by their first letter.
+    // Letters in their order within a subset, subsets by their first letter.
     std::size_t previous = 0;
     for (std::size_t i = 0; i < tab; ++i) {
-      const int k = letter_index(line[i]);
-      FUZZ_CHECK(k != NOT_A_LETTER);
-      const auto position = static_cast<std::size_t>(k);
+      const std::size_t position = FORMAT_LETTERS.find(line[i]);
+      FUZZ_CHECK(position != std::string_view::npos);
       FUZZ_CHECK(seen.insert(line[i]).second);
       FUZZ_CHECK(i == 0 || position > previous);
       if (i == 0) {
@@ -98,7 +133,7 @@ void check_normalized_line(std::string_view line) {
     }
     line.remove_prefix(tab + 1);
   }
-  FUZZ_CHECK(seen.size() == AA_COUNT);
+  FUZZ_CHECK(seen.size() == LETTER_COUNT);
 }
 
 void check_option_line(std::string_view text, std::size_t partitions) {
@@ -139,8 +174,9 @@ void check_input(std::string_view text) {
   std::istringstream in{std::string(text)};
   std::ostringstream out;
   const ReadResult read = print_report(in, out);
-  const std::size_t stop = end_of_line_256(text);
-  FUZZ_CHECK(read.truncated == (stop < text.size()));
+  const FormatModel m = format_model(text);
+  FUZZ_CHECK(read.truncated == m.truncated);
+  FUZZ_CHECK(out.str() == literal_report(m));
 
   const std::string report = out.str();
   FUZZ_CHECK(!report.empty() && report.back() == '\n');

@@ -57,6 +57,8 @@ class LineInspector {
     if (held_ != Held::name) finish_token();
   }
 
+  void cut_text(std::size_t bytes) { cut_ = bytes; }
+
   void end_line() {
     filler_.end_line();
     if (held_ == Held::name) finish_token();
@@ -71,6 +73,7 @@ class LineInspector {
     if (!report.empty) report.missing = letters_text(~named_);
     report.repeated = letters_text(repeated_);
     report.ignored = std::move(ignored_);
+    report.nul = cut_;
     for (const LineReport& earlier : lines_) {
       if (equals(earlier.partition, report.partition)) {
         report.same_as = earlier.line;
@@ -84,6 +87,7 @@ class LineInspector {
     seen_ignored_.fill(false);
     named_.reset();
     repeated_.reset();
+    cut_ = 0;
   }
 
  private:
@@ -148,13 +152,14 @@ class LineInspector {
   std::array<bool, 256> seen_ignored_{};
   Letters named_;
   Letters repeated_;
+  std::size_t cut_ = 0;  // bytes a NUL cut from it
 };
 
 }  // namespace
 
 bool LineReport::clean() const {
-  return missing.empty() && repeated.empty() && ignored.empty() && !empty &&
-         same_as == 0;
+  return missing.empty() && repeated.empty() && ignored.empty() && nul == 0 &&
+         !empty && same_as == 0;
 }
 
 Inspection inspect_partitions(std::istream& in, std::string_view name) {
@@ -205,6 +210,7 @@ std::string notes(const LineReport& line) {
   if (!line.missing.empty()) add("missing=" + line.missing);
   if (!line.repeated.empty()) add("repeated=" + line.repeated);
   if (!line.ignored.empty()) add("ignored=" + visible(line.ignored));
+  if (line.nul != 0) add("nul=" + std::to_string(line.nul));
   if (line.empty) add("empty");
   if (line.same_as != 0) add("same-as=" + std::to_string(line.same_as));
   return text;

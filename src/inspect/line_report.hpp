@@ -24,6 +24,8 @@ struct LineReport {
   std::string repeated;     // letters named in more than one token, in AA order
   std::string ignored;      // other bytes of the letter tokens, each once, in
                             // order of first appearance; not a final '\r'
+  std::size_t nul = 0;      // bytes a NUL cut from the line: the NUL and all
+                            // after it up to the newline, which is not counted
   bool empty = false;       // the line names no amino-acid letter at all
   std::size_t same_as = 0;  // first earlier line with an equal partition, or 0
 
@@ -52,8 +54,9 @@ double blosum62_score(const PartitionRow& row);
 // so that every byte of a file can be found again and none breaks the table.
 std::string visible(std::string_view bytes);
 
-// The notes column: "missing=...", "repeated=...", "ignored=...", "empty"
-// and "same-as=N" in that order, comma-separated; empty for a clean line.
+// The notes column: "missing=...", "repeated=...", "ignored=...", "nul=N",
+// "empty" and "same-as=N" in that order, comma-separated; empty for a clean
+// line.
 std::string notes(const LineReport& line);
 
 // The subsets in display_partition order, separated by single spaces.

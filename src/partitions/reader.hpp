@@ -39,17 +39,27 @@ struct ScanResult {
 // handler.token_char(c) for each character and then handler.end_token(); for
 // every line, handler.end_line(). A token is a maximal run of non-delimiters;
 // the newline is no delimiter and ends the last token of its line (or forms
-// one alone), but is not passed on. A NUL byte ends the text of its line.
-// Reading stops after MAX_PARTITIONS lines. Throws ReadError(name) when the
-// stream fails.
+// one alone), but is not passed on. A NUL byte ends the text of its line:
+// a handler with a member cut_text(n) is told, before end_line(), the number
+// n of bytes cut, from the NUL up to the newline or the end of the text, the
+// newline not counted. Reading stops after MAX_PARTITIONS lines. Throws
+// ReadError(name) when the stream fails.
 template <class Handler>
 ScanResult scan_lines(std::istream& in, std::string_view name,
                       Handler& handler) {
+  // Handlers without cut_text, RowFiller among them, are not told.
+  const auto end_line = [&handler](bool dropping, std::size_t cut) {
+    if constexpr (requires { handler.cut_text(cut); }) {
+      if (dropping) handler.cut_text(cut);
+    }
+    handler.end_line();
+  };
   std::array<char, 1 << 16> chunk;
   ScanResult result;
   bool in_line = false;   // some byte of the current line has been read
   bool in_token = false;  // the current token has not ended yet
   bool dropping = false;  // a NUL byte ended the text of this line
+  std::size_t cut = 0;    // bytes from that NUL on
   for (;;) {
     // Take what the stream has buffered, and ask for more only when it has
     // none, so that no byte read before a failure is lost.
@@ -65,7 +75,7 @@ ScanResult scan_lines(std::istream& in, std::string_view name,
       in_line = true;
       if (c == '\n') {
         if (!dropping) handler.end_token();
-        handler.end_line();
+        end_line(dropping, cut);
         in_line = in_token = dropping = false;
         if (++result.lines == MAX_PARTITIONS) {
           // One byte more tells whether the text goes on; none is processed.
@@ -75,11 +85,12 @@ ScanResult scan_lines(std::istream& in, std::string_view name,
           return result;
         }
       } else if (dropping) {
-        continue;
+        ++cut;
       } else if (c == '\0' || is_delimiter(c)) {
         if (in_token) handler.end_token();
         in_token = false;
         dropping = c == '\0';
+        cut = 1;  // the NUL itself, if this is one
       } else {
         in_token = true;
         handler.token_char(c);
@@ -88,7 +99,7 @@ ScanResult scan_lines(std::istream& in, std::string_view name,
   }
   if (in_line) {
     if (in_token) handler.end_token();
-    handler.end_line();
+    end_line(dropping, cut);
     ++result.lines;
   }
   return result;

@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace raa {
 namespace {
@@ -42,12 +46,19 @@ TEST(Blosum62, DiagonalOfJointFrequencies) {
   EXPECT_EQ(in_seventh_decimals(diagonal_of(BLOSUM_FIJ)), 3316855);
 }
 
-TEST(Blosum62, SymmetricInBothTables) {
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      ASSERT_EQ(BLOSUM_FIJ[pair_index(i, j)], BLOSUM_FIJ[pair_index(j, i)]);
-      ASSERT_EQ(BLOSUM_BIJ[pair_index(i, j)], BLOSUM_BIJ[pair_index(j, i)]);
-    }
+// The background table holds products of single-letter frequencies, so its
+// diagonal is their squares: the published background frequencies of
+// BLOSUM62, to three decimals, pin each letter to its place in the order.
+TEST(Blosum62, DiagonalOfBackgroundIsSquaredLetterFrequencies) {
+  const std::vector<std::pair<char, double>> published = {
+      {'A', 0.074}, {'R', 0.052}, {'N', 0.045}, {'D', 0.054}, {'C', 0.025},
+      {'Q', 0.034}, {'E', 0.054}, {'G', 0.074}, {'H', 0.026}, {'I', 0.068},
+      {'L', 0.099}, {'K', 0.058}, {'M', 0.025}, {'F', 0.047}, {'P', 0.039},
+      {'S', 0.057}, {'T', 0.051}, {'W', 0.013}, {'Y', 0.032}, {'V', 0.073}};
+  for (const auto& [letter, frequency] : published) {
+    const auto k = static_cast<std::size_t>(letter_index(letter));
+    EXPECT_NEAR(std::sqrt(BLOSUM_BIJ[pair_index(k, k)]), frequency, 0.0005)
+        << letter;
   }
 }
 
@@ -79,14 +90,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Entry{'V', 'V', 0.0196319, 0.0053172},
                       Entry{'C', 'T', 0.0009304, 0.0012564}));
 
-TEST(AminoAcids, LetterIndexFollowsTheOrder) {
-  for (std::size_t k = 0; k < AA_COUNT; ++k) {
-    EXPECT_EQ(letter_index(AA[k]), static_cast<int>(k));
+TEST(AminoAcids, LettersAreTheUpperCaseOnesButBJOUXZ) {
+  std::set<int> positions;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    const bool letter =
+        c >= 'A' && c <= 'Z' &&
+        std::string_view("BJOUXZ").find(c) == std::string_view::npos;
+    const int k = letter_index(c);
+    if (letter) {
+      EXPECT_TRUE(k >= 0 && k < 20 && positions.insert(k).second) << c;
+    } else {
+      EXPECT_EQ(k, NOT_A_LETTER) << "byte " << byte;
+    }
   }
-  for (const char c : std::string("BJOUXZarv \n\r\t")) {
-    EXPECT_EQ(letter_index(c), NOT_A_LETTER) << c;
-  }
-  EXPECT_EQ(letter_index('\xc1'), NOT_A_LETTER);
+  EXPECT_EQ(positions.size(), 20u);
 }
 
 }  // namespace

@@ -67,6 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
          " -A 4 -B 3 -M \\{\\{0,0,1,1\\},\\{0,1,0,1\\},\\{1,1,1,1\\}\\}"
          " -f 0.00469,0.10074,0.06302,0.83154"
          " -b 0.00766,0.12975,0.09024,0.77234"},
+        // F and Y with the 17 letters outside FWY, never joined: key (0, 0).
+        // W-F and W-Y, joined in lines 1 and 2: key (1, 2). W with the 17,
+        // joined in line 3 only: key (2, 1), after (1, 2) as the last
+        // partition decides before the count.
+        {"last_partition_before_count", "ILMV FWY\nILMV FWY\nILMVW FY\n",
+         " -A 4 -B 3 -M \\{\\{0,1,0,1\\},\\{0,1,0,1\\},\\{0,0,1,1\\}\\}"
+         " -f 0.08192,0.00347,0.00965,0.90496"
+         " -b 0.14462,0.00208,0.02364,0.82966"},
         {"two_identical_partitions", "ILMV FWY\nILMV FWY\n",
          " -A 2 -B 2 -M \\{\\{0,1\\},\\{0,1\\}\\} -f 0.09157,0.90843"
          " -b 0.16826,0.83174"},

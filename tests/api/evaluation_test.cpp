@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "data/blosum62.hpp"
 #include "test_support.hpp"
@@ -26,10 +27,18 @@ struct EqualsCase {
 
 class Equals : public ::testing::TestWithParam<EqualsCase> {};
 
+// equals takes byte lanes where the CPU has AVX2 and the labels fit a byte,
+// so the portable path runs too, to pin both on every machine.
 TEST_P(Equals, ComparesGroupingsNotLabels) {
   const EqualsCase& c = GetParam();
-  EXPECT_EQ(equals(c.p, c.q), c.equal);
-  EXPECT_EQ(equals(c.q, c.p), c.equal) << "not symmetric";
+  using Compare = bool (*)(const PartitionRow&, const PartitionRow&);
+  for (const auto& [path, compare] :
+       {std::pair<const char*, Compare>{"equals", &equals},
+        std::pair<const char*, Compare>{"portable",
+                                        &detail::equals_portable}}) {
+    EXPECT_EQ(compare(c.p, c.q), c.equal) << path;
+    EXPECT_EQ(compare(c.q, c.p), c.equal) << path << ", rows swapped";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,6 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
         {"singletons_and_one_subset", singletons(), row_of({}), false},
         {"merged_subsets", row_of({{"FWY", 1}, {"C", 2}}),
          row_of({{"FWY", 1}, {"C", 1}}), false},
+        // A's subset alike, and every label of p meets one label of q: only
+        // the count of subsets tells them apart.
+        {"two_subsets_merged_in_one_row", row_of({{"R", 1}, {"N", 2}}),
+         row_of({{"RN", 1}}), false},
+        {"split_at_the_last_letter", row_of({{"YV", 1}}),
+         row_of({{"Y", 1}, {"V", 2}}), false},
+        // Labels above 63 and up to 255 still fit the byte lanes.
+        {"labels_up_to_255", row_of({{"FWY", 255}, {"C", 64}}, 200),
+         row_of({{"FWY", 1}, {"C", 2}}), true},
+        {"labels_up_to_255_differ", row_of({{"FWY", 255}, {"C", 64}}, 200),
+         row_of({{"FWY", 1}, {"C", 1}}), false},
+        {"negative_labels", row_of({{"C", -1}, {"KR", -300}}),
+         row_of({{"C", 5}, {"KR", 6}}), true},
+        {"negative_labels_differ", row_of({{"C", -1}, {"KR", -1}}),
+         row_of({{"C", 5}, {"KR", 6}}), false},
     }),
     [](const auto& test_case) { return test_case.param.name; });
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "partitions/reader.hpp"
@@ -14,6 +15,8 @@
 namespace raa {
 namespace {
 
+using namespace std::string_literals;
+using namespace std::string_view_literals;
 using test::FailingBuf;
 using test::row_of;
 
@@ -31,6 +34,7 @@ struct NotesCase {
   std::string repeated;
   std::string ignored;
   bool empty = false;
+  std::size_t nul = 0;
 };
 
 class LineNotes : public ::testing::TestWithParam<NotesCase> {};
@@ -46,19 +50,30 @@ TEST_P(LineNotes, SaysWhatTheLineAccepted) {
   EXPECT_EQ(line.repeated, c.repeated);
   EXPECT_EQ(line.ignored, c.ignored);
   EXPECT_EQ(line.empty, c.empty);
+  EXPECT_EQ(line.nul, c.nul);
   EXPECT_EQ(line.same_as, 0u);
 }
 
 NotesCase line_case(std::string name, std::string text, std::string line_name,
                     std::string missing = "", std::string repeated = "",
-                    std::string ignored = "", bool empty = false) {
+                    std::string ignored = "", bool empty = false,
+                    std::size_t nul = 0) {
   return {std::move(name),
           std::move(text),
           std::move(line_name),
           std::move(missing),
           std::move(repeated),
           std::move(ignored),
-          empty};
+          empty,
+          nul};
+}
+
+// A line cut by a NUL byte, which may itself be one of `text`'s bytes.
+NotesCase nul_case(std::string name, std::string_view text,
+                   std::string line_name, std::string missing, std::size_t nul,
+                   bool empty = false, std::string ignored = "") {
+  return line_case(std::move(name), std::string(text), std::move(line_name),
+                   std::move(missing), "", std::move(ignored), empty, nul);
 }
 
 const std::string ALL_BUT_FWY = "ARNDCQEGHKPST";  // ILMV FWY names the rest
@@ -100,8 +115,31 @@ INSTANTIATE_TEST_SUITE_P(
                   ALL_BUT_FWY),
         line_case("two_final_carriage_returns", "ILMV FWY\r\r\n", "",
                   ALL_BUT_FWY, "", "\r"),
-        line_case("nul_ends_the_text", std::string("ILMV FWY\0x ARN\n", 15), "",
-                  ALL_BUT_FWY),
+        // The NUL and every byte after it up to the newline are cut.
+        nul_case("nul_ends_the_text", "ILMV FWY\0x ARN\n"sv, "", ALL_BUT_FWY,
+                 6),
+        nul_case("nul_before_the_newline", "ILMV FWY\0\n"sv, "", ALL_BUT_FWY,
+                 1),
+        nul_case("nul_at_the_end_of_the_text", "ILMV FWY\0xy"sv, "",
+                 ALL_BUT_FWY, 3),
+        nul_case("nuls_after_the_first_are_cut_too", "ILMV FWY\0\0\0\n"sv, "",
+                 ALL_BUT_FWY, 3),
+        nul_case("nul_after_a_delimiter", "ILMV FWY \0 C\n"sv, "", ALL_BUT_FWY,
+                 3),
+        nul_case("nul_cuts_a_final_carriage_return", "ILMV FWY\0\r\n"sv, "",
+                 ALL_BUT_FWY, 2),
+        // What the NUL leaves ends in this carriage return.
+        nul_case("carriage_return_before_a_nul", "ILMV FWY\r\0\n"sv, "",
+                 ALL_BUT_FWY, 1),
+        // The count goes on across the reader's 64 KiB chunks.
+        nul_case("nul_before_a_long_tail",
+                 "ILMV FWY\0"s + std::string(100000, 'x') + "\n", "",
+                 ALL_BUT_FWY, 100001),
+        nul_case("nul_first", "\0ILMV FWY\n"sv, "", "", 9, true),
+        nul_case("nul_inside_a_name", "murphy\0 ILMV\n"sv, "murphy", "", 6,
+                 true),
+        nul_case("nul_after_an_ignored_byte", "ILMV FWYx\0A\n"sv, "",
+                 ALL_BUT_FWY, 2, false, "x"),
         line_case("bytes_outside_ascii", "ILMV\xce\xb1 FWY\n", "", ALL_BUT_FWY,
                   "", "\xce\xb1"),
     }),
@@ -128,6 +166,24 @@ TEST(InspectPartitions, RowsAreNormalizedAndFirstEqualLineIsNamed) {
   EXPECT_TRUE(inspection.lines[3].missing.empty());
   EXPECT_FALSE(inspection.lines[3].clean());
   EXPECT_TRUE(inspect_text("hp2 AGTSNQDEHRKP CMFILVWY").lines[0].clean());
+}
+
+// Every note belongs to its own line: a line with all of them leaves a clean
+// line after it clean, and a byte ignored again is reported again.
+TEST(InspectPartitions, NotesStartAfreshOnEachLine) {
+  const Inspection inspection = inspect_text(
+      "x1 AGx C AG\0zz\n"
+      "hp2 AGTSNQDEHRKP CMFILVWY\n"
+      "ILMVx FWY\n"s);
+  ASSERT_EQ(inspection.lines.size(), 3u);
+  EXPECT_EQ(inspection.lines[0].name, "x1");
+  EXPECT_EQ(notes(inspection.lines[0]),
+            "missing=RNDQEHILKMFPSTWYV,repeated=AG,ignored=x,nul=3");
+  EXPECT_EQ(inspection.lines[1].name, "hp2");
+  EXPECT_EQ(notes(inspection.lines[1]), "");
+  EXPECT_TRUE(inspection.lines[1].clean());
+  EXPECT_EQ(inspection.lines[2].name, "");
+  EXPECT_EQ(notes(inspection.lines[2]), "missing=ARNDCQEGHKPST,ignored=x");
 }
 
 TEST(InspectPartitions, ReadsNoMoreLinesThanTheReader) {
@@ -190,12 +246,15 @@ TEST(Notes, AllKindsInTheirOrder) {
   line.missing = "WY";
   line.repeated = "A";
   line.ignored = "x\\";
+  line.nul = 14;
   line.same_as = 3;
-  EXPECT_EQ(notes(line), "missing=WY,repeated=A,ignored=x\\\\,same-as=3");
+  EXPECT_EQ(notes(line),
+            "missing=WY,repeated=A,ignored=x\\\\,nul=14,same-as=3");
   LineReport empty;
+  empty.nul = 1;
   empty.empty = true;
   empty.same_as = 12;
-  EXPECT_EQ(notes(empty), "empty,same-as=12");
+  EXPECT_EQ(notes(empty), "nul=1,empty,same-as=12");
 }
 
 TEST(PrintTable, HeaderThenOneRowPerLine) {
