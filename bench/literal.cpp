@@ -251,32 +251,34 @@ void best_partitions(int letters, const double* f_table, const double* b_table,
     term[s] = f_sum > 0 && b_sum > 0 ? f_sum * std::log(f_sum / b_sum) : 0.0;
   }
 
-  // best[k][m]: the best score of m cut into k subsets, each subset taken
-  // as the one that holds the first letter of what is left.
+  // best[k * sets + m]: the best score of m cut into k subsets, each subset
+  // taken as the one that holds the first letter of what is left.
   const double none = -std::numeric_limits<double>::infinity();
-  std::vector<std::vector<double>> best(letters + 1,
-                                        std::vector<double>(sets, none));
-  best[0][0] = 0.0;
+  std::vector<double> best(static_cast<std::size_t>(letters + 1) * sets, none);
+  const auto at = [sets](int k, unsigned m) {
+    return static_cast<std::size_t>(k) * sets + m;
+  };
+  best[at(0, 0)] = 0.0;
   for (int k = 1; k <= letters; k++) {
     for (unsigned m = 1; m < sets; m++) {
       const unsigned first = m & (~m + 1);
       for (unsigned s = m; s != 0; s = (s - 1) & m) {
         if ((s & first) == 0) continue;
-        const double value = term[s] + best[k - 1][m ^ s];
-        if (value > best[k][m]) best[k][m] = value;
+        const double value = term[s] + best[at(k - 1, m ^ s)];
+        if (value > best[at(k, m)]) best[at(k, m)] = value;
       }
     }
   }
 
   for (int k = 1; k <= letters; k++) {
-    values[k - 1] = best[k][sets - 1];
+    values[k - 1] = best[at(k, sets - 1)];
     for (int i = 0; i < N; i++) rows[k - 1][i] = -1;
     unsigned m = sets - 1;
     for (int part = k; part >= 1; part--) {
       const unsigned first = m & (~m + 1);
       for (unsigned s = first; s <= m; s++) {
         if ((s & m) != s || (s & first) == 0) continue;
-        if (term[s] + best[part - 1][m ^ s] == best[part][m]) {
+        if (term[s] + best[at(part - 1, m ^ s)] == best[at(part, m)]) {
           for (int i = 0; i < letters; i++) {
             if ((s >> i & 1) != 0) rows[k - 1][i] = k - part;
           }

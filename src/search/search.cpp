@@ -42,7 +42,7 @@ std::vector<double> subset_terms(
   std::vector<double> f(count);
   std::vector<double> b(count);
   for (Set set = 1; set < count; ++set) {
-    const int top = std::bit_width(set) - 1;
+    const auto top = static_cast<int>(std::bit_width(set)) - 1;
     const Set rest = set ^ (Set{1} << top);
     const std::size_t i = letters - 1 - static_cast<std::size_t>(top);
     double f_add = f_table[pair_index(i, i)];
