@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -32,33 +34,70 @@ struct alignas(32) Levels {
   std::array<double, AA_COUNT> level;
 };
 
+// Runs task(0) to task(count - 1) on `threads` threads, the calling one
+// among them, which reports progress after each of its tasks.
+template <class Task, class Report>
+void share(std::size_t count, unsigned threads, const Task& task,
+           const Report& report) {
+  std::atomic<std::size_t> next{0};
+  const auto work = [&](bool caller) {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      task(i);
+      if (caller) report();
+    }
+  };
+  std::vector<std::jthread> helpers;
+  const auto extra = std::min<std::size_t>(threads, count) - 1;
+  for (std::size_t t = 0; t < extra; ++t) helpers.emplace_back(work, false);
+  work(true);
+}
+
+// Runs task(begin, end) over [0, size) in pieces, on `threads` threads.
+template <class Task>
+void share_range(std::size_t size, unsigned threads, const Task& task) {
+  constexpr std::size_t PIECE = std::size_t{1} << 13;
+  const std::size_t pieces = (size + PIECE - 1) / PIECE;
+  share(
+      pieces, threads,
+      [&](std::size_t i) { task(i * PIECE, std::min(size, (i + 1) * PIECE)); },
+      [] {});
+}
+
 // What one subset adds to the score, for every letter set: f ln(f / b)
 // when both sums are positive. The sums are built up a letter at a time:
-// the set's top letter joins the set below it, which has been summed.
-std::vector<double> subset_terms(
-    std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table) {
+// the set's top letter joins the set below it, which has been summed, so
+// the sets of one top letter can be summed side by side.
+std::vector<double> subset_terms(std::size_t letters,
+                                 const std::array<double, PAIR_COUNT>& f_table,
+                                 const std::array<double, PAIR_COUNT>& b_table,
+                                 unsigned threads) {
   const Set count = Set{1} << letters;
   std::vector<double> f(count);
   std::vector<double> b(count);
-  for (Set set = 1; set < count; ++set) {
-    const auto top = static_cast<int>(std::bit_width(set)) - 1;
-    const Set rest = set ^ (Set{1} << top);
-    const std::size_t i = letters - 1 - static_cast<std::size_t>(top);
-    double f_add = f_table[pair_index(i, i)];
-    double b_add = b_table[pair_index(i, i)];
-    for (Set bits = rest; bits != 0; bits &= bits - 1) {
-      const std::size_t j =
-          letters - 1 - static_cast<std::size_t>(std::countr_zero(bits));
-      f_add += f_table[pair_index(i, j)] + f_table[pair_index(j, i)];
-      b_add += b_table[pair_index(i, j)] + b_table[pair_index(j, i)];
+  for (std::size_t top = 0; top < letters; ++top) {
+    const Set start = Set{1} << top;
+    const std::size_t i = letters - 1 - top;
+    share_range(start, threads, [&](std::size_t begin, std::size_t end) {
+      for (auto rest = static_cast<Set>(begin); rest < end; ++rest) {
+        double f_add = f_table[pair_index(i, i)];
+        double b_add = b_table[pair_index(i, i)];
+        for (Set bits = rest; bits != 0; bits &= bits - 1) {
+          const std::size_t j =
+              letters - 1 - static_cast<std::size_t>(std::countr_zero(bits));
+          f_add += f_table[pair_index(i, j)] + f_table[pair_index(j, i)];
+          b_add += b_table[pair_index(i, j)] + b_table[pair_index(j, i)];
+        }
+        f[start | rest] = f[rest] + f_add;
+        b[start | rest] = b[rest] + b_add;
+      }
+    });
+  }
+  share_range(count, threads, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t set = begin; set < end; ++set) {
+      f[set] =
+          f[set] > 0 && b[set] > 0 ? f[set] * std::log(f[set] / b[set]) : 0;
     }
-    f[set] = f[rest] + f_add;
-    b[set] = b[rest] + b_add;
-  }
-  for (Set set = 0; set < count; ++set) {
-    f[set] = f[set] > 0 && b[set] > 0 ? f[set] * std::log(f[set] / b[set]) : 0;
-  }
+  });
   return f;
 }
 
@@ -199,24 +238,6 @@ void convolve(Leaf leaf, unsigned bits, const double* terms,
   convolve(leaf, bits - 1, terms, parts + half, out + half, taken + 1);
 }
 
-// Runs task(0) to task(count - 1) on `threads` threads, the calling one
-// among them, which reports progress after each of its tasks.
-template <class Task, class Report>
-void share(std::size_t count, unsigned threads, const Task& task,
-           const Report& report) {
-  std::atomic<std::size_t> next{0};
-  const auto work = [&](bool caller) {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      task(i);
-      if (caller) report();
-    }
-  };
-  std::vector<std::jthread> helpers;
-  const auto extra = std::min<std::size_t>(threads, count) - 1;
-  for (std::size_t t = 0; t < extra; ++t) helpers.emplace_back(work, false);
-  work(true);
-}
-
 // Chunks of a large convolution: the sets whose top bits follow one pattern,
 // computed from every way of sharing the pattern's letters between x and the
 // part. Up to 2^8 patterns; the largest costs (2/3)^8, 4%, of the whole.
@@ -237,6 +258,7 @@ void convolve_shared(Leaf leaf, unsigned bits, const double* terms,
                      Progress& progress) {
   // Chunks on one thread too, so that progress is told as the work goes.
   if (bits <= LEAF_BITS + 2) {
+    for (Set m = 0; m < (Set{1} << bits); ++m) out[m].level.fill(NONE);
     convolve(leaf, bits, terms, parts, out, 0);
     progress.add(std::pow(3.0, bits));
     progress.tell();
@@ -255,6 +277,8 @@ void convolve_shared(Leaf leaf, unsigned bits, const double* terms,
       [&](std::size_t i) {
         const Set pattern = patterns[i];
         Levels* chunk = out + (std::size_t{pattern} << low);
+        // Filled here rather than all at once, by the thread that needs it.
+        for (Set m = 0; m < (Set{1} << low); ++m) chunk[m].level.fill(NONE);
         for (Set x = pattern;; x = (x - 1) & pattern) {
           const Set r = pattern ^ x;
           convolve(leaf, low, terms + (std::size_t{x} << low),
@@ -283,8 +307,8 @@ Leaf choose_leaf(detail::Kernel kernel) {
 // Among the subsets of the first letter of `set` that reach `target` with
 // `parts` subsets for the rest, the one that comes first by the tie rule.
 Set pick_subset(Set set, std::size_t parts, double target,
-                const std::vector<double>& terms,
-                const std::vector<Levels>& best, std::size_t letters) {
+                const std::vector<double>& terms, const Levels* best,
+                std::size_t letters) {
   const Set top = Set{1} << (std::bit_width(set) - 1);
   const Set others = set ^ top;
   Set chosen = 0;
@@ -320,14 +344,16 @@ LetterSetResult best_partitions_of_first(
       options.threads != 0 ? options.threads
                            : std::max(1u, std::thread::hardware_concurrency());
   const Leaf leaf = choose_leaf(kernel);
-  const std::vector<double> terms = subset_terms(letters, f_table, b_table);
+  const std::vector<double> terms =
+      subset_terms(letters, f_table, b_table, threads);
 
   // best[set] for every set without A, built up by top letter: the sets
   // whose top bit is t come from the terms of sets with that top bit and the
   // sets below it, which are done.
   const unsigned below = static_cast<unsigned>(letters) - 1;
-  std::vector<Levels> best(std::size_t{1} << below);
-  for (auto& levels : best) levels.level.fill(NONE);
+  const auto best =
+      std::make_unique_for_overwrite<Levels[]>(std::size_t{1} << below);
+  best[0].level.fill(NONE);
   best[0].level[0] = 0.0;
   Progress progress{options.progress, 0};
   for (unsigned top = 0; top < below; ++top) {
@@ -335,58 +361,81 @@ LetterSetResult best_partitions_of_first(
   }
   for (unsigned top = 0; top < below; ++top) {
     const Set start = Set{1} << top;
-    convolve_shared(leaf, top, terms.data() + start, best.data(),
-                    best.data() + start, threads, progress);
+    convolve_shared(leaf, top, terms.data() + start, best.get(),
+                    best.get() + start, threads, progress);
   }
 
-  // The whole set: the subset of A, then the best of the rest.
+  // The whole set: the subset of A, then the best of the rest; each piece
+  // of the subsets of A on its own, then the pieces' maxima.
   const Set a = Set{1} << below;
   const Set others = a - 1;
-  std::vector<double> values(letters + 1, NONE);
-  for (Set x = others;; x = (x - 1) & others) {
-    const double term = terms[a | x];
-    const auto& level = best[others ^ x].level;
-    const std::size_t rest =
-        static_cast<std::size_t>(std::popcount(others ^ x));
-    for (std::size_t k = 1; k <= rest + 1; ++k) {
-      values[k] = std::max(values[k], term + level[k - 1]);
-    }
-    if (x == 0) break;
-  }
-
-  // The subset of A for every k in one more pass, as the pass is long: the
-  // first by the tie rule among those that reach the best value.
-  std::vector<Set> first(letters + 1, 0);
-  std::vector<std::uint32_t> first_bits(letters + 1, 0);
-  for (Set x = others;; x = (x - 1) & others) {
-    const double term = terms[a | x];
-    const auto& level = best[others ^ x].level;
-    const std::size_t rest =
-        static_cast<std::size_t>(std::popcount(others ^ x));
-    for (std::size_t k = 1; k <= rest + 1; ++k) {
-      if (term + level[k - 1] != values[k]) continue;
-      const std::uint32_t bits = letter_bits(a | x, letters);
-      if (first[k] == 0 || bits < first_bits[k]) {
-        first[k] = a | x;
-        first_bits[k] = bits;
+  const auto for_each_first = [&](std::size_t begin, std::size_t end,
+                                  const auto& visit) {
+    for (auto x = static_cast<Set>(begin); x < end; ++x) {
+      const double term = terms[a | x];
+      const auto& level = best[others ^ x].level;
+      const auto rest = static_cast<std::size_t>(std::popcount(others ^ x));
+      for (std::size_t k = 1; k <= rest + 1; ++k) {
+        visit(x, k, term + level[k - 1]);
       }
     }
-    if (x == 0) break;
-  }
-
-  LetterSetResult result;
-  for (std::size_t k = 1; k <= letters; ++k) {
-    std::vector<std::uint32_t> subsets{first_bits[k]};
-    Set set = (a | others) ^ first[k];
-    for (std::size_t parts = k - 1; parts-- > 0;) {
-      const Set subset = pick_subset(set, parts, best[set].level[parts + 1],
-                                     terms, best, letters);
-      subsets.push_back(letter_bits(subset, letters));
-      set ^= subset;
+  };
+  std::vector<double> values(letters + 1, NONE);
+  std::mutex merging;
+  share_range(a, threads, [&](std::size_t begin, std::size_t end) {
+    std::vector<double> piece(letters + 1, NONE);
+    for_each_first(begin, end, [&](Set, std::size_t k, double value) {
+      piece[k] = std::max(piece[k], value);
+    });
+    const std::lock_guard lock(merging);
+    for (std::size_t k = 1; k <= letters; ++k) {
+      values[k] = std::max(values[k], piece[k]);
     }
-    result.partitions.push_back(std::move(subsets));
-    result.values.push_back(values[k]);
-  }
+  });
+
+  // The subset of A for every k in one more pass: the first by the tie rule
+  // among those that reach the best value.
+  std::vector<Set> first(letters + 1, 0);
+  std::vector<std::uint32_t> first_bits(letters + 1, 0);
+  const auto keep_first = [&](std::vector<Set>& chosen,
+                              std::vector<std::uint32_t>& chosen_bits,
+                              std::size_t k, Set subset) {
+    const std::uint32_t bits = letter_bits(subset, letters);
+    if (chosen[k] == 0 || bits < chosen_bits[k]) {
+      chosen[k] = subset;
+      chosen_bits[k] = bits;
+    }
+  };
+  share_range(a, threads, [&](std::size_t begin, std::size_t end) {
+    std::vector<Set> piece(letters + 1, 0);
+    std::vector<std::uint32_t> piece_bits(letters + 1, 0);
+    for_each_first(begin, end, [&](Set x, std::size_t k, double value) {
+      if (value == values[k]) keep_first(piece, piece_bits, k, a | x);
+    });
+    const std::lock_guard lock(merging);
+    for (std::size_t k = 1; k <= letters; ++k) {
+      if (piece[k] != 0) keep_first(first, first_bits, k, piece[k]);
+    }
+  });
+
+  // The rest of each partition, subset by subset; one k to a task.
+  LetterSetResult result{std::vector<std::vector<std::uint32_t>>(letters),
+                         {values.begin() + 1, values.end()}};
+  share(
+      letters, threads,
+      [&](std::size_t task) {
+        const std::size_t k = task + 1;
+        auto& subsets = result.partitions[task];
+        subsets.push_back(first_bits[k]);
+        Set set = (a | others) ^ first[k];
+        for (std::size_t parts = k - 1; parts-- > 0;) {
+          const Set subset = pick_subset(set, parts, best[set].level[parts + 1],
+                                         terms, best.get(), letters);
+          subsets.push_back(letter_bits(subset, letters));
+          set ^= subset;
+        }
+      },
+      [] {});
   return result;
 }
 
