@@ -1,11 +1,12 @@
 # Installs both tools, their man pages, the libraries with their headers and
 # a CMake package, so that after find_package(raa-condense) a project links
-# raa::data, raa::partitions, raa::condense, raa::app and raa::inspect.
+# raa::data, raa::partitions, raa::tables, raa::condense, raa::app and
+# raa::inspect.
 # Headers keep their module folder: #include "partitions/partition.hpp".
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(raa_libraries raa_data raa_partitions raa_condense raa_app raa_inspect)
+set(raa_libraries raa_data raa_partitions raa_tables raa_condense raa_app raa_inspect)
 set(raa_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/raa)
 set(raa_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/raa-condense)
 
