@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "app/report.hpp"
 #include "condense/condense.hpp"
 #include "data/blosum62.hpp"
+#include "inspect/class_report.hpp"
+#include "inspect/line_report.hpp"
 #include "literal.hpp"
 #include "partitions/evaluation.hpp"
 #include "partitions/reader.hpp"
@@ -130,6 +133,85 @@ TEST_P(TextAgreement, WholeReportIsTheSame) {
     std::ostringstream report;
     print_report(in, report);
     ASSERT_EQ(report.str(), literal_report(text)) << "trial " << trial;
+  }
+}
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> parts;
+  std::istringstream in(line);
+  for (std::string part; std::getline(in, part, '\t');) parts.push_back(part);
+  return parts;
+}
+
+// raa-inspect --classes on the same text: its flags and sums, put back
+// together as -M, -f and -b, are the literal option line; every unordered
+// pair is listed once, in a class whose flags are those of its letters in
+// the literal rows, and the ordered pairs add up to 400.
+TEST_P(TextAgreement, ClassesGiveTheOptionLine) {
+  Rng rng(GetParam().seed + 200);
+  for (int trial = 0; trial < 10; ++trial) {
+    const std::string text = random_text(rng, GetParam());
+    const std::string report = literal_report(text);
+    const std::string line =
+        report.substr(report.rfind('\n', report.size() - 2) + 1);
+    PartitionTable rows{};
+    std::string echo;
+    const auto B = static_cast<std::size_t>(literal_read(text, rows, echo));
+
+    std::istringstream in(text);
+    std::ostringstream classes;
+    print_classes(inspect_partitions(in), BLOSUM62, classes);
+    std::istringstream table(classes.str());
+    std::string row;
+    ASSERT_TRUE(std::getline(table, row));
+    ASSERT_EQ(row, "class\tflags\tordered-pairs\tpairs\tf\tb");
+    std::vector<std::string> flags, f, b;
+    std::size_t ordered = 0;
+    std::set<std::string> listed;
+    while (std::getline(table, row)) {
+      const std::vector<std::string> cell = fields(row);
+      ASSERT_EQ(cell.size(), 6u) << row;
+      ASSERT_EQ(cell[0], std::to_string(flags.size() + 1));
+      ASSERT_EQ(cell[1].size(), B);
+      flags.push_back(cell[1]);
+      ordered += std::stoul(cell[2]);
+      std::size_t diagonal = 0;
+      std::istringstream pairs(cell[3]);
+      std::size_t count = 0;
+      for (std::string pair; pairs >> pair; ++count) {
+        ASSERT_EQ(pair.size(), 2u);
+        const auto i = static_cast<std::size_t>(letter_index(pair[0]));
+        const auto j = static_cast<std::size_t>(letter_index(pair[1]));
+        ASSERT_LE(i, j) << pair;
+        ASSERT_TRUE(listed.insert(pair).second) << pair;
+        diagonal += i == j;
+        for (std::size_t p = 0; p < B; ++p) {
+          ASSERT_EQ(cell[1][p] == '1', rows[p][i] == rows[p][j])
+              << pair << " in partition " << p << ", trial " << trial;
+        }
+      }
+      ASSERT_EQ(std::stoul(cell[2]), 2 * count - diagonal) << row;
+      f.push_back(cell[4]);
+      b.push_back(cell[5]);
+    }
+    EXPECT_EQ(listed.size(), AA_COUNT * (AA_COUNT + 1) / 2);
+    EXPECT_EQ(ordered, PAIR_COUNT);
+
+    std::string rebuilt = " -A " + std::to_string(flags.size()) + " -B " +
+                          std::to_string(B) + " -M \\{";
+    for (std::size_t p = 0; p < B; ++p) {
+      rebuilt += p == 0 ? "\\{" : ",\\{";
+      for (std::size_t k = 0; k < flags.size(); ++k) {
+        if (k != 0) rebuilt += ',';
+        rebuilt += flags[k][p];
+      }
+      rebuilt += "\\}";
+    }
+    rebuilt += "\\} -f ";
+    for (std::size_t k = 0; k < f.size(); ++k) rebuilt += (k ? "," : "") + f[k];
+    rebuilt += " -b ";
+    for (std::size_t k = 0; k < b.size(); ++k) rebuilt += (k ? "," : "") + b[k];
+    ASSERT_EQ(rebuilt + "\n", line) << "trial " << trial;
   }
 }
 

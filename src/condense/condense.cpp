@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -18,17 +19,10 @@ namespace {
 
 constexpr std::size_t WORDS = MAX_PARTITIONS / 64;
 
-// One flag per partition, bit p of word p / 64: whether the two letters of a
-// pair share a subset. Flags of partitions B and above stay clear. Left
-// uninitialized by default, so that a table of them costs nothing until used.
-struct PairVector {
-  std::array<std::uint64_t, WORDS> words;
-  friend bool operator==(const PairVector&, const PairVector&) = default;
-};
-
-// At most 191 classes: (i, j) and (j, i) always agree, and so do the 20 pairs
-// of a letter with itself.
-constexpr std::size_t MAX_CLASSES = AA_COUNT * (AA_COUNT - 1) / 2 + 1;
+// The flags of one pair, as of a class. Left uninitialized by default, so
+// that a table of them costs nothing until used.
+using PairVector = ClassFlags;
+static_assert(WORDS == std::tuple_size_v<decltype(ClassFlags::words)>);
 
 // Each letter's label in every partition, one byte each, so that eight
 // partitions are compared at once. Labels are only compared within a row, so
@@ -98,6 +92,7 @@ PairVector pair_vector(std::size_t B, const Columns& columns, std::size_t i,
   return vector;
 }
 
+// The classes in order of discovery.
 struct Classes {
   std::array<PairVector, MAX_CLASSES> vectors;
   std::array<std::uint8_t, PAIR_COUNT> of_pair;
@@ -230,8 +225,8 @@ std::uint64_t transpose8(std::uint64_t x) {
 // classes in output order. Eight classes by eight partitions at a time: their
 // flags are turned so that each partition's eight flags form one byte, which
 // becomes sixteen characters at once.
-void write_matrix(Writer& writer, std::size_t B, const Classes& classes,
-                  const std::array<std::uint8_t, MAX_CLASSES>& order) {
+void write_matrix(Writer& writer, const PairClasses& classes) {
+  const std::size_t B = classes.partitions;
   const std::size_t A = classes.count;
   const std::size_t stride = 2 * A + 4;
   // Room for all rows of eight-partition groups, and for the flags of the
@@ -246,7 +241,7 @@ void write_matrix(Writer& writer, std::size_t B, const Classes& classes,
       flags;
   for (std::size_t h = 0; 8 * h < B; ++h) {
     for (std::size_t k = 0; k < A; ++k) {
-      const std::uint64_t word = classes.vectors[order[k]].words[h / 8];
+      const std::uint64_t word = classes.flags[k].words[h / 8];
       flags[h][k] = static_cast<std::uint8_t>(word >> (8 * (h % 8)));
     }
     for (std::size_t k = A; k < 8 * groups; ++k) flags[h][k] = 0;
@@ -279,45 +274,74 @@ void write_matrix(Writer& writer, std::size_t B, const Classes& classes,
   if (B != 0) writer.write({text.data(), B * stride - 1});
 }
 
-void write_sums(Writer& writer, const Classes& classes,
-                const std::array<std::uint8_t, MAX_CLASSES>& order,
+void write_sums(Writer& writer, const PairClasses& classes,
                 const std::array<double, PAIR_COUNT>& table) {
+  const std::array<double, MAX_CLASSES> sums = class_sums(classes, table);
+  for (std::size_t k = 0; k < classes.count; ++k) {
+    if (k != 0) writer.put(',');
+    writer.write_fixed5(sums[k]);
+  }
+}
+
+}  // namespace
+
+PairClasses pair_classes(std::size_t B, const PartitionTable& table) {
+  if (B > MAX_PARTITIONS) throw std::out_of_range("pair_classes: B > 256");
+  Classes found;
+  find_classes(B, table, found);
+  const auto order = order_classes(found);
+
+  // Renumbered in output order.
+  PairClasses classes;
+  classes.partitions = B;
+  classes.count = found.count;
+  std::array<std::uint8_t, MAX_CLASSES> rank;
+  for (std::size_t k = 0; k < found.count; ++k) {
+    rank[order[k]] = static_cast<std::uint8_t>(k);
+    classes.flags[k] = found.vectors[order[k]];
+  }
+  for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
+    classes.of_pair[r] = rank[found.of_pair[r]];
+  }
+  return classes;
+}
+
+std::array<double, MAX_CLASSES> class_sums(
+    const PairClasses& classes, const std::array<double, PAIR_COUNT>& table) {
   // Adding in increasing pair index gives each class the same sum, to the
   // bit, as summing the class on its own.
   std::array<double, MAX_CLASSES> sums{};
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
     sums[classes.of_pair[r]] += table[r];
   }
-  for (std::size_t k = 0; k < classes.count; ++k) {
-    if (k != 0) writer.put(',');
-    writer.write_fixed5(sums[order[k]]);
-  }
+  return sums;
 }
 
-}  // namespace
+void write_option_line(const PairClasses& classes,
+                       const std::array<double, PAIR_COUNT>& f_table,
+                       const std::array<double, PAIR_COUNT>& b_table,
+                       std::ostream& out) {
+  Writer writer(out);
+  writer.write(" -A ");
+  writer.write_int(static_cast<long long>(classes.count));
+  writer.write(" -B ");
+  writer.write_int(static_cast<long long>(classes.partitions));
+  writer.write(" -M \\{");
+  write_matrix(writer, classes);
+  writer.write("\\} -f ");
+  write_sums(writer, classes, f_table);
+  writer.write(" -b ");
+  write_sums(writer, classes, b_table);
+  writer.put('\n');
+  writer.flush();
+}
 
 void condensate(std::size_t B, const PartitionTable& table,
                 const std::array<double, PAIR_COUNT>& f_table,
                 const std::array<double, PAIR_COUNT>& b_table,
                 std::ostream& out) {
   if (B > MAX_PARTITIONS) throw std::out_of_range("condensate: B > 256");
-  Classes classes;
-  find_classes(B, table, classes);
-  const auto order = order_classes(classes);
-
-  Writer writer(out);
-  writer.write(" -A ");
-  writer.write_int(static_cast<long long>(classes.count));
-  writer.write(" -B ");
-  writer.write_int(static_cast<long long>(B));
-  writer.write(" -M \\{");
-  write_matrix(writer, B, classes, order);
-  writer.write("\\} -f ");
-  write_sums(writer, classes, order, f_table);
-  writer.write(" -b ");
-  write_sums(writer, classes, order, b_table);
-  writer.put('\n');
-  writer.flush();
+  write_option_line(pair_classes(B, table), f_table, b_table, out);
 }
 
 }  // namespace raa

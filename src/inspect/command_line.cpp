@@ -1,5 +1,6 @@
 #include "inspect/command_line.hpp"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstddef>
 #include <limits>
@@ -8,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data/blosum62.hpp"
+#include "inspect/class_report.hpp"
 #include "inspect/line_report.hpp"
 #include "partitions/error.hpp"
 #include "partitions/evaluation.hpp"
+#include "tables/table_reader.hpp"
 
 #ifndef RAA_VERSION
 #error "RAA_VERSION must be defined by the build"
@@ -24,7 +28,8 @@ constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_FAILED = 255;
 
 void print_usage(std::string_view program, std::ostream& out) {
-  out << " * usage " << program << " [--strict] Alphabet.file\n"
+  out << " * usage " << program << " [--strict] [--tables FILE] Alphabet.file\n"
+      << " * usage " << program << " --classes [--tables FILE] Alphabet.file\n"
       << " * usage " << program << " --matrix N Alphabet.file\n"
       << " * usage " << program << " --help | --version\n";
 }
@@ -33,17 +38,23 @@ void print_help(std::string_view program, std::ostream& out) {
   print_usage(program, out);
   out << "Prints one tab-separated row per partition of Alphabet.file:\n"
          "line, name, subsets, score, partition and notes.\n"
-         "  --strict    exit with status 1 when any line has a note\n"
-         "  --matrix N  print only the same-subset matrix of partition N\n"
-         "              (1 for the first line)\n"
-         "  -h, --help  print this help\n"
-         "  --version   print the version\n";
+         "  --strict       exit with status 1 when any line has a note\n"
+         "  --tables FILE  score with the pair frequencies or counts of FILE,\n"
+         "                 a lower triangle or a square (see raa-inspect(1))\n"
+         "  --classes      print the pair classes of raa-condense's option\n"
+         "                 line: flags, pairs and sums\n"
+         "  --matrix N     print only the same-subset matrix of partition N\n"
+         "                 (1 for the first line)\n"
+         "  -h, --help     print this help\n"
+         "  --version      print the version\n";
 }
 
 struct Options {
   bool strict = false;
+  bool classes = false;
   std::optional<std::size_t> matrix;  // the partition number, from 1
   std::string matrix_text;            // as it was given
+  std::optional<std::string> tables;
   std::string file;
 };
 
@@ -70,38 +81,65 @@ std::optional<std::size_t> partition_number(std::string_view text) {
 
 enum class Action { inspect, help, version };
 
+// CLI11 takes the words apart (options anywhere, "--option=value", "--"
+// before a file that begins with a hyphen-minus); the checks and their
+// messages are this tool's own. It keeps every value given, so that an
+// option given twice is told apart.
 Action parse(int argc, const char* const* argv, Options& options) {
-  std::vector<std::string_view> files;
-  bool only_files = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (only_files || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      only_files = true;
-    } else if (arg == "-h" || arg == "--help") {
-      return Action::help;
-    } else if (arg == "--version") {
-      return Action::version;
-    } else if (arg == "--strict") {
-      options.strict = true;
-    } else if (arg == "--matrix") {
-      if (options.matrix) throw UsageError{"--matrix is given twice"};
-      if (i + 1 == argc) throw UsageError{"--matrix needs a partition number"};
-      const std::string_view value = argv[++i];
-      options.matrix = partition_number(value);
-      options.matrix_text = value;
-      if (!options.matrix) {
-        throw UsageError{"--matrix needs a partition number, not '" +
-                         std::string(value) + "'"};
-      }
-    } else {
-      throw UsageError{"unknown option " + std::string(arg)};
+  CLI::App app;
+  app.set_help_flag();
+  app.allow_extras();
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> files;
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
+  app.add_flag("--strict", options.strict);
+  app.add_flag("--classes", options.classes);
+  const auto value_option = [&app](const std::string& name) {
+    return app.add_option(name)->expected(1)->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeAll);
+  };
+  const CLI::Option* matrix = value_option("--matrix");
+  const CLI::Option* tables = value_option("--tables");
+  app.add_option("files", files);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ArgumentMismatch&) {
+    // Only an option that needs a value, given last, leaves one missing.
+    const std::string_view last = argv[argc - 1];
+    if (last.starts_with("--tables")) throw UsageError{"--tables needs a file"};
+    throw UsageError{"--matrix needs a partition number"};
+  } catch (const CLI::ParseError& e) {
+    throw UsageError{e.what()};
+  }
+  if (help) return Action::help;
+  if (version) return Action::version;
+  for (const std::string& extra : app.remaining()) {
+    // CLI11 passes on the "--" that ends the options.
+    if (extra != "--") throw UsageError{"unknown option " + extra};
+  }
+  if (matrix->count() > 1) throw UsageError{"--matrix is given twice"};
+  if (matrix->count() == 1) {
+    const std::string& value = matrix->results().front();
+    options.matrix = partition_number(value);
+    options.matrix_text = value;
+    if (!options.matrix) {
+      throw UsageError{"--matrix needs a partition number, not '" + value +
+                       "'"};
     }
   }
-  if (options.strict && options.matrix) {
-    throw UsageError{"--strict and --matrix cannot be used together"};
-  }
+  if (tables->count() > 1) throw UsageError{"--tables is given twice"};
+  if (tables->count() == 1) options.tables = tables->results().front();
+  const auto exclusive = [](bool a, bool b, std::string_view both) {
+    if (a && b)
+      throw UsageError{std::string(both) + " cannot be used together"};
+  };
+  const bool has_matrix = options.matrix.has_value();
+  exclusive(options.strict, has_matrix, "--strict and --matrix");
+  exclusive(options.classes, has_matrix, "--classes and --matrix");
+  exclusive(options.tables.has_value(), has_matrix, "--tables and --matrix");
+  exclusive(options.strict, options.classes, "--strict and --classes");
   if (files.empty()) throw UsageError{"no alphabet file is given"};
   if (files.size() > 1) throw UsageError{"only one alphabet file is read"};
   options.file = files.front();
@@ -149,6 +187,10 @@ int run_inspect(int argc, const char* const* argv, std::ostream& out,
   }
 
   try {
+    // The tables first: a bad one is reported before the file is read.
+    std::optional<PairTables> read_tables;
+    if (options.tables) read_tables = read_pair_tables(*options.tables);
+    const PairTables& tables = read_tables ? *read_tables : blosum62_tables();
     const Inspection inspection = inspect_partitions(options.file);
     // Like raa-condense, warn once the output is out.
     const auto warn = [&] {
@@ -177,7 +219,13 @@ int run_inspect(int argc, const char* const* argv, std::ostream& out,
       warn();
       return 0;
     }
-    print_table(inspection, out);
+    if (options.classes) {
+      print_classes(inspection, tables, out);
+      flush(out);
+      warn();
+      return 0;
+    }
+    print_table(inspection, tables, out);
     flush(out);
     warn();
     return options.strict && has_notes(inspection) ? EXIT_NOTES : 0;

@@ -228,16 +228,21 @@ std::string subsets_text(const PartitionRow& normalized) {
   return text;
 }
 
-void print_table(const Inspection& inspection, std::ostream& out) {
+void print_table(const Inspection& inspection, const PairTables& tables,
+                 std::ostream& out) {
   out << "line\tname\tsubsets\tscore\tpartition\tnotes\n";
   for (const LineReport& line : inspection.lines) {
     std::array<char, 64> score;
     std::snprintf(score.data(), score.size(), "%.6f",
-                  blosum62_score(line.partition));
+                  eval_partition(line.partition, tables.f, tables.b));
     out << line.line << '\t' << visible(line.name) << '\t'
         << subset_count(line.partition) << '\t' << score.data() << '\t'
         << subsets_text(line.partition) << '\t' << notes(line) << '\n';
   }
+}
+
+void print_table(const Inspection& inspection, std::ostream& out) {
+  print_table(inspection, blosum62_tables(), out);
 }
 
 }  // namespace raa

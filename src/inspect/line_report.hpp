@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/blosum62.hpp"
+#include "data/pair_tables.hpp"
 #include "partitions/partition.hpp"
 
 namespace raa {
@@ -62,7 +64,12 @@ std::string notes(const LineReport& line);
 // The subsets in display_partition order, separated by single spaces.
 std::string subsets_text(const PartitionRow& normalized);
 
-// The tab-separated table: a header line, then one row per line report.
+// The tab-separated table: a header line, then one row per line report,
+// scored by eval_partition with `tables`.
+void print_table(const Inspection& inspection, const PairTables& tables,
+                 std::ostream& out = std::cout);
+
+// The same with the BLOSUM62 tables.
 void print_table(const Inspection& inspection, std::ostream& out = std::cout);
 
 }  // namespace raa

@@ -88,6 +88,47 @@ TEST(Condensate, RejectsMorePartitionsThanTheTableHolds) {
       condensate(MAX_PARTITIONS + 1, table, BLOSUM_FIJ, BLOSUM_BIJ, out),
       std::out_of_range);
   EXPECT_EQ(out.str(), "");
+  EXPECT_THROW(pair_classes(MAX_PARTITIONS + 1, table), std::out_of_range);
+}
+
+std::size_t at(char a, char b) {
+  return pair_index(static_cast<std::size_t>(letter_index(a)),
+                    static_cast<std::size_t>(letter_index(b)));
+}
+
+std::string flags_text(const PairClasses& classes, std::size_t k) {
+  std::string text;
+  for (std::size_t p = 0; p < classes.partitions; ++p) {
+    text += classes.flags[k][p] ? '1' : '0';
+  }
+  return text;
+}
+
+// The three-line file of the option line's worked example: its classes in
+// discovery order are (A A) 111, (A R) 001, (A S) 101 and (R I) 011; the
+// exchange sort puts them in the order 001, 101, 011, 111.
+TEST(PairClasses, AsTheOptionLineListsThem) {
+  std::istringstream in(
+      "AGST C DENQ HKR ILMV FWY P\nAG,ST;C.DENQ-HKRILMVFWYP\n\n");
+  PartitionTable table{};
+  const ReadResult read = read_partitions(in, table, nullptr);
+  const PairClasses classes = pair_classes(read.count, table);
+  EXPECT_EQ(classes.partitions, 3u);
+  ASSERT_EQ(classes.count, 4u);
+  EXPECT_EQ(flags_text(classes, 0), "001");
+  EXPECT_EQ(flags_text(classes, 1), "101");
+  EXPECT_EQ(flags_text(classes, 2), "011");
+  EXPECT_EQ(flags_text(classes, 3), "111");
+  EXPECT_EQ(classes.of_pair[at('A', 'R')], 0);
+  EXPECT_EQ(classes.of_pair[at('S', 'A')], 1);
+  EXPECT_EQ(classes.of_pair[at('R', 'I')], 2);
+  EXPECT_EQ(classes.of_pair[at('I', 'R')], 2);
+  EXPECT_EQ(classes.of_pair[at('V', 'V')], 3);
+  // The -f values of the example, 0.36545, 0.03198, 0.10028 and 0.50229.
+  const auto sums = class_sums(classes, BLOSUM_FIJ);
+  const std::array<double, 4> f = {0.36545, 0.03198, 0.10028, 0.50229};
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(sums[k], f[k], 5e-6) << k;
+  EXPECT_EQ(sums[4], 0.0);
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include "app/report.hpp"
+#include "condense/condense.hpp"
 #include "data/blosum62.hpp"
+#include "inspect/class_report.hpp"
 #include "inspect/line_report.hpp"
 #include "partitions/evaluation.hpp"
 #include "partitions/reader.hpp"
 #include "search/greedy.hpp"
+#include "tables/table_reader.hpp"
 
 int main() {
   // The library example of the README.
@@ -25,7 +29,18 @@ int main() {
   raa::print_report(one_line, std::cout);
 
   std::istringstream two_lines("hp2 AGTSNQDEHRKP CMFILVWY\nag ST\n");
-  raa::print_table(raa::inspect_partitions(two_lines), std::cout);
+  const raa::Inspection inspection = raa::inspect_partitions(two_lines);
+  raa::print_table(inspection, std::cout);
+
+  // Every pair weighs the same: a class's sums are its share of the 400.
+  std::string ones = "A R N D C Q E G H I L K M F P S T W Y V\n";
+  for (std::size_t row = 1; row <= 20; ++row) {
+    for (std::size_t k = 0; k < row; ++k) ones += k == 0 ? "1" : " 1";
+    ones += '\n';
+  }
+  std::istringstream tables(ones);
+  raa::print_classes(inspection, raa::read_pair_tables(tables, "ones.qij"),
+                     std::cout);
 
   // The greedy chain's two subsets.
   const auto chain = raa::greedy_partitions(raa::BLOSUM_FIJ, raa::BLOSUM_BIJ);

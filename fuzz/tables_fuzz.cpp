@@ -1,0 +1,223 @@
+// Reads arbitrary bytes as a pair-frequency file and checks the outcome
+// against a plain model of the format, worked out here from its description
+// alone: either the same error line, or the same tables, computed in long
+// double from the same numbers.
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.hpp"
+#include "data/amino_acids.hpp"
+#include "tables/table_reader.hpp"
+
+namespace raa::fuzz {
+namespace {
+
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// [-] (digits [. digits*] | . digits) [(e|E) [+|-] digits]
+bool decimal(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && t[i] == '-') ++i;
+  std::size_t whole = 0;
+  while (i < t.size() && digit(t[i])) ++i, ++whole;
+  std::size_t fraction = 0;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && digit(t[i])) ++i, ++fraction;
+  }
+  if (whole + fraction == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t exponent = 0;
+    while (i < t.size() && digit(t[i])) ++i, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == t.size();
+}
+
+// A number the format accepts, or nothing.
+std::optional<double> entry(std::string_view t) {
+  if (!decimal(t)) return std::nullopt;
+  const std::string text(t);
+  errno = 0;
+  const double v = std::strtod(text.c_str(), nullptr);
+  if (std::isinf(v) || v < 0) return std::nullopt;
+  // A mantissa with some digit other than 0 that comes out as 0 lies below
+  // the range of a double.
+  const std::string mantissa = text.substr(0, text.find_first_of("eE"));
+  if (v == 0 && mantissa.find_first_of("123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return v == 0 ? 0.0 : v;
+}
+
+struct Outcome {
+  std::size_t error_line = 0;  // 0 when the table is good
+  std::vector<long double> f, b;
+};
+
+Outcome model(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t newlines = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    ++newlines;
+    start = end + 1;
+  }
+  Outcome out;
+  std::vector<std::size_t> order;  // header position -> letter
+  std::vector<std::vector<double>> square(AA_COUNT,
+                                          std::vector<double>(AA_COUNT, 0.0));
+  std::vector<std::size_t> row_count;  // numbers on each row read
+  std::size_t last_row = 0;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    std::vector<std::string_view> words;
+    const std::string_view line = lines[n];
+    for (std::size_t i = 0; i < line.size();) {
+      if (blank(line[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < line.size() && !blank(line[j])) ++j;
+      words.push_back(line.substr(i, j - i));
+      i = j;
+    }
+    if (words.empty() || words[0][0] == '#') continue;
+    const std::size_t number = n + 1;
+    if (order.empty()) {
+      std::string seen;
+      for (const std::string_view w : words) {
+        if (w.size() != 1 || AA.find(w[0]) == std::string_view::npos ||
+            seen.find(w[0]) != std::string::npos) {
+          out.error_line = number;
+          return out;
+        }
+        seen += w[0];
+      }
+      if (seen.size() != AA_COUNT) {
+        out.error_line = number;
+        return out;
+      }
+      for (const char c : seen) order.push_back(AA.find(c));
+      continue;
+    }
+    const std::size_t r = row_count.size();
+    const bool triangle =
+        row_count.empty() ? words.size() == 1 : row_count[0] == 1;
+    const std::size_t want = triangle ? r + 1 : AA_COUNT;
+    if (r == AA_COUNT ||
+        (r == 0 && words.size() != 1 && words.size() != AA_COUNT) ||
+        words.size() != want) {
+      out.error_line = number;
+      return out;
+    }
+    for (std::size_t c = 0; c < want; ++c) {
+      const auto v = entry(words[c]);
+      if (!v) {
+        out.error_line = number;
+        return out;
+      }
+      const std::size_t a = order[r], b = order[c];
+      if (triangle) {
+        square[a][b] = square[b][a] = *v;
+      } else {
+        if (c < r && square[b][a] != *v) {
+          out.error_line = number;
+          return out;
+        }
+        square[a][b] = *v;
+      }
+    }
+    row_count.push_back(words.size());
+    last_row = number;
+  }
+  if (row_count.size() < AA_COUNT) {
+    out.error_line = newlines + 1;
+    return out;
+  }
+  long double total = 0;
+  for (const auto& row : square) {
+    for (const double v : row) total += v;
+  }
+  if (total == 0) {
+    out.error_line = last_row;
+    return out;
+  }
+  std::vector<long double> p(AA_COUNT, 0);
+  out.f.resize(PAIR_COUNT);
+  out.b.resize(PAIR_COUNT);
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      out.f[i * AA_COUNT + j] = square[i][j] / total;
+      p[i] += square[i][j] / total;
+    }
+  }
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      out.b[i * AA_COUNT + j] = p[i] * p[j];
+    }
+  }
+  return out;
+}
+
+bool close(double got, long double want) {
+  return std::fabs(static_cast<long double>(got) - want) <=
+         1e-12L * want + 1e-290L;
+}
+
+void check_input(std::string_view text) {
+  const Outcome expected = model(text);
+  std::istringstream in{std::string(text)};
+  try {
+    const PairTables tables = read_pair_tables(in, "t");
+    FUZZ_CHECK(expected.error_line == 0);
+    long double sum = 0;
+    for (std::size_t i = 0; i < AA_COUNT; ++i) {
+      for (std::size_t j = 0; j < AA_COUNT; ++j) {
+        const std::size_t r = pair_index(i, j);
+        FUZZ_CHECK(close(tables.f[r], expected.f[r]));
+        FUZZ_CHECK(close(tables.b[r], expected.b[r]));
+        FUZZ_CHECK(tables.f[r] == tables.f[pair_index(j, i)]);
+        FUZZ_CHECK(tables.b[r] == tables.b[pair_index(j, i)]);
+        sum += tables.f[r];
+      }
+    }
+    FUZZ_CHECK(std::fabs(sum - 1) < 1e-12L);
+  } catch (const TableError& error) {
+    FUZZ_CHECK(error.line() == expected.error_line);
+    const std::string message = error.what();
+    const std::string prefix =
+        " ERROR : t:" + std::to_string(error.line()) + ": ";
+    FUZZ_CHECK(message.starts_with(prefix) && message.size() > prefix.size());
+    FUZZ_CHECK(message.find('\n') == std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace raa::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  raa::fuzz::check_input(
+      std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}

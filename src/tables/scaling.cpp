@@ -1,0 +1,58 @@
+#include "tables/scaling.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+
+namespace raa {
+namespace {
+
+double sum_of(const std::array<double, PAIR_COUNT>& table) {
+  double sum = 0.0;
+  for (const double value : table) sum += value;
+  return sum;
+}
+
+}  // namespace
+
+PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      const double w = weights[pair_index(i, j)];
+      if (!std::isfinite(w) || w < 0) {
+        throw std::invalid_argument(
+            "scaled_tables: a weight is not finite "
+            "and non-negative");
+      }
+      if (w != weights[pair_index(j, i)]) {
+        throw std::invalid_argument("scaled_tables: weights not symmetric");
+      }
+    }
+  }
+  std::array<double, PAIR_COUNT> w = weights;
+  double total = sum_of(w);
+  if (std::isinf(total)) {
+    // 400 entries of at most DBL_MAX add up to less than 2^1033; scaling by
+    // a power of two leaves every ratio as it was.
+    for (double& value : w) value = std::ldexp(value, -16);
+    total = sum_of(w);
+  }
+  if (total == 0) throw std::invalid_argument("scaled_tables: all weights 0");
+
+  PairTables tables;
+  for (std::size_t r = 0; r < PAIR_COUNT; ++r) tables.f[r] = w[r] / total;
+  std::array<double, AA_COUNT> marginal{};
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      marginal[i] += tables.f[pair_index(i, j)];
+    }
+  }
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      tables.b[pair_index(i, j)] = marginal[i] * marginal[j];
+    }
+  }
+  return tables;
+}
+
+}  // namespace raa

@@ -1,0 +1,218 @@
+#include "tables/table_reader.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "partitions/file_input.hpp"
+#include "tables/scaling.hpp"
+
+namespace raa {
+namespace {
+
+constexpr bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string_view> split(std::string_view line) {
+  std::vector<std::string_view> tokens;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !is_blank(line[i])) ++i;
+    if (i > start) tokens.push_back(line.substr(start, i - start));
+  }
+  return tokens;
+}
+
+// A token as it can be shown in a message: printable ASCII as it is, other
+// bytes as \xHH, and at most 32 bytes of it.
+std::string quoted(std::string_view token) {
+  static constexpr std::string_view HEX = "0123456789ABCDEF";
+  constexpr std::size_t SHOWN = 32;
+  std::string text = "'";
+  for (const char c : token.substr(0, SHOWN)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+      text += c;
+    } else {
+      text += "\\x";
+      text += HEX[byte >> 4];
+      text += HEX[byte & 0xF];
+    }
+  }
+  if (token.size() > SHOWN) text += "...";
+  return text + "'";
+}
+
+std::string shortest(double value) {
+  std::array<char, 32> text;
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value);
+  return {text.data(), end.ptr};
+}
+
+class TableParser {
+ public:
+  explicit TableParser(std::string_view name) : name_(name) {}
+
+  void line(std::string_view text) {
+    ++line_;
+    const std::vector<std::string_view> tokens = split(text);
+    if (tokens.empty() || tokens.front().front() == '#') return;
+    if (!header_read_) {
+      header(tokens);
+    } else {
+      row(tokens);
+    }
+  }
+
+  PairTables finish(std::size_t end_line) {
+    if (!header_read_) {
+      fail(end_line, "the file ends before the header naming the 20 letters");
+    }
+    if (rows_ < AA_COUNT) {
+      fail(end_line,
+           "the file ends after " + std::to_string(rows_) + " of the 20 rows");
+    }
+    bool any = false;
+    for (const double w : weights_) any = any || w != 0;
+    if (!any) fail(last_row_line_, "every entry of the table is 0");
+    return scaled_tables(weights_);
+  }
+
+ private:
+  [[noreturn]] void fail(std::size_t line, const std::string& reason) const {
+    throw TableError(name_, line, reason);
+  }
+  [[noreturn]] void fail(const std::string& reason) const {
+    fail(line_, reason);
+  }
+
+  void header(const std::vector<std::string_view>& tokens) {
+    std::array<bool, AA_COUNT> named{};
+    std::size_t count = 0;
+    for (const std::string_view token : tokens) {
+      const int k = token.size() == 1 ? letter_index(token[0]) : NOT_A_LETTER;
+      if (k == NOT_A_LETTER) {
+        fail("the header names " + quoted(token) +
+             ", which is not one of the 20 letters " + std::string(AA));
+      }
+      const auto letter = static_cast<std::size_t>(k);
+      if (named[letter])
+        fail("the header names " + std::string(token) + " twice");
+      named[letter] = true;
+      letters_[count++] = letter;
+    }
+    if (count < AA_COUNT) {
+      std::string missing;
+      for (std::size_t k = 0; k < AA_COUNT; ++k) {
+        if (!named[k]) missing += AA[k];
+      }
+      fail("the header names " + std::to_string(count) +
+           " letters, not 20; missing: " + missing);
+    }
+    header_read_ = true;
+  }
+
+  void row(const std::vector<std::string_view>& tokens) {
+    if (rows_ == AA_COUNT) fail("more than 20 rows");
+    const std::size_t i = rows_;
+    const std::string label =
+        "row " + std::to_string(i + 1) + " (" + AA[letters_[i]] + ")";
+    if (i == 0) {
+      if (tokens.size() != 1 && tokens.size() != AA_COUNT) {
+        fail(label + " has " + std::to_string(tokens.size()) +
+             " numbers; 1 starts a lower triangle, 20 a square");
+      }
+      square_ = tokens.size() == AA_COUNT;
+    }
+    const std::size_t expected = square_ ? AA_COUNT : i + 1;
+    if (tokens.size() != expected) {
+      fail(label + " has " + std::to_string(tokens.size()) + " numbers; " +
+           std::to_string(expected) +
+           (square_ ? " expected in a square" : " expected in a triangle"));
+    }
+    for (std::size_t c = 0; c < expected; ++c) {
+      const double value = number(tokens[c], i, c);
+      const std::size_t r = pair_index(letters_[i], letters_[c]);
+      const std::size_t mirror = pair_index(letters_[c], letters_[i]);
+      if (!square_) {
+        weights_[r] = value;
+        weights_[mirror] = value;
+      } else if (c < i && weights_[mirror] != value) {
+        fail("the square is not symmetric: row " +
+             std::string(1, AA[letters_[i]]) + ", column " + AA[letters_[c]] +
+             " holds " + shortest(value) + ", row " + AA[letters_[c]] +
+             ", column " + AA[letters_[i]] + " (line " +
+             std::to_string(row_lines_[c]) + ") " + shortest(weights_[mirror]));
+      } else {
+        weights_[r] = value;
+      }
+    }
+    row_lines_[i] = line_;
+    last_row_line_ = line_;
+    ++rows_;
+  }
+
+  double number(std::string_view token, std::size_t i, std::size_t c) const {
+    const std::string where = " in row " + std::string(1, AA[letters_[i]]) +
+                              ", column " + AA[letters_[c]];
+    double value = 0;
+    const char* end = token.data() + token.size();
+    const auto result = std::from_chars(token.data(), end, value);
+    if (result.ptr != end || result.ec == std::errc::invalid_argument) {
+      fail(quoted(token) + where + " is not a number");
+    }
+    if (result.ec == std::errc::result_out_of_range) {
+      fail(quoted(token) + where + " is beyond the range of a double");
+    }
+    if (std::isnan(value)) fail(quoted(token) + where + " is NaN");
+    if (std::isinf(value)) fail(quoted(token) + where + " is infinite");
+    if (value < 0) fail(quoted(token) + where + " is negative");
+    // -0 is 0, and is kept without its sign.
+    return value == 0 ? 0.0 : value;
+  }
+
+  std::string_view name_;
+  std::size_t line_ = 0;
+  bool header_read_ = false;
+  std::array<std::size_t, AA_COUNT> letters_{};  // header position -> AA
+  bool square_ = false;
+  std::size_t rows_ = 0;
+  std::array<std::size_t, AA_COUNT> row_lines_{};
+  std::size_t last_row_line_ = 0;
+  std::array<double, PAIR_COUNT> weights_{};
+};
+
+}  // namespace
+
+TableError::TableError(std::string_view name, std::size_t line,
+                       std::string_view reason)
+    : Error(" ERROR : " + std::string(name) + ":" + std::to_string(line) +
+            ": " + std::string(reason)),
+      line_(line) {}
+
+PairTables read_pair_tables(std::istream& in, std::string_view name) {
+  TableParser parser(name);
+  std::string text;
+  std::size_t newlines = 0;
+  while (std::getline(in, text)) {
+    // getline stops at the end of the file as well as at a newline.
+    if (!in.eof()) ++newlines;
+    parser.line(text);
+  }
+  if (in.bad()) throw ReadError(name);
+  return parser.finish(newlines + 1);
+}
+
+PairTables read_pair_tables(const std::string& path) {
+  InputFile file(path);
+  return read_pair_tables(file.stream(), path);
+}
+
+}  // namespace raa
