@@ -5,6 +5,7 @@
 
 #include "app/report.hpp"
 #include "partitions/error.hpp"
+#include "partitions/reader.hpp"
 
 namespace {
 
@@ -25,9 +26,7 @@ int main(int argc, char** argv) {
     std::cout.flush();
     if (!std::cout.good()) throw raa::WriteError();
     if (read.truncated) {
-      std::cerr << " WARNING : " << argv[1] << " has more than "
-                << raa::MAX_PARTITIONS << " lines; only the first "
-                << raa::MAX_PARTITIONS << " are read\n";
+      std::cerr << " WARNING : " << raa::truncation_warning(argv[1]) << '\n';
     }
   } catch (const raa::Error& e) {
     std::cerr << e.what() << '\n';

@@ -166,4 +166,14 @@ ReadResult read_partitions(std::istream& in, PartitionTable& table,
 ReadResult read_partitions(const std::string& path, PartitionTable& table,
                            std::ostream* echo = &std::cout);
 
+// What the tools warn of when read_partitions left lines unread:
+// "PATH has more than 256 lines; only the first 256 are read".
+std::string truncation_warning(std::string_view path);
+
+// The row of `text` read as one line of an alphabet file, labels as the
+// reader gives them; a final newline may end it. Throws
+// std::invalid_argument when a newline comes before the end, as the text
+// would then be several lines.
+PartitionRow parse_partition(std::string_view text);
+
 }  // namespace raa
