@@ -1,7 +1,8 @@
 # Installs both tools, their man pages, the libraries with their headers and
 # a CMake package, so that after find_package(raa-condense) a project links
 # raa::data, raa::partitions, raa::tables, raa::condense, raa::app,
-# raa::inspect and raa::search (the list raa_libraries).
+# raa::inspect and raa::search (the list raa_libraries). The Python module
+# installs itself (python/CMakeLists.txt).
 # Headers keep their module folder: #include "partitions/partition.hpp".
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
