@@ -115,6 +115,11 @@ PYBIND11_MODULE(raa, m) {
   using namespace raa;
   using namespace raa::python;
 
+  // The signatures pybind11 writes call every argument a handle; each
+  // docstring begins with the one a Python reader wants instead.
+  py::options signatures;
+  signatures.disable_function_signatures();
+
   m.doc() =
       "Reduced amino-acid alphabets: read, compare and score partitions of "
       "the 20 amino acids, condense them into pair classes, and search for "
@@ -153,6 +158,7 @@ PYBIND11_MODULE(raa, m) {
              return scaled_tables(to_table(weights));
            }),
            py::arg("weights"),
+           "Tables(weights: Sequence[Sequence[float]])\n\n"
            "Tables from a 20 x 20 nested sequence or array of pair "
            "frequencies or counts, rows and columns in AA order, symmetric, "
            "finite and not negative: f is the weights scaled to add up to 1, "
@@ -161,6 +167,7 @@ PYBIND11_MODULE(raa, m) {
           "read",
           [](py::handle path) { return read_pair_tables(to_path(path)); },
           py::arg("path"),
+          "read(path: str | bytes | os.PathLike) -> Tables\n\n"
           "Tables from a pair-frequency file (.qij), as raa-inspect --tables "
           "reads it.")
       .def_property_readonly(
@@ -191,6 +198,7 @@ PYBIND11_MODULE(raa, m) {
         return rows;
       },
       py::arg("path"),
+      "read_partitions(path: str | bytes | os.PathLike) -> list[list[int]]\n\n"
       "The partition rows of an alphabet file, one a line, labels as read, "
       "as raa-condense reads them; a TruncationWarning when lines beyond "
       "the MAX_PARTITIONS-th are left unread.");
@@ -198,6 +206,7 @@ PYBIND11_MODULE(raa, m) {
       "parse_partition",
       [](const std::string& text) { return row_list(parse_partition(text)); },
       py::arg("text"),
+      "parse_partition(text: str | bytes) -> list[int]\n\n"
       "The row of one line of an alphabet file, such as "
       "'AGPST C DENQ FWY HKR ILMV'; a final newline may end it.");
 
@@ -242,6 +251,8 @@ PYBIND11_MODULE(raa, m) {
         return inspection.lines;
       },
       py::arg("path"),
+      "inspect_partitions(path: str | bytes | os.PathLike) -> "
+      "list[LineReport]\n\n"
       "A LineReport for each line of an alphabet file, read as "
       "read_partitions reads it.");
 
@@ -254,15 +265,18 @@ PYBIND11_MODULE(raa, m) {
         return row_list(normalized);
       },
       py::arg("row"),
+      "normalize(row: Sequence[int]) -> list[int]\n\n"
       "The row relabelled 0, 1, ... in order of first appearance along AA.");
   m.def(
       "equals",
       [](py::handle p, py::handle q) { return equals(to_row(p), to_row(q)); },
       py::arg("p"), py::arg("q"),
+      "equals(p: Sequence[int], q: Sequence[int]) -> bool\n\n"
       "Whether both rows group the 20 letters alike, whatever their labels.");
   m.def(
       "max_partition",
       [](py::handle row) { return max_partition(to_row(row)); }, py::arg("row"),
+      "max_partition(row: Sequence[int]) -> int\n\n"
       "The largest label of the row, or 0 when all are below 0.");
   m.def(
       "subset_matrix",
@@ -286,6 +300,8 @@ PYBIND11_MODULE(raa, m) {
         return numpy.attr("array")(lists, py::arg("dtype") = "bool");
       },
       py::arg("row"),
+      "subset_matrix(row: Sequence[int]) -> numpy.ndarray | "
+      "list[list[bool]]\n\n"
       "The 20 x 20 same-subset matrix, True where two letters share a "
       "subset: a NumPy array of bools when NumPy can be imported, else 20 "
       "lists of 20 bools.");
@@ -297,6 +313,7 @@ PYBIND11_MODULE(raa, m) {
         return subsets_text(normalized);
       },
       py::arg("row"),
+      "subsets_text(row: Sequence[int]) -> str\n\n"
       "The subsets of the row, by first appearance along AA, letters in AA "
       "order, separated by single spaces: 'AGPST RHK NDQE C ILMV FWY'.");
   m.def(
@@ -306,6 +323,8 @@ PYBIND11_MODULE(raa, m) {
         return eval_partition(to_row(row), weights.f, weights.b);
       },
       py::arg("row"), py::arg("tables") = py::none(),
+      "eval_partition(row: Sequence[int], tables: Tables | None = None) -> "
+      "float\n\n"
       "The score of the row, the score of raa-inspect: the sum over its "
       "subsets (labels from 0) of f ln(f / b), f and b summed over the "
       "pairs inside the subset; with BLOSUM62 unless tables are given.");
@@ -348,6 +367,8 @@ PYBIND11_MODULE(raa, m) {
                     "its newline included.");
   m.def("condense", &condense_rows, py::arg("rows"),
         py::arg("tables") = py::none(),
+        "condense(rows: Sequence[Sequence[int]], tables: Tables | None = None) "
+        "-> Condensation\n\n"
         "The pair classes of at most MAX_PARTITIONS partition rows, as "
         "raa-condense finds them, with the sums of the tables (BLOSUM62 "
         "unless given).");
@@ -385,6 +406,9 @@ PYBIND11_MODULE(raa, m) {
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("threads") = 0,
+      "best_partitions(tables: Tables | None = None, *, subsets: int | "
+      "Iterable[int] | None = None, threads: int = 0) -> "
+      "list[ScoredPartition]\n\n"
       "For every number of subsets k from 1 to 20, or those of `subsets`, "
       "the partition into k subsets with the highest score, as raa-search "
       "finds it, on `threads` threads (0: one per core). Other Python "
@@ -403,6 +427,8 @@ PYBIND11_MODULE(raa, m) {
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(),
+      "greedy_partitions(tables: Tables | None = None, *, subsets: int | "
+      "Iterable[int] | None = None) -> list[ScoredPartition]\n\n"
       "The chain of greedy merges, from 1 to 20 subsets or those of "
       "`subsets`, as raa-search --greedy finds it.");
 }
