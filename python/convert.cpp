@@ -182,6 +182,19 @@ std::string to_path(py::handle path) {
   return py::reinterpret_steal<py::bytes>(native);
 }
 
+std::string to_bytes(py::handle text) {
+  if (py::isinstance<py::bytes>(text)) {
+    return py::reinterpret_borrow<py::bytes>(text);
+  }
+  if (!py::isinstance<py::str>(text)) {
+    throw py::type_error("the text is a str or bytes, not " + type_name(text));
+  }
+  PyObject* bytes =
+      PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+  if (bytes == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::bytes>(bytes);
+}
+
 py::str text_of(std::string_view bytes) {
   PyObject* text = PyUnicode_DecodeUTF8(
       bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");

@@ -46,6 +46,10 @@ py::list table_lists(const std::array<double, PAIR_COUNT>& table);
 // it; Python's own TypeError or ValueError otherwise.
 std::string to_path(py::handle path);
 
+// A str, as UTF-8 with surrogate escapes turned back into the bytes they
+// stand for, or bytes as they are; TypeError otherwise.
+std::string to_bytes(py::handle text);
+
 // Bytes from a file (names, ignored characters, messages with a path in
 // them) as a str that gives the same bytes back: UTF-8, other bytes as
 // surrogate escapes, as os.fsdecode does.

@@ -204,7 +204,7 @@ PYBIND11_MODULE(raa, m) {
       "the MAX_PARTITIONS-th are left unread.");
   m.def(
       "parse_partition",
-      [](const std::string& text) { return row_list(parse_partition(text)); },
+      [](py::handle text) { return row_list(parse_partition(to_bytes(text))); },
       py::arg("text"),
       "parse_partition(text: str | bytes) -> list[int]\n\n"
       "The row of one line of an alphabet file, such as "

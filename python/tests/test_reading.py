@@ -97,6 +97,8 @@ def test_parse_partition_of_a_string():
     expected = [next(v for s, v in labels.items() if a in s) for a in AA]
     assert raa.parse_partition("AGPST C DENQ FWY HKR ILMV") == expected
     assert raa.parse_partition("dayhoff6 AGPST,C;DENQ.FWY-HKR\tILMV\n") == expected
+    # A str gives back the bytes that inspect_partitions decoded.
+    assert raa.parse_partition("\udcff AG ST") == raa.parse_partition(b"\xff AG ST")
     # Letters not named join the first subset; the last naming counts.
     assert raa.parse_partition("") == [0] * 20
     assert raa.parse_partition("A A") == [1] + [0] * 19
