@@ -54,15 +54,10 @@ def test_chosen_numbers_of_subsets(subsets, listed):
         assert table(chosen) == run("search", "--greedy", "--subsets", listed).stdout
 
 
-def test_chosen_best_partitions(best):
-    chosen = raa.best_partitions(subsets=[8, 2])
+def test_chosen_best_partitions_on_three_threads(best):
+    chosen = raa.best_partitions(raa.BLOSUM62, subsets=[8, 2], threads=3)
     assert table(chosen) == run("search", "--subsets", "2,8").stdout
-    assert [r.score for r in chosen] == [best[1].score, best[7].score]
-
-
-def test_thread_count_does_not_change_the_result(best):
-    again = raa.best_partitions(raa.BLOSUM62, threads=3)
-    assert [(r.row, r.score) for r in again] == [(r.row, r.score) for r in best]
+    assert [(r.row, r.score) for r in chosen] == [(r.row, r.score) for r in (best[1], best[7])]
 
 
 def test_search_with_other_tables():
