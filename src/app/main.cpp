@@ -5,6 +5,7 @@
 
 #include "app/report.hpp"
 #include "partitions/error.hpp"
+#include "partitions/reader.hpp"
 
 namespace {
 
@@ -24,11 +25,7 @@ int main(int argc, char** argv) {
     const raa::ReadResult read = raa::print_report(argv[1]);
     std::cout.flush();
     if (!std::cout.good()) throw raa::WriteError();
-    if (read.truncated) {
-      std::cerr << " WARNING : " << argv[1] << " has more than "
-                << raa::MAX_PARTITIONS << " lines; only the first "
-                << raa::MAX_PARTITIONS << " are read\n";
-    }
+    if (read.truncated) std::cerr << raa::truncation_warning(argv[1]) << '\n';
   } catch (const raa::Error& e) {
     std::cerr << e.what() << '\n';
     return EXIT_FAILED;

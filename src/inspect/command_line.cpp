@@ -14,6 +14,7 @@
 #include "inspect/line_report.hpp"
 #include "partitions/error.hpp"
 #include "partitions/evaluation.hpp"
+#include "partitions/reader.hpp"
 #include "tables/table_reader.hpp"
 
 #ifndef RAA_VERSION
@@ -194,10 +195,7 @@ int run_inspect(int argc, const char* const* argv, std::ostream& out,
     const Inspection inspection = inspect_partitions(options.file);
     // Like raa-condense, warn once the output is out.
     const auto warn = [&] {
-      if (!inspection.truncated) return;
-      err << " WARNING : " << options.file << " has more than "
-          << MAX_PARTITIONS << " lines; only the first " << MAX_PARTITIONS
-          << " are read\n";
+      if (inspection.truncated) err << truncation_warning(options.file) << '\n';
     };
     if (options.matrix) {
       const std::size_t n = *options.matrix;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "partitions/file_input.hpp"
 #include "partitions/writer.hpp"
@@ -32,6 +33,12 @@ ReadResult read_partitions(std::istream& in, PartitionTable& table,
   const ScanResult scan = scan_lines(in, name, filler);
   if (writer) writer->flush();
   return {scan.lines, scan.truncated};
+}
+
+std::string truncation_warning(std::string_view name) {
+  const std::string limit = std::to_string(MAX_PARTITIONS);
+  return " WARNING : " + std::string(name) + " has more than " + limit +
+         " lines; only the first " + limit + " are read";
 }
 
 ReadResult read_partitions(const std::string& path, PartitionTable& table,
