@@ -10,25 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "data/blosum62.hpp"
 #include "inspect/line_report.hpp"
+#include "inspect/tool_start.hpp"
 #include "partitions/error.hpp"
 #include "partitions/evaluation.hpp"
 #include "partitions/reader.hpp"
 #include "search/greedy.hpp"
 #include "search/progress_line.hpp"
 #include "search/search.hpp"
-#include "tables/table_reader.hpp"
-
-#ifndef RAA_VERSION
-#error "RAA_VERSION must be defined by the build"
-#endif
 
 namespace raa {
 namespace {
-
-constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_FAILED = 255;
 
 void print_usage(std::string_view program, std::ostream& out) {
   out << " * usage " << program
@@ -58,11 +50,6 @@ void print_help(std::string_view program, std::ostream& out) {
          "  -h, --help      print this help\n"
          "  --version       print the version\n";
 }
-
-// Thrown for a command line that cannot be run; the usage follows the reason.
-struct UsageError {
-  std::string reason;
-};
 
 // A whole number from `low` to `high` written in decimal digits alone.
 std::optional<unsigned> whole_number(std::string_view text, unsigned low,
@@ -110,12 +97,10 @@ struct Options {
   std::optional<std::string> compare;
 };
 
-enum class Action { search, help, version };
-
 // CLI11 takes the words apart; the checks and their messages are this
 // tool's own, worded as raa-inspect's. Every value given is kept, so that an
 // option given twice is told apart.
-Action parse(int argc, const char* const* argv, Options& options) {
+Start parse(int argc, const char* const* argv, Options& options) {
   CLI::App app;
   app.set_help_flag();
   app.allow_extras();
@@ -153,8 +138,8 @@ Action parse(int argc, const char* const* argv, Options& options) {
   } catch (const CLI::ParseError& e) {
     throw UsageError{e.what()};
   }
-  if (help) return Action::help;
-  if (version) return Action::version;
+  if (help) return Start::help;
+  if (version) return Start::version;
   for (const std::string& extra : app.remaining()) {
     if (extra.starts_with("-")) throw UsageError{"unknown option " + extra};
     throw UsageError{"unexpected argument " + extra +
@@ -194,12 +179,7 @@ Action parse(int argc, const char* const* argv, Options& options) {
     }
     options.threads = *count;
   }
-  return Action::search;
-}
-
-void flush(std::ostream& out) {
-  out.flush();
-  if (!out.good()) throw WriteError();
+  return Start::run;
 }
 
 std::string fixed6(double value) {
@@ -246,36 +226,18 @@ void print_comparison(const Inspection& inspection,
 
 int run_search(int argc, const char* const* argv, std::ostream& out,
                std::ostream& err, bool err_is_terminal) {
-  const std::string_view program = argc > 0 ? argv[0] : "raa-search";
   Options options;
-  try {
-    switch (parse(argc, argv, options)) {
-      case Action::help:
-        print_help(program, out);
-        flush(out);
-        return 0;
-      case Action::version:
-        out << "raa-search " << RAA_VERSION << '\n';
-        flush(out);
-        return 0;
-      case Action::search:
-        break;
-    }
-  } catch (const UsageError& e) {
-    err << " ERROR : " << e.reason << '\n';
-    print_usage(program, err);
-    return EXIT_USAGE;
-  } catch (const Error& e) {
-    err << e.what() << '\n';
-    return EXIT_FAILED;
+  const ToolText text{"raa-search", print_usage, print_help};
+  if (const auto status = start_tool(
+          argc, argv, text, [&] { return parse(argc, argv, options); }, out,
+          err)) {
+    return *status;
   }
 
   try {
     // The tables first, then the alphabet file: a bad one of either is
     // reported before the search starts.
-    std::optional<PairTables> read_tables;
-    if (options.tables) read_tables = read_pair_tables(*options.tables);
-    const PairTables& tables = read_tables ? *read_tables : blosum62_tables();
+    const PairTables tables = chosen_tables(options.tables);
     std::optional<Inspection> inspection;
     if (options.compare) inspection = inspect_partitions(*options.compare);
 
@@ -296,7 +258,7 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
     } else {
       print_results(results, options, out);
     }
-    flush(out);
+    flush_output(out);
     // Like raa-condense, warn once the output is out.
     if (inspection && inspection->truncated) {
       err << truncation_warning(*options.compare) << '\n';
