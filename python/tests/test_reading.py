@@ -20,10 +20,10 @@ def read_with_warnings(read, path):
 
 
 def expected_warning(stderr):
-    """The TruncationWarnings that match the tool's standard error."""
+    """The TruncationWarnings that match the tool's standard error: its
+    warning lines."""
     text = stderr.decode("utf-8", "surrogateescape")
-    prefix = " WARNING : "
-    return [line[len(prefix):] for line in text.splitlines() if line.startswith(prefix)]
+    return [line for line in text.splitlines() if line.startswith(" WARNING : ")]
 
 
 def printed_section(path):
@@ -62,7 +62,7 @@ def test_truncation_warning_names_the_file(tmp_path):
         rows = raa.read_partitions(path)
     assert len(rows) == 256
     assert [str(w.message) for w in caught] == [
-        f"{path} has more than 256 lines; only the first 256 are read"
+        f" WARNING : {path} has more than 256 lines; only the first 256 are read"
     ]
     # A file of exactly 256 lines is read whole, without a warning.
     path.write_text("ILMV FWY\n" * 256)

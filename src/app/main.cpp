@@ -25,9 +25,7 @@ int main(int argc, char** argv) {
     const raa::ReadResult read = raa::print_report(argv[1]);
     std::cout.flush();
     if (!std::cout.good()) throw raa::WriteError();
-    if (read.truncated) {
-      std::cerr << " WARNING : " << raa::truncation_warning(argv[1]) << '\n';
-    }
+    if (read.truncated) std::cerr << raa::truncation_warning(argv[1]) << '\n';
   } catch (const raa::Error& e) {
     std::cerr << e.what() << '\n';
     return EXIT_FAILED;

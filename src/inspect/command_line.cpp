@@ -9,24 +9,17 @@
 #include <string_view>
 #include <vector>
 
-#include "data/blosum62.hpp"
 #include "inspect/class_report.hpp"
 #include "inspect/line_report.hpp"
+#include "inspect/tool_start.hpp"
 #include "partitions/error.hpp"
 #include "partitions/evaluation.hpp"
 #include "partitions/reader.hpp"
-#include "tables/table_reader.hpp"
-
-#ifndef RAA_VERSION
-#error "RAA_VERSION must be defined by the build"
-#endif
 
 namespace raa {
 namespace {
 
 constexpr int EXIT_NOTES = 1;
-constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_FAILED = 255;
 
 void print_usage(std::string_view program, std::ostream& out) {
   out << " * usage " << program << " [--strict] [--tables FILE] Alphabet.file\n"
@@ -59,11 +52,6 @@ struct Options {
   std::string file;
 };
 
-// Thrown for a command line that cannot be run; the usage follows the reason.
-struct UsageError {
-  std::string reason;
-};
-
 // A string of decimal digits; numbers too large for size_t become its
 // largest value, which is out of range for any file.
 std::optional<std::size_t> partition_number(std::string_view text) {
@@ -80,13 +68,11 @@ std::optional<std::size_t> partition_number(std::string_view text) {
   return number;
 }
 
-enum class Action { inspect, help, version };
-
 // CLI11 takes the words apart (options anywhere, "--option=value", "--"
 // before a file that begins with a hyphen-minus); the checks and their
 // messages are this tool's own. It keeps every value given, so that an
 // option given twice is told apart.
-Action parse(int argc, const char* const* argv, Options& options) {
+Start parse(int argc, const char* const* argv, Options& options) {
   CLI::App app;
   app.set_help_flag();
   app.allow_extras();
@@ -114,8 +100,8 @@ Action parse(int argc, const char* const* argv, Options& options) {
   } catch (const CLI::ParseError& e) {
     throw UsageError{e.what()};
   }
-  if (help) return Action::help;
-  if (version) return Action::version;
+  if (help) return Start::help;
+  if (version) return Start::version;
   for (const std::string& extra : app.remaining()) {
     // CLI11 passes on the "--" that ends the options.
     if (extra != "--") throw UsageError{"unknown option " + extra};
@@ -144,7 +130,7 @@ Action parse(int argc, const char* const* argv, Options& options) {
   if (files.empty()) throw UsageError{"no alphabet file is given"};
   if (files.size() > 1) throw UsageError{"only one alphabet file is read"};
   options.file = files.front();
-  return Action::inspect;
+  return Start::run;
 }
 
 bool has_notes(const Inspection& inspection) {
@@ -154,49 +140,25 @@ bool has_notes(const Inspection& inspection) {
   return false;
 }
 
-void flush(std::ostream& out) {
-  out.flush();
-  if (!out.good()) throw WriteError();
-}
-
 }  // namespace
 
 int run_inspect(int argc, const char* const* argv, std::ostream& out,
                 std::ostream& err) {
-  const std::string_view program = argc > 0 ? argv[0] : "raa-inspect";
   Options options;
-  try {
-    switch (parse(argc, argv, options)) {
-      case Action::help:
-        print_help(program, out);
-        flush(out);
-        return 0;
-      case Action::version:
-        out << "raa-inspect " << RAA_VERSION << '\n';
-        flush(out);
-        return 0;
-      case Action::inspect:
-        break;
-    }
-  } catch (const UsageError& e) {
-    err << " ERROR : " << e.reason << '\n';
-    print_usage(program, err);
-    return EXIT_USAGE;
-  } catch (const Error& e) {
-    err << e.what() << '\n';
-    return EXIT_FAILED;
+  const ToolText text{"raa-inspect", print_usage, print_help};
+  if (const auto status = start_tool(
+          argc, argv, text, [&] { return parse(argc, argv, options); }, out,
+          err)) {
+    return *status;
   }
 
   try {
     // The tables first: a bad one is reported before the file is read.
-    std::optional<PairTables> read_tables;
-    if (options.tables) read_tables = read_pair_tables(*options.tables);
-    const PairTables& tables = read_tables ? *read_tables : blosum62_tables();
+    const PairTables tables = chosen_tables(options.tables);
     const Inspection inspection = inspect_partitions(options.file);
     // Like raa-condense, warn once the output is out.
     const auto warn = [&] {
-      if (!inspection.truncated) return;
-      err << " WARNING : " << truncation_warning(options.file) << '\n';
+      if (inspection.truncated) err << truncation_warning(options.file) << '\n';
     };
     if (options.matrix) {
       const std::size_t n = *options.matrix;
@@ -214,18 +176,18 @@ int run_inspect(int argc, const char* const* argv, std::ostream& out,
       }
       display_subset_matching_matrix(inspection.lines[n - 1].partition, out);
       out << '\n';
-      flush(out);
+      flush_output(out);
       warn();
       return 0;
     }
     if (options.classes) {
       print_classes(inspection, tables, out);
-      flush(out);
+      flush_output(out);
       warn();
       return 0;
     }
     print_table(inspection, tables, out);
-    flush(out);
+    flush_output(out);
     warn();
     return options.strict && has_notes(inspection) ? EXIT_NOTES : 0;
   } catch (const Error& e) {

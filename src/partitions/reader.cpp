@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "partitions/file_input.hpp"
 #include "partitions/writer.hpp"
@@ -36,16 +37,16 @@ ReadResult read_partitions(std::istream& in, PartitionTable& table,
   return {scan.lines, scan.truncated};
 }
 
+std::string truncation_warning(std::string_view name) {
+  const std::string limit = std::to_string(MAX_PARTITIONS);
+  return " WARNING : " + std::string(name) + " has more than " + limit +
+         " lines; only the first " + limit + " are read";
+}
+
 ReadResult read_partitions(const std::string& path, PartitionTable& table,
                            std::ostream* echo) {
   InputFile file(path);
   return read_partitions(file.stream(), table, echo, path);
-}
-
-std::string truncation_warning(std::string_view path) {
-  const std::string most = std::to_string(MAX_PARTITIONS);
-  return std::string(path) + " has more than " + most +
-         " lines; only the first " + most + " are read";
 }
 
 PartitionRow parse_partition(std::string_view text) {

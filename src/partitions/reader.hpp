@@ -161,14 +161,15 @@ ReadResult read_partitions(std::istream& in, PartitionTable& table,
                            std::ostream* echo = &std::cout,
                            std::string_view name = "-");
 
+// What the tools say on standard error when `name` has more lines than
+// MAX_PARTITIONS: " WARNING : NAME has more than 256 lines; only the first
+// 256 are read", without the newline.
+std::string truncation_warning(std::string_view name);
+
 // Opens `path` and reads it as above. Throws OpenError when the path cannot be
 // opened or read as a file, before anything is printed.
 ReadResult read_partitions(const std::string& path, PartitionTable& table,
                            std::ostream* echo = &std::cout);
-
-// What the tools warn of when read_partitions left lines unread:
-// "PATH has more than 256 lines; only the first 256 are read".
-std::string truncation_warning(std::string_view path);
 
 // The row of `text` read as one line of an alphabet file, labels as the
 // reader gives them; a final newline may end it. Throws

@@ -7,28 +7,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "data/blosum62.hpp"
 #include "inspect/line_report.hpp"
+#include "inspect/tool_start.hpp"
 #include "partitions/error.hpp"
+#include "partitions/evaluation.hpp"
+#include "partitions/reader.hpp"
 #include "search/greedy.hpp"
 #include "search/progress_line.hpp"
 #include "search/search.hpp"
 
-#ifndef RAA_VERSION
-#error "RAA_VERSION must be defined by the build"
-#endif
-
 namespace raa {
 namespace {
 
-constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_FAILED = 255;
-
 void print_usage(std::string_view program, std::ostream& out) {
   out << " * usage " << program
-      << " [--subsets LIST] [--greedy] [--alphabet] [--threads N]\n"
+      << " [--subsets LIST] [--greedy] [--alphabet] [--tables FILE]"
+         " [--threads N]\n"
+      << " * usage " << program
+      << " --compare Alphabet.file [--tables FILE] [--threads N]\n"
       << " * usage " << program << " --help | --version\n";
 }
 
@@ -41,16 +40,16 @@ void print_help(std::string_view program, std::ostream& out) {
          "  --greedy        the chain of greedy merges instead of the best\n"
          "  --alphabet      an alphabet file instead of the table, one line\n"
          "                  per partition, named bestK (greedyK)\n"
+         "  --compare FILE  each partition of an alphabet file against the\n"
+         "                  best one of its size: score, best score, gap\n"
+         "  --tables FILE   score with the pair frequencies or counts of "
+         "FILE,\n"
+         "                  a lower triangle or a square (see raa-search(1))\n"
          "  --threads N     worker threads (default: one per core); the\n"
          "                  output is the same for every N\n"
          "  -h, --help      print this help\n"
          "  --version       print the version\n";
 }
-
-// Thrown for a command line that cannot be run; the usage follows the reason.
-struct UsageError {
-  std::string reason;
-};
 
 // A whole number from `low` to `high` written in decimal digits alone.
 std::optional<unsigned> whole_number(std::string_view text, unsigned low,
@@ -94,33 +93,79 @@ struct Options {
   bool greedy = false;
   bool alphabet = false;
   unsigned threads = 0;
+  std::optional<std::string> tables;
+  std::optional<std::string> compare;
 };
 
-enum class Action { search, help, version };
-
-Action parse(int argc, const char* const* argv, Options& options) {
-  CLI::App app{"", "raa-search"};
-  std::optional<std::string> subsets;
-  std::optional<std::string> threads;
+// CLI11 takes the words apart; the checks and their messages are this
+// tool's own, worded as raa-inspect's. Every value given is kept, so that an
+// option given twice is told apart.
+Start parse(int argc, const char* const* argv, Options& options) {
+  CLI::App app;
+  app.set_help_flag();
+  app.allow_extras();
+  bool help = false;
   bool version = false;
-  app.set_help_flag("-h,--help");
-  app.add_option("--subsets", subsets)
-      ->type_name("LIST")
-      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
   app.add_flag("--greedy", options.greedy);
   app.add_flag("--alphabet", options.alphabet);
-  app.add_option("--threads", threads)
-      ->type_name("N")
-      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
-  app.add_flag("--version", version);
+  const auto value_option = [&app](const std::string& name) {
+    return app.add_option(name)->expected(1)->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeAll);
+  };
+  const std::array<std::pair<std::string_view, std::string_view>, 4> needs = {{
+      {"--subsets", "a list of numbers of subsets"},
+      {"--threads", "a number of threads"},
+      {"--tables", "a file"},
+      {"--compare", "an alphabet file"},
+  }};
+  std::array<const CLI::Option*, needs.size()> values;
+  for (std::size_t i = 0; i < needs.size(); ++i) {
+    values[i] = value_option(std::string(needs[i].first));
+  }
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    return Action::help;
+  } catch (const CLI::ArgumentMismatch& e) {
+    // Only an option that needs a value, given last, leaves one missing.
+    const std::string_view last = argv[argc - 1];
+    for (const auto& [name, what] : needs) {
+      if (last.starts_with(name)) {
+        throw UsageError{std::string(name) + " needs " + std::string(what)};
+      }
+    }
+    throw UsageError{e.what()};
   } catch (const CLI::ParseError& e) {
     throw UsageError{e.what()};
   }
-  if (version) return Action::version;
+  if (help) return Start::help;
+  if (version) return Start::version;
+  for (const std::string& extra : app.remaining()) {
+    if (extra.starts_with("-")) throw UsageError{"unknown option " + extra};
+    throw UsageError{"unexpected argument " + extra +
+                     " (an alphabet file goes after --compare)"};
+  }
+  std::array<std::optional<std::string>, needs.size()> given;
+  for (std::size_t i = 0; i < needs.size(); ++i) {
+    if (values[i]->count() > 1) {
+      throw UsageError{std::string(needs[i].first) + " is given twice"};
+    }
+    if (values[i]->count() == 1) given[i] = values[i]->results().front();
+  }
+  const auto& [subsets, threads, tables, compare] = given;
+  options.tables = tables;
+  options.compare = compare;
+  if (compare) {
+    for (const auto& [other, name] :
+         {std::pair{subsets.has_value(), "--subsets"},
+          std::pair{options.greedy, "--greedy"},
+          std::pair{options.alphabet, "--alphabet"}}) {
+      if (other) {
+        throw UsageError{std::string("--compare and ") + name +
+                         " cannot be used together"};
+      }
+    }
+  }
   if (subsets) {
     options.subsets = subsets_list(*subsets);
   } else {
@@ -134,12 +179,13 @@ Action parse(int argc, const char* const* argv, Options& options) {
     }
     options.threads = *count;
   }
-  return Action::search;
+  return Start::run;
 }
 
-void flush(std::ostream& out) {
-  out.flush();
-  if (!out.good()) throw WriteError();
+std::string fixed6(double value) {
+  std::array<char, 64> text;
+  std::snprintf(text.data(), text.size(), "%.6f", value);
+  return text.data();
 }
 
 void print_results(const std::vector<ScoredPartition>& results,
@@ -152,10 +198,27 @@ void print_results(const std::vector<ScoredPartition>& results,
           << subsets_text(result.row) << '\n';
       continue;
     }
-    std::array<char, 64> score;
-    std::snprintf(score.data(), score.size(), "%.6f", result.score);
-    out << result.subsets << '\t' << score.data() << '\t'
+    out << result.subsets << '\t' << fixed6(result.score) << '\t'
         << subsets_text(result.row) << '\n';
+  }
+}
+
+// Each line of the file beside the best partition of its size.
+void print_comparison(const Inspection& inspection,
+                      const std::vector<ScoredPartition>& best,
+                      const PairTables& tables, std::ostream& out) {
+  out << "line\tname\tsubsets\tscore\tbest\tgap\tbest-partition\n";
+  for (const LineReport& line : inspection.lines) {
+    const auto subsets = static_cast<std::size_t>(subset_count(line.partition));
+    const ScoredPartition& optimum = best[subsets - 1];
+    const double score = eval_partition(line.partition, tables.f, tables.b);
+    // The best is best to within the rounding of sums taken in another
+    // order: a line that ties with it has no gap, not a negative one.
+    double gap = optimum.score - score;
+    if (gap < 0 && gap > -1e-12) gap = 0;
+    out << line.line << '\t' << visible(line.name) << '\t' << subsets << '\t'
+        << fixed6(score) << '\t' << fixed6(optimum.score) << '\t' << fixed6(gap)
+        << '\t' << subsets_text(optimum.row) << '\n';
   }
 }
 
@@ -163,34 +226,24 @@ void print_results(const std::vector<ScoredPartition>& results,
 
 int run_search(int argc, const char* const* argv, std::ostream& out,
                std::ostream& err, bool err_is_terminal) {
-  const std::string_view program = argc > 0 ? argv[0] : "raa-search";
   Options options;
-  try {
-    switch (parse(argc, argv, options)) {
-      case Action::help:
-        print_help(program, out);
-        flush(out);
-        return 0;
-      case Action::version:
-        out << "raa-search " << RAA_VERSION << '\n';
-        flush(out);
-        return 0;
-      case Action::search:
-        break;
-    }
-  } catch (const UsageError& e) {
-    err << " ERROR : " << e.reason << '\n';
-    print_usage(program, err);
-    return EXIT_USAGE;
-  } catch (const Error& e) {
-    err << e.what() << '\n';
-    return EXIT_FAILED;
+  const ToolText text{"raa-search", print_usage, print_help};
+  if (const auto status = start_tool(
+          argc, argv, text, [&] { return parse(argc, argv, options); }, out,
+          err)) {
+    return *status;
   }
 
   try {
+    // The tables first, then the alphabet file: a bad one of either is
+    // reported before the search starts.
+    const PairTables tables = chosen_tables(options.tables);
+    std::optional<Inspection> inspection;
+    if (options.compare) inspection = inspect_partitions(*options.compare);
+
     std::vector<ScoredPartition> results;
     if (options.greedy) {
-      results = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ);
+      results = greedy_partitions(tables.f, tables.b);
     } else {
       std::optional<ProgressLine> progress;
       SearchOptions search{options.threads, {}};
@@ -198,10 +251,18 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
         progress.emplace(err);
         search.progress = std::ref(*progress);
       }
-      results = best_partitions(BLOSUM_FIJ, BLOSUM_BIJ, search);
+      results = best_partitions(tables.f, tables.b, search);
     }
-    print_results(results, options, out);
-    flush(out);
+    if (inspection) {
+      print_comparison(*inspection, results, tables, out);
+    } else {
+      print_results(results, options, out);
+    }
+    flush_output(out);
+    // Like raa-condense, warn once the output is out.
+    if (inspection && inspection->truncated) {
+      err << truncation_warning(*options.compare) << '\n';
+    }
   } catch (const Error& e) {
     err << e.what() << '\n';
     return EXIT_FAILED;

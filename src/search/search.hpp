@@ -37,11 +37,12 @@ struct SearchOptions {
 // of frequencies (entries from 0 to 1 that add up to about 1), no partition
 // into k subsets scores higher than the one returned by more than 1e-12.
 //
-// Ties, as the search computes the scores, go to the partition whose
-// subsets, in normalized order, come first: the subset of A first, compared
-// as numbers with bit i standing for AA[i], the smaller first; then the
-// subset after it, and so on. So the result does not depend on the thread
-// count.
+// Ties, as the search computes the scores (the terms added from the last
+// subset to the first), go by the subsets in normalized order, each read as
+// a number with bit i standing for AA[i]: the subset of A is the smallest
+// that begins a best partition, and the rest is, by the same rule, a best
+// partition of the other letters into k - 1 subsets. So the result does
+// not depend on the thread count.
 //
 // The search is a dynamic program over the 2^20 letter sets: for every set
 // of letters without A and every k, the best partition of that set into k

@@ -246,8 +246,10 @@ TEST(ParsePartition, RejectsMoreThanOneLine) {
 }
 
 TEST(TruncationWarning, NamesTheFileAndTheLimit) {
-  EXPECT_EQ(truncation_warning("my file.txt"),
-            "my file.txt has more than 256 lines; only the first 256 are read");
+  EXPECT_EQ(
+      truncation_warning("my file.txt"),
+      " WARNING : my file.txt has more than 256 lines; only the first 256 are "
+      "read");
 }
 
 TEST(NextSubset, CountsUpBelowTheLimit) {

@@ -1,0 +1,1 @@
+awk -f enumerate.awk four.qij
