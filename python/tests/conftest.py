@@ -81,6 +81,26 @@ def random_files(tmp_path_factory):
     return files
 
 
+def visible(text):
+    """raa-inspect's escaping: printable ASCII as it is, a backslash
+    doubled, any other byte as \\xHH."""
+    out = ""
+    for byte in text.encode("utf-8", "surrogateescape"):
+        if byte == 0x5C:
+            out += "\\\\"
+        elif 0x20 <= byte < 0x7F:
+            out += chr(byte)
+        else:
+            out += f"\\x{byte:02X}"
+    return out
+
+
+def qij_text(square):
+    """A square table of numbers as a table file, letters in AA order."""
+    rows = [" ".join(repr(value) for value in row) for row in square]
+    return " ".join(AA) + "\n" + "\n".join(rows) + "\n"
+
+
 def plain_score(row, tables):
     """The score of a row computed step by step in floating point, as the
     score is defined: for each label from the smallest, the sums of f and b

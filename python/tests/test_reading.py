@@ -6,7 +6,7 @@ import warnings
 import pytest
 
 import raa
-from conftest import AA, EXAMPLES, alphabet_files, run
+from conftest import AA, EXAMPLES, alphabet_files, run, visible
 
 PRINTED = b"* PRINTED (normalized) : \n"
 COMMAND_LINE = b"* COMMAND LINE : \n"
@@ -122,20 +122,6 @@ def test_inspect_table_is_that_of_raa_inspect(random_files):
                     f"{line.notes}\n"
                 )
             assert text.encode() == expected, path
-
-
-def visible(text):
-    """raa-inspect's escaping: printable ASCII as it is, a backslash
-    doubled, any other byte as \\xHH."""
-    out = ""
-    for byte in text.encode("utf-8", "surrogateescape"):
-        if byte == 0x5C:
-            out += "\\\\"
-        elif 0x20 <= byte < 0x7F:
-            out += chr(byte)
-        else:
-            out += f"\\x{byte:02X}"
-    return out
 
 
 def test_line_report_fields(tmp_path):

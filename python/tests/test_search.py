@@ -8,7 +8,7 @@ import time
 import pytest
 
 import raa
-from conftest import plain_score, run
+from conftest import EXAMPLES, plain_score, qij_text, run, visible
 
 
 def table(results):
@@ -58,6 +58,48 @@ def test_chosen_best_partitions_on_three_threads(best):
     chosen = raa.best_partitions(raa.BLOSUM62, subsets=[8, 2], threads=3)
     assert table(chosen) == run("search", "--subsets", "2,8").stdout
     assert [(r.row, r.score) for r in chosen] == [(r.row, r.score) for r in (best[1], best[7])]
+
+
+def test_search_and_chain_with_a_table_are_raa_search_tables(tmp_path):
+    """Counts of whole numbers, C weighing nothing, through a table file for
+    raa-search --tables and as numbers for Tables."""
+    counts = [[(5 * max(i, j) + 3 * min(i, j) + i * j) % 17 for j in range(20)] for i in range(20)]
+    counts[4] = [0] * 20
+    for row in counts:
+        row[4] = 0
+    path = tmp_path / "counts.qij"
+    path.write_text(qij_text(counts))
+    tables = raa.Tables(counts)
+    assert table(raa.best_partitions(tables)) == run("search", "--tables", path).stdout
+    chain = raa.greedy_partitions(tables)
+    assert table(chain) == run("search", "--greedy", "--tables", path).stdout
+
+
+def compare_text(path, best, tables=None):
+    """raa-search --compare rebuilt: each line against the best partition of
+    its size, a gap within rounding of 0 written as 0."""
+    text = "line\tname\tsubsets\tscore\tbest\tgap\tbest-partition\n"
+    for line in raa.inspect_partitions(path):
+        score = raa.eval_partition(line.partition, tables)
+        top = best[line.subsets - 1]
+        gap = top.score - score
+        if -1e-12 < gap < 0:
+            gap = 0.0
+        text += (
+            f"{line.line}\t{visible(line.name)}\t{line.subsets}\t{score:.6f}\t"
+            f"{top.score:.6f}\t{gap:.6f}\t{top.partition}\n"
+        )
+    return text.encode()
+
+
+def test_comparison_is_raa_search_compare(best):
+    qij = EXAMPLES / "blosum62.qij"
+    read = raa.Tables.read(qij)
+    best_read = raa.best_partitions(read)
+    for path in [EXAMPLES / "published.txt", EXAMPLES / "catalogue.txt"]:
+        assert compare_text(path, best) == run("search", "--compare", path).stdout
+        expected = run("search", "--compare", path, "--tables", qij).stdout
+        assert compare_text(path, best_read, read) == expected
 
 
 def test_search_with_other_tables():

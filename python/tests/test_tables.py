@@ -6,7 +6,7 @@ import math
 import pytest
 
 import raa
-from conftest import AA, EXAMPLES, SOURCE, run
+from conftest import AA, EXAMPLES, SOURCE, qij_text, run
 
 PUBLISHED = EXAMPLES / "published.txt"
 INSPECT_CASES = SOURCE / "tests" / "cli" / "inspect"
@@ -33,12 +33,6 @@ def lower_triangle(path):
             a, b = AA.index(header[i]), AA.index(header[j])
             square[a][b] = square[b][a] = float(number)
     return square
-
-
-def qij_text(square):
-    """A square table as a .qij file, letters in AA order."""
-    rows = [" ".join(repr(value) for value in row) for row in square]
-    return " ".join(AA) + "\n" + "\n".join(rows) + "\n"
 
 
 def test_blosum62_is_the_built_in_table():
