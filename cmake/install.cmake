@@ -1,13 +1,12 @@
 # Installs both tools, their man pages, the libraries with their headers and
 # a CMake package, so that after find_package(raa-condense) a project links
 # raa::data, raa::partitions, raa::tables, raa::condense, raa::app,
-# raa::inspect and raa::search.
+# raa::inspect and raa::search (the list raa_libraries). The Python module
+# installs itself (python/CMakeLists.txt).
 # Headers keep their module folder: #include "partitions/partition.hpp".
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(raa_libraries raa_data raa_partitions raa_tables raa_condense raa_app
-                  raa_inspect raa_search)
 set(raa_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/raa)
 set(raa_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/raa-condense)
 

@@ -317,6 +317,12 @@ std::array<double, MAX_CLASSES> class_sums(
   return sums;
 }
 
+std::array<std::size_t, MAX_CLASSES> class_sizes(const PairClasses& classes) {
+  std::array<std::size_t, MAX_CLASSES> sizes{};
+  for (const std::uint8_t k : classes.of_pair) ++sizes[k];
+  return sizes;
+}
+
 void write_option_line(const PairClasses& classes,
                        const std::array<double, PAIR_COUNT>& f_table,
                        const std::array<double, PAIR_COUNT>& b_table,

@@ -50,6 +50,10 @@ PairClasses pair_classes(std::size_t B, const PartitionTable& table);
 std::array<double, MAX_CLASSES> class_sums(
     const PairClasses& classes, const std::array<double, PAIR_COUNT>& table);
 
+// Per class, the number of ordered pairs it holds; 0 for classes `count`
+// and above.
+std::array<std::size_t, MAX_CLASSES> class_sizes(const PairClasses& classes);
+
 // Prints the option line of `classes` with the sums of f_table and b_table,
 // and a newline.
 void write_option_line(const PairClasses& classes,

@@ -26,8 +26,7 @@ void print_classes(const Inspection& inspection, const PairTables& tables,
   const PairClasses classes = pair_classes(inspection.lines.size(), rows);
   const auto f = class_sums(classes, tables.f);
   const auto b = class_sums(classes, tables.b);
-  std::array<std::size_t, MAX_CLASSES> sizes{};
-  for (const std::uint8_t k : classes.of_pair) ++sizes[k];
+  const auto sizes = class_sizes(classes);
 
   // The Writer of the option line, so that the sums are its bytes.
   Writer writer(out);

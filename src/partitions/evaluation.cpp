@@ -138,15 +138,24 @@ std::int32_t max_partition(const PartitionRow& row) {
   return std::max(0, *std::max_element(row.begin(), row.end()));
 }
 
+SubsetMatrix subset_matching_matrix(const PartitionRow& row) {
+  SubsetMatrix matrix;
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) matrix[i][j] = row[i] == row[j];
+  }
+  return matrix;
+}
+
 void display_subset_matching_matrix(const PartitionRow& row,
                                     std::ostream& out) {
+  const SubsetMatrix matrix = subset_matching_matrix(row);
   // The braces, 400 flags, 399 commas and 20 newlines.
   std::array<char, 2 + PAIR_COUNT + (PAIR_COUNT - 1) + AA_COUNT> text;
   std::size_t size = 0;
   text[size++] = '{';
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      text[size++] = row[i] == row[j] ? '1' : '0';
+      text[size++] = matrix[i][j] ? '1' : '0';
       if (i + 1 < AA_COUNT || j + 1 < AA_COUNT) text[size++] = ',';
     }
     text[size++] = '\n';

@@ -19,6 +19,11 @@ bool equals_portable(const PartitionRow& p, const PartitionRow& q);
 // The largest label of the row, or 0 when every label is below 0.
 std::int32_t max_partition(const PartitionRow& row);
 
+// The same-subset matrix of a row: entry [i][j] is true when AA[i] and AA[j]
+// carry one label.
+using SubsetMatrix = std::array<std::array<bool, AA_COUNT>, AA_COUNT>;
+SubsetMatrix subset_matching_matrix(const PartitionRow& row);
+
 // Prints the 20 x 20 matrix of 1 (same subset) and 0 as comma-separated
 // lines, between braces, with no newline after the closing one.
 void display_subset_matching_matrix(const PartitionRow& row,

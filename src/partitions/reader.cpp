@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "partitions/file_input.hpp"
@@ -45,6 +47,19 @@ ReadResult read_partitions(const std::string& path, PartitionTable& table,
                            std::ostream* echo) {
   InputFile file(path);
   return read_partitions(file.stream(), table, echo, path);
+}
+
+PartitionRow parse_partition(std::string_view text) {
+  const std::size_t newline = text.find('\n');
+  if (newline != std::string_view::npos && newline + 1 != text.size()) {
+    throw std::invalid_argument(
+        "a partition is one line of an alphabet file; this text has a "
+        "newline before its end");
+  }
+  std::istringstream in{std::string(text)};
+  PartitionTable table{};
+  read_partitions(in, table, nullptr);
+  return table[0];
 }
 
 }  // namespace raa

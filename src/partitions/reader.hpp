@@ -171,4 +171,10 @@ std::string truncation_warning(std::string_view name);
 ReadResult read_partitions(const std::string& path, PartitionTable& table,
                            std::ostream* echo = &std::cout);
 
+// The row of `text` read as one line of an alphabet file, labels as the
+// reader gives them; a final newline may end it. Throws
+// std::invalid_argument when a newline comes before the end, as the text
+// would then be several lines.
+PartitionRow parse_partition(std::string_view text);
+
 }  // namespace raa

@@ -129,6 +129,16 @@ TEST(PairClasses, AsTheOptionLineListsThem) {
   const std::array<double, 4> f = {0.36545, 0.03198, 0.10028, 0.50229};
   for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(sums[k], f[k], 5e-6) << k;
   EXPECT_EQ(sums[4], 0.0);
+  // Both lines join AG, ST, C, DENQ, HKR, ILMV, FWY and P: 60 ordered
+  // pairs. The first alone joins AG with ST (8); the second alone joins
+  // HKRILMVFWYP beyond those blocks (121 - 35 = 86); the rest are split by
+  // both (246).
+  const auto sizes = class_sizes(classes);
+  EXPECT_EQ(sizes[0], 246u);
+  EXPECT_EQ(sizes[1], 8u);
+  EXPECT_EQ(sizes[2], 86u);
+  EXPECT_EQ(sizes[3], 60u);
+  EXPECT_EQ(sizes[4], 0u);
 }
 
 }  // namespace

@@ -116,6 +116,27 @@ TEST(DisplaySubsetMatchingMatrix, SingletonsHaveOnesOnTheDiagonal) {
             "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1\n}");
 }
 
+TEST(SubsetMatchingMatrix, TrueForLettersOfOneSubset) {
+  // ILMV FWY, labelled 4 and 1: the 13 letters not named join I, L, M and V,
+  // so 17 x 17 + 3 x 3 = 298 entries are true.
+  const SubsetMatrix matrix = subset_matching_matrix(row_of({{"FWY", 1}}, 4));
+  const auto at = [&](char a, char b) {
+    return matrix[static_cast<std::size_t>(letter_index(a))]
+                 [static_cast<std::size_t>(letter_index(b))];
+  };
+  std::size_t count = 0;
+  for (const auto& line : matrix) {
+    count +=
+        static_cast<std::size_t>(std::count(line.begin(), line.end(), true));
+  }
+  EXPECT_EQ(count, 298u);
+  EXPECT_TRUE(at('A', 'V'));
+  EXPECT_TRUE(at('F', 'Y'));
+  EXPECT_TRUE(at('W', 'W'));
+  EXPECT_FALSE(at('A', 'W'));
+  EXPECT_FALSE(at('W', 'A'));
+}
+
 double eval(const PartitionRow& row) {
   return eval_partition(row, BLOSUM_FIJ, BLOSUM_BIJ);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -208,6 +209,47 @@ TEST(ReadPartitions, OpenErrors) {
                  " ERROR : cannot open " + path + " (reading mode)");
     EXPECT_EQ(echo.str(), "");
   }
+}
+
+struct ParseCase {
+  std::string name;
+  friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+  std::string text;
+  PartitionRow row;
+};
+
+class ParsePartition : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParsePartition, ReadsTheTextAsOneLine) {
+  EXPECT_EQ(parse_partition(GetParam().text), GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParsePartition,
+    ::testing::ValuesIn(std::vector<ParseCase>{
+        {"dayhoff6", "AGPST C DENQ FWY HKR ILMV",
+         row_of({{"C", 1}, {"DENQ", 2}, {"FWY", 3}, {"HKR", 4}, {"ILMV", 5}})},
+        {"named", "murphy4 LVIMC AGSTP FYW EDNQKRH",
+         row_of({{"LVIMC", 0}, {"AGSTP", 1}, {"FYW", 2}, {"EDNQKRH", 3}})},
+        {"final_newline", "ILMV FWY\n", ILMV_FWY},
+        {"crlf", "ILMV FWY\r\n", ILMV_FWY},
+        {"nul_ends_the_text", "ILMV FWY\0KR"s, ILMV_FWY},
+        {"empty", "", ONE_SUBSET},
+        {"last_occurrence_counts", "A A", row_of({{"A", 1}})},
+    }),
+    [](const auto& test_case) { return test_case.param.name; });
+
+TEST(ParsePartition, RejectsMoreThanOneLine) {
+  for (const char* text : {"ILMV\nFWY", "ILMV FWY\n\n", "\nILMV"}) {
+    EXPECT_THROW(parse_partition(text), std::invalid_argument) << text;
+  }
+}
+
+TEST(TruncationWarning, NamesTheFileAndTheLimit) {
+  EXPECT_EQ(
+      truncation_warning("my file.txt"),
+      " WARNING : my file.txt has more than 256 lines; only the first 256 are "
+      "read");
 }
 
 TEST(NextSubset, CountsUpBelowTheLimit) {

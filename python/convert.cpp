@@ -1,0 +1,205 @@
+#include "convert.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace raa::python {
+namespace {
+
+std::string type_name(py::handle object) {
+  return py::str(py::type::handle_of(object).attr("__name__"));
+}
+
+// str and bytes pass as sequences, of characters; no argument takes them so.
+bool is_text(py::handle object) {
+  return py::isinstance<py::str>(object) || py::isinstance<py::bytes>(object);
+}
+
+// A sequence of exactly `size` items, `what` being a sequence of `items`.
+py::sequence sized_sequence(py::handle object, std::size_t size,
+                            const std::string& what, const std::string& items) {
+  if (is_text(object) || !PySequence_Check(object.ptr())) {
+    throw py::type_error(what + " is a sequence of " + std::to_string(size) +
+                         " " + items + ", not " + type_name(object));
+  }
+  auto sequence = py::reinterpret_borrow<py::sequence>(object);
+  const std::size_t got = sequence.size();
+  if (got != size) {
+    throw py::value_error(what + " has " + std::to_string(size) + " " + items +
+                          ", not " + std::to_string(got));
+  }
+  return sequence;
+}
+
+// The value of an int, or of an object that stands for one (NumPy's
+// integers), when it fits a long long; `what` names it in the TypeError for
+// any other object, floats among them.
+std::optional<long long> integer_of(py::handle item, const std::string& what) {
+  if (!PyIndex_Check(item.ptr())) {
+    throw py::type_error(what + " is an integer, not " + type_name(item));
+  }
+  const auto number =
+      py::reinterpret_steal<py::object>(PyNumber_Index(item.ptr()));
+  if (!number) throw py::error_already_set();
+  int overflow = 0;
+  const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+  if (value == -1 && PyErr_Occurred()) throw py::error_already_set();
+  if (overflow != 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+PartitionRow to_row(py::handle labels) {
+  const py::sequence sequence =
+      sized_sequence(labels, AA_COUNT, "a partition row",
+                     "integer labels, one per letter of " + std::string(AA));
+  PartitionRow row;
+  for (std::size_t k = 0; k < AA_COUNT; ++k) {
+    const std::string what = "the label of " + std::string(1, AA[k]);
+    const auto value = integer_of(sequence[k], what);
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max()) {
+      throw py::value_error(what + " is beyond the range of a 32-bit label");
+    }
+    row[k] = static_cast<std::int32_t>(*value);
+  }
+  return row;
+}
+
+py::list row_list(const PartitionRow& row) {
+  py::list list(AA_COUNT);
+  for (std::size_t k = 0; k < AA_COUNT; ++k) list[k] = py::int_(row[k]);
+  return list;
+}
+
+std::size_t to_rows(py::handle rows, PartitionTable& table) {
+  if (is_text(rows) || !PySequence_Check(rows.ptr())) {
+    throw py::type_error(
+        "the partitions are a sequence of partition rows, not " +
+        type_name(rows));
+  }
+  const auto sequence = py::reinterpret_borrow<py::sequence>(rows);
+  const std::size_t count = sequence.size();
+  if (count > MAX_PARTITIONS) {
+    throw py::value_error("at most " + std::to_string(MAX_PARTITIONS) +
+                          " partitions are condensed, not " +
+                          std::to_string(count));
+  }
+  for (std::size_t p = 0; p < count; ++p) table[p] = to_row(sequence[p]);
+  return count;
+}
+
+std::array<bool, AA_COUNT + 1> to_subset_counts(py::handle subsets) {
+  std::array<bool, AA_COUNT + 1> wanted{};
+  if (subsets.is_none()) {
+    wanted.fill(true);
+    return wanted;
+  }
+  const auto take = [&wanted](py::handle item) {
+    const auto k = integer_of(item, "a number of subsets");
+    if (!k || *k < 1 || *k > static_cast<long long>(AA_COUNT)) {
+      throw py::value_error("a number of subsets is from 1 to 20, not " +
+                            std::string(py::str(item)));
+    }
+    wanted[static_cast<std::size_t>(*k)] = true;
+  };
+  if (PyIndex_Check(subsets.ptr())) {
+    take(subsets);
+  } else if (is_text(subsets) || !py::isinstance<py::iterable>(subsets)) {
+    throw py::type_error(
+        "subsets is an int or an iterable of ints from 1 to 20, not " +
+        type_name(subsets));
+  } else {
+    for (const py::handle item : subsets) take(item);
+  }
+  return wanted;
+}
+
+unsigned to_threads(py::handle threads) {
+  const auto count = integer_of(threads, "threads");
+  if (!count || *count < 0 || *count > std::numeric_limits<unsigned>::max()) {
+    throw py::value_error(
+        "threads is a whole number, 0 for one per core, not " +
+        std::string(py::str(threads)));
+  }
+  return static_cast<unsigned>(*count);
+}
+
+std::array<double, PAIR_COUNT> to_table(py::handle weights) {
+  const py::sequence rows =
+      sized_sequence(weights, AA_COUNT, "a table", "rows of 20 numbers");
+  std::array<double, PAIR_COUNT> table;
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    const std::string row_name = "row " + std::to_string(i + 1) + " (" +
+                                 std::string(1, AA[i]) + ") of the table";
+    const py::sequence row =
+        sized_sequence(rows[i], AA_COUNT, row_name, "numbers");
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      const py::object item = row[j];
+      const auto not_a_number = [&] {
+        return py::type_error(row_name + " holds a " + type_name(item) +
+                              ", not a number");
+      };
+      if (is_text(item)) throw not_a_number();
+      const double value = PyFloat_AsDouble(item.ptr());
+      if (value == -1.0 && PyErr_Occurred()) {
+        if (PyErr_ExceptionMatches(PyExc_OverflowError)) {
+          PyErr_Clear();
+          throw py::value_error(row_name +
+                                " holds a number beyond the range of a double");
+        }
+        if (PyErr_ExceptionMatches(PyExc_TypeError)) {
+          PyErr_Clear();
+          throw not_a_number();
+        }
+        throw py::error_already_set();
+      }
+      table[pair_index(i, j)] = value;
+    }
+  }
+  return table;
+}
+
+py::list table_lists(const std::array<double, PAIR_COUNT>& table) {
+  py::list rows(AA_COUNT);
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    py::list row(AA_COUNT);
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      row[j] = py::float_(table[pair_index(i, j)]);
+    }
+    rows[i] = row;
+  }
+  return rows;
+}
+
+std::string to_path(py::handle path) {
+  PyObject* native = nullptr;
+  if (PyUnicode_FSConverter(path.ptr(), &native) == 0) {
+    throw py::error_already_set();
+  }
+  return py::reinterpret_steal<py::bytes>(native);
+}
+
+std::string to_bytes(py::handle text) {
+  if (py::isinstance<py::bytes>(text)) {
+    return py::reinterpret_borrow<py::bytes>(text);
+  }
+  if (!py::isinstance<py::str>(text)) {
+    throw py::type_error("the text is a str or bytes, not " + type_name(text));
+  }
+  PyObject* bytes =
+      PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+  if (bytes == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::bytes>(bytes);
+}
+
+py::str text_of(std::string_view bytes) {
+  PyObject* text = PyUnicode_DecodeUTF8(
+      bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
+  if (text == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
+}  // namespace raa::python

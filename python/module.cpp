@@ -1,0 +1,434 @@
+// The Python module raa: the libraries under Python names and types. What
+// it computes comes from the libraries; this file converts arguments and
+// results, turns the libraries' errors into Python exceptions and lets go of
+// the interpreter lock around calls that take long.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "condense/condense.hpp"
+#include "convert.hpp"
+#include "data/blosum62.hpp"
+#include "data/pair_tables.hpp"
+#include "inspect/class_report.hpp"
+#include "inspect/line_report.hpp"
+#include "partitions/error.hpp"
+#include "partitions/evaluation.hpp"
+#include "partitions/reader.hpp"
+#include "search/greedy.hpp"
+#include "search/search.hpp"
+#include "tables/scaling.hpp"
+#include "tables/table_reader.hpp"
+
+#ifndef RAA_VERSION
+#error "RAA_VERSION must be defined by the build"
+#endif
+
+namespace raa::python {
+namespace {
+
+// One pair class of the option line, as Python reads it.
+struct PairClass {
+  std::vector<bool> flags;         // the -M column, one flag per partition
+  std::vector<std::string> pairs;  // class_pairs_text, one pair an item
+  std::size_t ordered_pairs = 0;
+  double f = 0.0;
+  double b = 0.0;
+};
+
+struct Condensation {
+  PairClasses classes;
+  std::vector<PairClass> listed;
+  std::string option_line;
+};
+
+// Set when the module is loaded; lives as long as the interpreter.
+PyObject* truncation_warning_type = nullptr;
+
+void warn_if_truncated(bool truncated, const std::string& path) {
+  if (!truncated) return;
+  py::module_::import("warnings")
+      .attr("warn")(text_of(truncation_warning(path)),
+                    py::handle(truncation_warning_type), 1);
+}
+
+const PairTables& tables_or_blosum62(const PairTables* tables) {
+  return tables != nullptr ? *tables : blosum62_tables();
+}
+
+// The results of a search for the numbers of subsets asked for, in
+// increasing order, as raa-search --subsets prints them.
+std::vector<ScoredPartition> chosen(const std::vector<ScoredPartition>& all,
+                                    const std::array<bool, AA_COUNT + 1>& k) {
+  std::vector<ScoredPartition> kept;
+  for (const ScoredPartition& result : all) {
+    if (k[result.subsets]) kept.push_back(result);
+  }
+  return kept;
+}
+
+std::vector<std::string> split_pairs(const std::string& text) {
+  std::vector<std::string> pairs;
+  std::istringstream words(text);
+  for (std::string pair; words >> pair;) pairs.push_back(pair);
+  return pairs;
+}
+
+Condensation condense_rows(py::handle rows, const PairTables* tables) {
+  const auto table = std::make_unique<PartitionTable>();
+  const std::size_t count = to_rows(rows, *table);
+  const PairTables& weights = tables_or_blosum62(tables);
+  Condensation result{pair_classes(count, *table), {}, {}};
+  const PairClasses& classes = result.classes;
+  const auto f = class_sums(classes, weights.f);
+  const auto b = class_sums(classes, weights.b);
+  const auto sizes = class_sizes(classes);
+  for (std::size_t k = 0; k < classes.count; ++k) {
+    PairClass listed{
+        {}, split_pairs(class_pairs_text(classes, k)), sizes[k], f[k], b[k]};
+    for (std::size_t p = 0; p < classes.partitions; ++p) {
+      listed.flags.push_back(classes.flags[k][p]);
+    }
+    result.listed.push_back(std::move(listed));
+  }
+  std::ostringstream line;
+  write_option_line(classes, weights.f, weights.b, line);
+  result.option_line = line.str();
+  return result;
+}
+
+void set_error(PyObject* type, const char* message) {
+  PyErr_SetObject(type, text_of(message).ptr());
+}
+
+}  // namespace
+}  // namespace raa::python
+
+PYBIND11_MODULE(raa, m) {
+  using namespace raa;
+  using namespace raa::python;
+
+  // The signatures pybind11 writes call every argument a handle; each
+  // docstring begins with the one a Python reader wants instead.
+  py::options signatures;
+  signatures.disable_function_signatures();
+
+  m.doc() =
+      "Reduced amino-acid alphabets: read, compare and score partitions of "
+      "the 20 amino acids, condense them into pair classes, and search for "
+      "the best ones. A partition row is a list of 20 integer labels, one "
+      "per letter of AA; letters with equal labels share a subset.";
+  m.attr("__version__") = RAA_VERSION;
+  m.attr("AA") = std::string(AA);
+  m.attr("MAX_PARTITIONS") = MAX_PARTITIONS;
+
+  truncation_warning_type = PyErr_NewExceptionWithDoc(
+      "raa.TruncationWarning",
+      "An alphabet file has more lines than are read (MAX_PARTITIONS).",
+      PyExc_UserWarning, nullptr);
+  if (truncation_warning_type == nullptr) throw py::error_already_set();
+  m.attr("TruncationWarning") = py::handle(truncation_warning_type);
+
+  // Files that cannot be opened or read are OSError, bad tables ValueError,
+  // with the message the tools print.
+  py::register_exception_translator([](std::exception_ptr error) {
+    try {
+      if (error) std::rethrow_exception(error);
+    } catch (const OpenError& e) {
+      set_error(PyExc_OSError, e.what());
+    } catch (const ReadError& e) {
+      set_error(PyExc_OSError, e.what());
+    } catch (const TableError& e) {
+      set_error(PyExc_ValueError, e.what());
+    }
+  });
+
+  // Tables.
+  py::class_<PairTables>(m, "Tables",
+                         "The joint (f) and background (b) pair frequencies "
+                         "a partition is scored by.")
+      .def(py::init([](py::handle weights) {
+             return scaled_tables(to_table(weights));
+           }),
+           py::arg("weights"),
+           "Tables(weights: Sequence[Sequence[float]])\n\n"
+           "Tables from a 20 x 20 nested sequence or array of pair "
+           "frequencies or counts, rows and columns in AA order, symmetric, "
+           "finite and not negative: f is the weights scaled to add up to 1, "
+           "b the product of f's letter marginals.")
+      .def_static(
+          "read",
+          [](py::handle path) { return read_pair_tables(to_path(path)); },
+          py::arg("path"),
+          "read(path: str | bytes | os.PathLike) -> Tables\n\n"
+          "Tables from a pair-frequency file (.qij), as raa-inspect --tables "
+          "reads it.")
+      .def_property_readonly(
+          "f", [](const PairTables& t) { return table_lists(t.f); },
+          "The joint frequencies, 20 lists of 20 floats in AA order.")
+      .def_property_readonly(
+          "b", [](const PairTables& t) { return table_lists(t.b); },
+          "The background frequencies, 20 lists of 20 floats in AA order.");
+  m.attr("BLOSUM62") =
+      py::cast(&blosum62_tables(), py::return_value_policy::reference);
+
+  // Reading.
+  m.def(
+      "read_partitions",
+      [](py::handle path_object) {
+        const std::string path = to_path(path_object);
+        const auto table = std::make_unique<PartitionTable>();
+        ReadResult read;
+        {
+          py::gil_scoped_release release;
+          read = read_partitions(path, *table, nullptr);
+        }
+        py::list rows;
+        for (std::size_t p = 0; p < read.count; ++p) {
+          rows.append(row_list((*table)[p]));
+        }
+        warn_if_truncated(read.truncated, path);
+        return rows;
+      },
+      py::arg("path"),
+      "read_partitions(path: str | bytes | os.PathLike) -> list[list[int]]\n\n"
+      "The partition rows of an alphabet file, one a line, labels as read, "
+      "as raa-condense reads them; a TruncationWarning when lines beyond "
+      "the MAX_PARTITIONS-th are left unread.");
+  m.def(
+      "parse_partition",
+      [](py::handle text) { return row_list(parse_partition(to_bytes(text))); },
+      py::arg("text"),
+      "parse_partition(text: str | bytes) -> list[int]\n\n"
+      "The row of one line of an alphabet file, such as "
+      "'AGPST C DENQ FWY HKR ILMV'; a final newline may end it.");
+
+  py::class_<LineReport>(m, "LineReport",
+                         "What one line of an alphabet file is, as "
+                         "raa-inspect reports it.")
+      .def_readonly("line", &LineReport::line, "The line number, from 1.")
+      .def_property_readonly(
+          "name", [](const LineReport& l) { return text_of(l.name); },
+          "The tokens without an amino-acid letter, joined by one space.")
+      .def_property_readonly(
+          "partition",
+          [](const LineReport& l) { return row_list(l.partition); },
+          "The normalized row.")
+      .def_property_readonly(
+          "subsets",
+          [](const LineReport& l) { return subset_count(l.partition); })
+      .def_property_readonly(
+          "missing", [](const LineReport& l) { return text_of(l.missing); })
+      .def_property_readonly(
+          "repeated", [](const LineReport& l) { return text_of(l.repeated); })
+      .def_property_readonly(
+          "ignored", [](const LineReport& l) { return text_of(l.ignored); })
+      .def_readonly("nul", &LineReport::nul)
+      .def_readonly("empty", &LineReport::empty)
+      .def_readonly("same_as", &LineReport::same_as,
+                    "The first earlier line of the same grouping, or 0.")
+      .def_property_readonly("clean", &LineReport::clean)
+      .def_property_readonly(
+          "notes", [](const LineReport& l) { return text_of(notes(l)); },
+          "The notes column of raa-inspect.");
+  m.def(
+      "inspect_partitions",
+      [](py::handle path_object) {
+        const std::string path = to_path(path_object);
+        Inspection inspection;
+        {
+          py::gil_scoped_release release;
+          inspection = inspect_partitions(path);
+        }
+        warn_if_truncated(inspection.truncated, path);
+        return inspection.lines;
+      },
+      py::arg("path"),
+      "inspect_partitions(path: str | bytes | os.PathLike) -> "
+      "list[LineReport]\n\n"
+      "A LineReport for each line of an alphabet file, read as "
+      "read_partitions reads it.");
+
+  // One partition.
+  m.def(
+      "normalize",
+      [](py::handle row) {
+        PartitionRow normalized = to_row(row);
+        normalize(normalized);
+        return row_list(normalized);
+      },
+      py::arg("row"),
+      "normalize(row: Sequence[int]) -> list[int]\n\n"
+      "The row relabelled 0, 1, ... in order of first appearance along AA.");
+  m.def(
+      "equals",
+      [](py::handle p, py::handle q) { return equals(to_row(p), to_row(q)); },
+      py::arg("p"), py::arg("q"),
+      "equals(p: Sequence[int], q: Sequence[int]) -> bool\n\n"
+      "Whether both rows group the 20 letters alike, whatever their labels.");
+  m.def(
+      "max_partition",
+      [](py::handle row) { return max_partition(to_row(row)); }, py::arg("row"),
+      "max_partition(row: Sequence[int]) -> int\n\n"
+      "The largest label of the row, or 0 when all are below 0.");
+  m.def(
+      "subset_matrix",
+      [](py::handle row) -> py::object {
+        const SubsetMatrix matrix = subset_matching_matrix(to_row(row));
+        py::list lists(AA_COUNT);
+        for (std::size_t i = 0; i < AA_COUNT; ++i) {
+          py::list line(AA_COUNT);
+          for (std::size_t j = 0; j < AA_COUNT; ++j) {
+            line[j] = py::bool_(matrix[i][j]);
+          }
+          lists[i] = line;
+        }
+        py::object numpy;
+        try {
+          numpy = py::module_::import("numpy");
+        } catch (py::error_already_set& e) {
+          if (!e.matches(PyExc_ImportError)) throw;
+          return lists;
+        }
+        return numpy.attr("array")(lists, py::arg("dtype") = "bool");
+      },
+      py::arg("row"),
+      "subset_matrix(row: Sequence[int]) -> numpy.ndarray | "
+      "list[list[bool]]\n\n"
+      "The 20 x 20 same-subset matrix, True where two letters share a "
+      "subset: a NumPy array of bools when NumPy can be imported, else 20 "
+      "lists of 20 bools.");
+  m.def(
+      "subsets_text",
+      [](py::handle row) {
+        PartitionRow normalized = to_row(row);
+        normalize(normalized);
+        return subsets_text(normalized);
+      },
+      py::arg("row"),
+      "subsets_text(row: Sequence[int]) -> str\n\n"
+      "The subsets of the row, by first appearance along AA, letters in AA "
+      "order, separated by single spaces: 'AGPST RHK NDQE C ILMV FWY'.");
+  m.def(
+      "eval_partition",
+      [](py::handle row, const PairTables* tables) {
+        const PairTables& weights = tables_or_blosum62(tables);
+        return eval_partition(to_row(row), weights.f, weights.b);
+      },
+      py::arg("row"), py::arg("tables") = py::none(),
+      "eval_partition(row: Sequence[int], tables: Tables | None = None) -> "
+      "float\n\n"
+      "The score of the row, the score of raa-inspect: the sum over its "
+      "subsets (labels from 0) of f ln(f / b), f and b summed over the "
+      "pairs inside the subset; with BLOSUM62 unless tables are given.");
+
+  // Condensation.
+  py::class_<PairClass>(m, "PairClass",
+                        "One pair class of the option line of raa-condense.")
+      .def_readonly("flags", &PairClass::flags,
+                    "Per partition, whether the class's pairs share a "
+                    "subset: its -M column.")
+      .def_readonly("pairs", &PairClass::pairs,
+                    "Each unordered pair once, such as 'AR', ordered by row "
+                    "then column of the 20 x 20 table.")
+      .def_readonly("ordered_pairs", &PairClass::ordered_pairs)
+      .def_readonly("f", &PairClass::f, "The sum of f over its pairs (-f).")
+      .def_readonly("b", &PairClass::b, "The sum of b over its pairs (-b).");
+  py::class_<Condensation>(m, "Condensation",
+                           "The pair classes of a set of partitions.")
+      .def_property_readonly(
+          "partitions",
+          [](const Condensation& c) { return c.classes.partitions; })
+      .def_readonly("classes", &Condensation::listed,
+                    "The classes in the order of the option line.")
+      .def_property_readonly(
+          "class_of",
+          [](const Condensation& c) {
+            py::list rows(AA_COUNT);
+            for (std::size_t i = 0; i < AA_COUNT; ++i) {
+              py::list row(AA_COUNT);
+              for (std::size_t j = 0; j < AA_COUNT; ++j) {
+                row[j] = py::int_(c.classes.of_pair[pair_index(i, j)]);
+              }
+              rows[i] = row;
+            }
+            return rows;
+          },
+          "class_of[i][j]: the index in classes of the pair (AA[i], AA[j]).")
+      .def_readonly("option_line", &Condensation::option_line,
+                    "The option line exactly as raa-condense prints it, "
+                    "its newline included.");
+  m.def("condense", &condense_rows, py::arg("rows"),
+        py::arg("tables") = py::none(),
+        "condense(rows: Sequence[Sequence[int]], tables: Tables | None = None) "
+        "-> Condensation\n\n"
+        "The pair classes of at most MAX_PARTITIONS partition rows, as "
+        "raa-condense finds them, with the sums of the tables (BLOSUM62 "
+        "unless given).");
+
+  // Search.
+  py::class_<ScoredPartition>(m, "ScoredPartition",
+                              "A partition found by a search, normalized, "
+                              "with its score.")
+      .def_readonly("subsets", &ScoredPartition::subsets)
+      .def_readonly("score", &ScoredPartition::score,
+                    "eval_partition of the row with the search's tables.")
+      .def_property_readonly(
+          "row", [](const ScoredPartition& s) { return row_list(s.row); })
+      .def_property_readonly(
+          "partition",
+          [](const ScoredPartition& s) { return subsets_text(s.row); },
+          "subsets_text of the row.")
+      .def("__repr__", [](const ScoredPartition& s) {
+        return "<ScoredPartition " + std::to_string(s.subsets) + " subsets, " +
+               std::string(py::repr(py::float_(s.score))) + ": " +
+               subsets_text(s.row) + ">";
+      });
+  m.def(
+      "best_partitions",
+      [](const PairTables* tables, py::handle subsets, py::handle threads) {
+        const PairTables& weights = tables_or_blosum62(tables);
+        const auto wanted = to_subset_counts(subsets);
+        const SearchOptions options{to_threads(threads), {}};
+        std::vector<ScoredPartition> all;
+        {
+          py::gil_scoped_release release;
+          all = best_partitions(weights.f, weights.b, options);
+        }
+        return chosen(all, wanted);
+      },
+      py::arg("tables") = py::none(), py::kw_only(),
+      py::arg("subsets") = py::none(), py::arg("threads") = 0,
+      "best_partitions(tables: Tables | None = None, *, subsets: int | "
+      "Iterable[int] | None = None, threads: int = 0) -> "
+      "list[ScoredPartition]\n\n"
+      "For every number of subsets k from 1 to 20, or those of `subsets`, "
+      "the partition into k subsets with the highest score, as raa-search "
+      "finds it, on `threads` threads (0: one per core). Other Python "
+      "threads run meanwhile.");
+  m.def(
+      "greedy_partitions",
+      [](const PairTables* tables, py::handle subsets) {
+        const PairTables& weights = tables_or_blosum62(tables);
+        const auto wanted = to_subset_counts(subsets);
+        std::vector<ScoredPartition> all;
+        {
+          py::gil_scoped_release release;
+          all = greedy_partitions(weights.f, weights.b);
+        }
+        return chosen(all, wanted);
+      },
+      py::arg("tables") = py::none(), py::kw_only(),
+      py::arg("subsets") = py::none(),
+      "greedy_partitions(tables: Tables | None = None, *, subsets: int | "
+      "Iterable[int] | None = None) -> list[ScoredPartition]\n\n"
+      "The chain of greedy merges, from 1 to 20 subsets or those of "
+      "`subsets`, as raa-search --greedy finds it.");
+}

@@ -1,0 +1,143 @@
+"""Pair tables: the built-in BLOSUM62, tables read from files and tables
+built from Python numbers, checked against raa-inspect --tables."""
+
+import math
+
+import pytest
+
+import raa
+from conftest import AA, EXAMPLES, SOURCE, qij_text, run
+
+PUBLISHED = EXAMPLES / "published.txt"
+INSPECT_CASES = SOURCE / "tests" / "cli" / "inspect"
+
+
+def inspect_scores(*args):
+    """The score column of raa-inspect on published.txt."""
+    lines = run("inspect", *args, PUBLISHED).stdout.decode().splitlines()[1:]
+    return [line.split("\t")[3] for line in lines]
+
+
+def scores(tables):
+    return [f"{raa.eval_partition(row, tables):.6f}" for row in raa.read_partitions(PUBLISHED)]
+
+
+def lower_triangle(path):
+    """The numbers of a .qij file in lower-triangle form, mirrored into a
+    20 x 20 square in AA order."""
+    lines = [line for line in path.read_text().splitlines() if line.strip() and line.strip()[0] != "#"]
+    header = lines[0].split()
+    square = [[0.0] * 20 for _ in range(20)]
+    for i, line in enumerate(lines[1:]):
+        for j, number in enumerate(line.split()):
+            a, b = AA.index(header[i]), AA.index(header[j])
+            square[a][b] = square[b][a] = float(number)
+    return square
+
+
+def test_blosum62_is_the_built_in_table():
+    # Entries of the published tables, A with A and W with Y.
+    assert raa.BLOSUM62.f[0][0] == 0.0214976
+    assert raa.BLOSUM62.b[0][0] == 0.0055080
+    assert raa.BLOSUM62.f[17][18] == raa.BLOSUM62.f[18][17] == 0.0008874
+    assert [len(row) for row in raa.BLOSUM62.f + raa.BLOSUM62.b] == [20] * 40
+
+
+def test_read_tables_score_as_raa_inspect():
+    for case in ["tables-square-reversed-crlf", "tables-zero-row"]:
+        path = INSPECT_CASES / case / "tables.qij"
+        assert scores(raa.Tables.read(path)) == inspect_scores("--tables", path), case
+
+
+def test_tables_from_numbers_are_those_of_the_same_file(tmp_path):
+    """Counts given as nested lists or a NumPy array, and written as a file
+    for raa-inspect, score alike; the weights of blosum62.qij give the tables
+    that reading it gives, to the bit."""
+    qij = EXAMPLES / "blosum62.qij"
+    weights = lower_triangle(qij)
+    read = raa.Tables.read(qij)
+    built = raa.Tables(weights)
+    assert (built.f, built.b) == (read.f, read.b)
+
+    # Counts: whole numbers, and letters that weigh nothing.
+    counts = [[(7 * i + 3 * j + 11 * i * j) % 41 for j in range(20)] for i in range(20)]
+    counts = [[counts[max(i, j)][min(i, j)] for j in range(20)] for i in range(20)]
+    counts[4] = [0] * 20
+    for row in counts:
+        row[4] = 0
+    path = tmp_path / "counts.qij"
+    path.write_text(qij_text(counts))
+    expected = inspect_scores("--tables", path)
+    assert scores(raa.Tables(counts)) == expected
+    assert scores(raa.Tables(tuple(map(tuple, counts)))) == expected
+    numpy = pytest.importorskip("numpy")
+    assert scores(raa.Tables(numpy.array(counts, dtype=numpy.int64))) == expected
+    assert scores(raa.Tables(numpy.array(counts, dtype=float))) == expected
+
+
+def test_tables_of_equal_weights():
+    # Every pair 1/400; every letter 1/20, so every background pair 1/400.
+    tables = raa.Tables([[3] * 20 for _ in range(20)])
+    assert all(value == 1 / 400 for row in tables.f for value in row)
+    assert all(value == pytest.approx(1 / 400, rel=1e-15) for row in tables.b for value in row)
+
+
+def bad_table_cases():
+    for case in sorted(INSPECT_CASES.glob("tables-*")):
+        status = case / "status"
+        if status.exists() and status.read_text().strip() == "255":
+            yield case
+
+
+@pytest.mark.parametrize("case", bad_table_cases(), ids=lambda case: case.name)
+def test_bad_table_files(case, monkeypatch):
+    """Each bad table of raa-inspect's cases: ValueError, or OSError for a
+    file that cannot be read, with raa-inspect's message."""
+    command = (case / "cmd").read_text().split()
+    name = command[command.index("--tables") + 1]
+    expected = run("inspect", "--tables", name, PUBLISHED, status=255, cwd=case).stderr
+    monkeypatch.chdir(case)
+    error = OSError if case.name in {"tables-directory", "tables-missing-file"} else ValueError
+    with pytest.raises(error) as raised:
+        raa.Tables.read(name)
+    assert type(raised.value) is error
+    assert str(raised.value) + "\n" == expected.decode()
+
+
+def square(value=1.0, at=(0, 0)):
+    table = [[1.0] * 20 for _ in range(20)]
+    table[at[0]][at[1]] = value
+    return table
+
+
+@pytest.mark.parametrize(
+    "weights, error",
+    [
+        (square(-1.0), ValueError),
+        (square(math.nan), ValueError),
+        (square(math.inf), ValueError),
+        (square(2.0, at=(3, 5)), ValueError),
+        ([[0] * 20 for _ in range(20)], ValueError),
+        ([[1] * 20 for _ in range(19)], ValueError),
+        ([[1] * 20 for _ in range(19)] + [[1] * 21], ValueError),
+        (square(2**2000), ValueError),
+        (None, TypeError),
+        ("weights", TypeError),
+        ([1.0] * 20, TypeError),
+        (square("1"), TypeError),
+        (square(None), TypeError),
+        (square(1j), TypeError),
+        ({k: [1.0] * 20 for k in range(20)}, TypeError),
+    ],
+)
+def test_bad_weights(weights, error):
+    with pytest.raises(error) as raised:
+        raa.Tables(weights)
+    assert type(raised.value) is error
+
+
+def test_bad_paths():
+    with pytest.raises(TypeError):
+        raa.Tables.read(None)
+    with pytest.raises(TypeError):
+        raa.Tables()
