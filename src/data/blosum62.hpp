@@ -65,9 +65,8 @@ inline constexpr PairTables BLOSUM62 = {
 };
 // clang-format on
 
-// The two tables under the names the rest of the code has always used; they
-// are the members of BLOSUM62 themselves, not copies, so that eval_partition
-// knows them by their address.
+// The two tables under the names the rest of the code has always used: the
+// members of BLOSUM62 themselves, not copies.
 inline constexpr const std::array<double, PAIR_COUNT>& BLOSUM_FIJ = BLOSUM62.f;
 inline constexpr const std::array<double, PAIR_COUNT>& BLOSUM_BIJ = BLOSUM62.b;
 
