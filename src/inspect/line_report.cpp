@@ -228,16 +228,20 @@ std::string subsets_text(const PartitionRow& normalized) {
   return text;
 }
 
+std::string score_text(double score) {
+  std::array<char, 64> text;
+  std::snprintf(text.data(), text.size(), "%.6f", score);
+  return text.data();
+}
+
 void print_table(const Inspection& inspection, const PairTables& tables,
                  std::ostream& out) {
   out << "line\tname\tsubsets\tscore\tpartition\tnotes\n";
   for (const LineReport& line : inspection.lines) {
-    std::array<char, 64> score;
-    std::snprintf(score.data(), score.size(), "%.6f",
-                  eval_partition(line.partition, tables.f, tables.b));
     out << line.line << '\t' << visible(line.name) << '\t'
-        << subset_count(line.partition) << '\t' << score.data() << '\t'
-        << subsets_text(line.partition) << '\t' << notes(line) << '\n';
+        << subset_count(line.partition) << '\t'
+        << score_text(eval_partition(line.partition, tables.f, tables.b))
+        << '\t' << subsets_text(line.partition) << '\t' << notes(line) << '\n';
   }
 }
 

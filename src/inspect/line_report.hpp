@@ -64,6 +64,9 @@ std::string notes(const LineReport& line);
 // The subsets in display_partition order, separated by single spaces.
 std::string subsets_text(const PartitionRow& normalized);
 
+// A score as the tables of the tools print it: "%.6f".
+std::string score_text(double score);
+
 // The tab-separated table: a header line, then one row per line report,
 // scored by eval_partition with `tables`.
 void print_table(const Inspection& inspection, const PairTables& tables,

@@ -182,12 +182,6 @@ Start parse(int argc, const char* const* argv, Options& options) {
   return Start::run;
 }
 
-std::string fixed6(double value) {
-  std::array<char, 64> text;
-  std::snprintf(text.data(), text.size(), "%.6f", value);
-  return text.data();
-}
-
 void print_results(const std::vector<ScoredPartition>& results,
                    const Options& options, std::ostream& out) {
   if (!options.alphabet) out << "subsets\tscore\tpartition\n";
@@ -198,7 +192,7 @@ void print_results(const std::vector<ScoredPartition>& results,
           << subsets_text(result.row) << '\n';
       continue;
     }
-    out << result.subsets << '\t' << fixed6(result.score) << '\t'
+    out << result.subsets << '\t' << score_text(result.score) << '\t'
         << subsets_text(result.row) << '\n';
   }
 }
@@ -217,8 +211,8 @@ void print_comparison(const Inspection& inspection,
     double gap = optimum.score - score;
     if (gap < 0 && gap > -1e-12) gap = 0;
     out << line.line << '\t' << visible(line.name) << '\t' << subsets << '\t'
-        << fixed6(score) << '\t' << fixed6(optimum.score) << '\t' << fixed6(gap)
-        << '\t' << subsets_text(optimum.row) << '\n';
+        << score_text(score) << '\t' << score_text(optimum.score) << '\t'
+        << score_text(gap) << '\t' << subsets_text(optimum.row) << '\n';
   }
 }
 

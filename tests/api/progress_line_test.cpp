@@ -22,6 +22,18 @@ struct TestClock {
 const std::string ERASE = "\r                  \r";
 
 TEST(ProgressLine, ShownAfterHalfASecondAtMostTenTimesASecond) {
+  // A run shorter than half a second leaves nothing, not even the erasure;
+  // the same calls half a second on show a line.
+  {
+    TestClock time;
+    std::ostringstream out;
+    {
+      ProgressLine line(out, time.clock());
+      time.now += 499ms;
+      line(0.9);
+    }
+    EXPECT_EQ(out.str(), "");
+  }
   TestClock time;
   std::ostringstream out;
   {
@@ -42,17 +54,6 @@ TEST(ProgressLine, ShownAfterHalfASecondAtMostTenTimesASecond) {
             "\r raa-search: 25% \r raa-search: 35% "
             "\r raa-search: 100% " +
                 ERASE);
-}
-
-TEST(ProgressLine, NothingForAShortRun) {
-  TestClock time;
-  std::ostringstream out;
-  {
-    ProgressLine line(out, time.clock());
-    time.now += 499ms;
-    line(0.9);
-  }
-  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace
