@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "data/cpu.hpp"
 #include "partitions/error.hpp"
 
 namespace raa {
@@ -54,8 +55,7 @@ bool detail::equals_portable(const PartitionRow& p, const PartitionRow& q) {
 
 namespace {
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define RAA_EQUALS_AVX2 1
+#ifdef RAA_X86_AVX2
 
 // Flags the letters i whose sameness with letter i + D (cyclically) differs
 // between the rows. x holds a row's 20 labels as bytes, one lane half with
@@ -117,16 +117,13 @@ __attribute__((target("avx2"))) int equals_avx2(const PartitionRow& p,
   return (static_cast<std::uint32_t>(_mm256_movemask_epi8(differ)) & 0xFFFFF) ==
          0;
 }
-
-// Asked once; a call made before it is set takes the portable path.
-const bool HAS_AVX2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 }  // namespace
 
 bool equals(const PartitionRow& p, const PartitionRow& q) {
-#ifdef RAA_EQUALS_AVX2
-  if (HAS_AVX2) {
+#ifdef RAA_X86_AVX2
+  if (detail::has_avx2()) {
     const int same = equals_avx2(p, q);
     if (same >= 0) return same == 1;
   }
