@@ -12,8 +12,13 @@
 
 namespace raa {
 
+// What a search maximizes: the score (eval_partition, the subsets' own
+// pairs) or the information (information, every pair of subsets).
+enum class Objective { score, information };
+
 // A partition of the 20 letters, normalized, with its number of subsets and
-// its score: eval_partition(row, f_table, b_table), as raa-inspect prints it.
+// its value under the search's objective: eval_partition(row, f_table,
+// b_table), as raa-inspect prints it, or information(row, f_table, b_table).
 struct ScoredPartition {
   std::size_t subsets = 0;
   PartitionRow row{};
