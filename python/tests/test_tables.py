@@ -9,7 +9,7 @@ import raa
 from conftest import AA, EXAMPLES, SOURCE, qij_text, run
 
 PUBLISHED = EXAMPLES / "published.txt"
-INSPECT_CASES = SOURCE / "tests" / "cli" / "inspect"
+INSPECT_CASES = SOURCE / "tests" / "cli" / "raa-inspect"
 
 
 def inspect_scores(*args):

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "partitions/error.hpp"
+#include "io/error.hpp"
+#include "io/writer.hpp"
 #include "partitions/partition.hpp"
-#include "partitions/writer.hpp"
 
 namespace raa {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "data/pair_tables.hpp"
-#include "partitions/error.hpp"
+#include "io/error.hpp"
 
 namespace raa {
 
