@@ -56,5 +56,17 @@ TEST(ProgressLine, ShownAfterHalfASecondAtMostTenTimesASecond) {
                 ERASE);
 }
 
+// The percentage is cut, not rounded: a search at 99.6% is not done.
+TEST(ProgressLine, NotDoneIsBelowAHundred) {
+  TestClock time;
+  std::ostringstream out;
+  {
+    ProgressLine line(out, "raa-search", time.clock());
+    time.now += 600ms;
+    line(0.996);
+  }
+  EXPECT_EQ(out.str(), "\r raa-search: 99% " + ERASE);
+}
+
 }  // namespace
 }  // namespace raa
