@@ -23,11 +23,10 @@ Parsed parse(std::vector<std::string> words, bool positionals = true) {
   CommandLine line;
   CLI::Option* strict = line.flag("--strict", parsed.strict);
   CLI::Option* file = line.value("--file", parsed.file, "a file");
-  line.checked("--list", parsed.list, "a list", "digits",
-               [](const std::string& text) {
-                 return text.find_first_not_of("0123456789") ==
-                        std::string::npos;
-               });
+  line.checked(
+      "--list", parsed.list, "a list", "digits", [](const std::string& text) {
+        return text.find_first_not_of("0123456789") == std::string::npos;
+      });
   line.whole_number("--threads", parsed.threads, "a number of threads", 1,
                     4096);
   if (positionals) line.positionals(parsed.words);
@@ -77,26 +76,34 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(std::vector<ErrorCase>{
         {"value_missing", {"a.txt", "--file"}, "--file needs a file"},
         {"value_missing_after_equals", {"--file="}, "--file needs a file"},
-        {"given_twice", {"--file", "a", "--file", "b"},
+        {"given_twice",
+         {"--file", "a", "--file", "b"},
          "--file is given twice"},
         // Not taken for a missing value because it begins like one.
-        {"twice_with_equals", {"--file", "a", "--file=b"},
+        {"twice_with_equals",
+         {"--file", "a", "--file=b"},
          "--file is given twice"},
         {"not_accepted", {"--list", "4x"}, "--list needs digits, not '4x'"},
-        {"out_of_range", {"--threads", "0"},
+        {"out_of_range",
+         {"--threads", "0"},
          "--threads needs a whole number from 1 to 4096, not '0'"},
         // Ten digits and more are out of range, never wrapped around.
-        {"ten_digits", {"--threads", "4294967297"},
+        {"ten_digits",
+         {"--threads", "4294967297"},
          "--threads needs a whole number from 1 to 4096, not '4294967297'"},
-        {"twenty_digits", {"--threads", "18446744073709551617"},
+        {"twenty_digits",
+         {"--threads", "18446744073709551617"},
          "--threads needs a whole number from 1 to 4096, not "
          "'18446744073709551617'"},
-        {"sign", {"--threads", "+4"},
+        {"sign",
+         {"--threads", "+4"},
          "--threads needs a whole number from 1 to 4096, not '+4'"},
-        {"together", {"--file", "a", "--strict"},
+        {"together",
+         {"--file", "a", "--strict"},
          "--strict and --file cannot be used together"},
         {"unknown", {"--stricter"}, "unknown option --stricter"},
-        {"unknown_before_other_errors", {"--bogus", "--threads", "0"},
+        {"unknown_before_other_errors",
+         {"--bogus", "--threads", "0"},
          "unknown option --bogus"},
     }),
     [](const auto& test_case) { return test_case.param.name; });

@@ -12,14 +12,13 @@
 namespace raa {
 namespace {
 
-const ToolText TEXT{
-    "raa-tool",
-    [](std::string_view program, std::ostream& out) {
-      out << " * usage " << program << " FILE\n";
-    },
-    [](std::string_view program, std::ostream& out) {
-      out << "help of " << program << '\n';
-    }};
+const ToolText TEXT{"raa-tool",
+                    [](std::string_view program, std::ostream& out) {
+                      out << " * usage " << program << " FILE\n";
+                    },
+                    [](std::string_view program, std::ostream& out) {
+                      out << "help of " << program << '\n';
+                    }};
 
 struct Outcome {
   std::optional<int> status;
@@ -62,9 +61,9 @@ TEST(RunReportingErrors, LibraryErrorsAreTheirMessageAndFailure) {
   std::ostringstream err;
   EXPECT_EQ(run_reporting_errors(err, [] { return 1; }), 1);
   EXPECT_EQ(err.str(), "");
-  EXPECT_EQ(run_reporting_errors(err,
-                                 []() -> int { throw ReadError("x.txt"); }),
-            EXIT_FAILED);
+  EXPECT_EQ(
+      run_reporting_errors(err, []() -> int { throw ReadError("x.txt"); }),
+      EXIT_FAILED);
   EXPECT_EQ(err.str(), " ERROR : cannot read x.txt\n");
 }
 

@@ -36,9 +36,9 @@ class TempFile {
 // format from the one under test.
 std::string gzip(const std::string& text) {
   z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY),
-            Z_OK);
+  EXPECT_EQ(
+      deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
+      Z_OK);
   std::string out(deflateBound(&z, text.size()) + 32, '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   z.avail_in = static_cast<uInt>(text.size());
@@ -124,9 +124,9 @@ class CorruptGzip : public ::testing::TestWithParam<BadGzip> {};
 TEST_P(CorruptGzip, IsAReadErrorWithItsReason) {
   const TempFile file(GetParam().bytes);
   InputFile input(file.path(), GZIP);
-  EXPECT_ERROR(ReadError, read_all(input),
-               " ERROR : cannot read " + file.path() + ": " +
-                   GetParam().reason);
+  EXPECT_ERROR(
+      ReadError, read_all(input),
+      " ERROR : cannot read " + file.path() + ": " + GetParam().reason);
 }
 
 const std::string MEMBER = gzip(random_text(5000));
