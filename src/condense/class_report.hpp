@@ -7,6 +7,7 @@
 #include "data/pair_tables.hpp"
 #include "partitions/line_report.hpp"
 
+// The pair classes spelled out, as raa-inspect --classes lists them.
 namespace raa {
 
 // The pairs of class k, each unordered pair once as its two letters in AA

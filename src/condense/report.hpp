@@ -6,6 +6,7 @@
 
 #include "partitions/reader.hpp"
 
+// The whole report of raa-condense.
 namespace raa {
 
 // Prints the whole report for one alphabet file: the READ echo, the

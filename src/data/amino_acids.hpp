@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+// The one place the amino-acid order and the system's fixed sizes are
+// defined; every row, pair index and table follows it.
 namespace raa {
 
 // The amino-acid order: letter AA[k] is letter number k in partition rows,

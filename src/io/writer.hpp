@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+// Output in large pieces, with the option line's own number formats.
 namespace raa {
 
 // Collects output in a fixed buffer and hands it to the stream in large

@@ -13,6 +13,9 @@
 #include "partitions/format.hpp"
 #include "partitions/partition.hpp"
 
+// What each line of an alphabet file is, as raa-inspect reports it: the
+// row read exactly as raa-condense reads it, and what that reading
+// silently accepted.
 namespace raa {
 
 // What one line of an alphabet file really is, read exactly as raa-condense

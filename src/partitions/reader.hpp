@@ -12,6 +12,9 @@
 #include "io/writer.hpp"
 #include "partitions/partition.hpp"
 
+// The alphabet file: one partition a line, read in one pass however long
+// the lines, at most MAX_PARTITIONS lines. The scanner is shared by every
+// reader of the format, so that they all see the same tokens and rows.
 namespace raa {
 
 // The characters that separate the subsets of a line.
