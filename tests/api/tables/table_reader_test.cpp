@@ -324,6 +324,33 @@ TEST(ScaledTables, RefusesWeightsOutsideItsContract) {
   EXPECT_THROW(scaled_tables(weights), std::invalid_argument);
 }
 
+// -0 is 0 in every table, whether the weights come as numbers or as text.
+TEST(ScaledTables, NoNegativeZero) {
+  std::array<double, PAIR_COUNT> weights;
+  weights.fill(-0.0);
+  weights[at('A', 'A')] = 1;
+  weights[at('R', 'R')] = 3;
+  std::string text;
+  for (const char letter : AA) text += std::string(1, letter) + ' ';
+  text += '\n';
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j <= i; ++j) {
+      text += i == j && i < 2 ? (i == 0 ? "1 " : "3 ") : "-0 ";
+    }
+    text += '\n';
+  }
+  std::istringstream file(text);
+  for (const PairTables& tables :
+       {scaled_tables(weights), read_pair_tables(file, "zeros.qij")}) {
+    EXPECT_EQ(tables.f[at('A', 'A')], 0.25);
+    EXPECT_EQ(tables.b[at('R', 'R')], 0.5625);
+    for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
+      EXPECT_FALSE(std::signbit(tables.f[r])) << r;
+      EXPECT_FALSE(std::signbit(tables.b[r])) << r;
+    }
+  }
+}
+
 // The largest doubles add up past infinity; the tables are those of equal
 // weights all the same.
 TEST(ScaledTables, HugeWeightsDoNotOverflow) {
