@@ -43,6 +43,16 @@ int run_reporting_errors(std::ostream& err, const std::function<int()>& work) {
   }
 }
 
+int run_tool(int argc, const char* const* argv, const ToolText& text,
+             const std::function<Start()>& parse,
+             const std::function<int()>& work, std::ostream& out,
+             std::ostream& err) {
+  if (const auto status = start_tool(argc, argv, text, parse, out, err)) {
+    return *status;
+  }
+  return run_reporting_errors(err, work);
+}
+
 void flush_output(std::ostream& out) {
   out.flush();
   if (!out.good()) throw WriteError();

@@ -43,6 +43,13 @@ std::optional<int> start_tool(int argc, const char* const* argv,
 // message on `err` and EXIT_FAILED.
 int run_reporting_errors(std::ostream& err, const std::function<int()>& work);
 
+// A tool's whole run: start_tool, then, when the command line asks for a
+// run, `work` under run_reporting_errors. Returns the exit status.
+int run_tool(int argc, const char* const* argv, const ToolText& text,
+             const std::function<Start()>& parse,
+             const std::function<int()>& work, std::ostream& out,
+             std::ostream& err);
+
 // Flushes the tool's output; throws WriteError when it cannot be written.
 void flush_output(std::ostream& out);
 

@@ -104,51 +104,51 @@ int run_inspect(int argc, const char* const* argv, std::ostream& out,
                 std::ostream& err) {
   Options options;
   const ToolText text{"raa-inspect", print_usage, print_help};
-  if (const auto status = start_tool(
-          argc, argv, text, [&] { return parse(argc, argv, options); }, out,
-          err)) {
-    return *status;
-  }
-
-  return run_reporting_errors(err, [&] {
-    // The tables first: a bad one is reported before the file is read.
-    const PairTables tables = chosen_tables(options.tables);
-    const Inspection inspection = inspect_partitions(options.file);
-    // Like raa-condense, warn once the output is out.
-    const auto warn = [&] {
-      if (inspection.truncated) err << truncation_warning(options.file) << '\n';
-    };
-    if (options.matrix) {
-      const std::size_t n = partition_number(*options.matrix);
-      const std::size_t count = inspection.lines.size();
-      if (n == 0 || n > count) {
-        warn();
-        err << " ERROR : --matrix " << *options.matrix
-            << " is out of range for " << options.file;
-        if (count == 0) {
-          err << ", which has no partition\n";
-        } else {
-          err << " (partitions 1 to " << count << ")\n";
+  const auto parse_words = [&] { return parse(argc, argv, options); };
+  return run_tool(
+      argc, argv, text, parse_words,
+      [&] {
+        // The tables first: a bad one is reported before the file is read.
+        const PairTables tables = chosen_tables(options.tables);
+        const Inspection inspection = inspect_partitions(options.file);
+        // Like raa-condense, warn once the output is out.
+        const auto warn = [&] {
+          if (inspection.truncated)
+            err << truncation_warning(options.file) << '\n';
+        };
+        if (options.matrix) {
+          const std::size_t n = partition_number(*options.matrix);
+          const std::size_t count = inspection.lines.size();
+          if (n == 0 || n > count) {
+            warn();
+            err << " ERROR : --matrix " << *options.matrix
+                << " is out of range for " << options.file;
+            if (count == 0) {
+              err << ", which has no partition\n";
+            } else {
+              err << " (partitions 1 to " << count << ")\n";
+            }
+            return EXIT_USAGE;
+          }
+          display_subset_matching_matrix(inspection.lines[n - 1].partition,
+                                         out);
+          out << '\n';
+          flush_output(out);
+          warn();
+          return 0;
         }
-        return EXIT_USAGE;
-      }
-      display_subset_matching_matrix(inspection.lines[n - 1].partition, out);
-      out << '\n';
-      flush_output(out);
-      warn();
-      return 0;
-    }
-    if (options.classes) {
-      print_classes(inspection, tables, out);
-      flush_output(out);
-      warn();
-      return 0;
-    }
-    print_table(inspection, tables, out);
-    flush_output(out);
-    warn();
-    return options.strict && has_notes(inspection) ? EXIT_NOTES : 0;
-  });
+        if (options.classes) {
+          print_classes(inspection, tables, out);
+          flush_output(out);
+          warn();
+          return 0;
+        }
+        print_table(inspection, tables, out);
+        flush_output(out);
+        warn();
+        return options.strict && has_notes(inspection) ? EXIT_NOTES : 0;
+      },
+      out, err);
 }
 
 }  // namespace raa

@@ -135,43 +135,41 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
                std::ostream& err, bool err_is_terminal) {
   Options options;
   const ToolText text{"raa-search", print_usage, print_help};
-  if (const auto status = start_tool(
-          argc, argv, text, [&] { return parse(argc, argv, options); }, out,
-          err)) {
-    return *status;
-  }
+  const auto parse_words = [&] { return parse(argc, argv, options); };
+  return run_tool(
+      argc, argv, text, parse_words,
+      [&] {
+        // The tables first, then the alphabet file: a bad one of either is
+        // reported before the search starts.
+        const PairTables tables = chosen_tables(options.tables);
+        std::optional<Inspection> inspection;
+        if (options.compare) inspection = inspect_partitions(*options.compare);
 
-  return run_reporting_errors(err, [&] {
-    // The tables first, then the alphabet file: a bad one of either is
-    // reported before the search starts.
-    const PairTables tables = chosen_tables(options.tables);
-    std::optional<Inspection> inspection;
-    if (options.compare) inspection = inspect_partitions(*options.compare);
-
-    std::vector<ScoredPartition> results;
-    if (options.greedy) {
-      results = greedy_partitions(tables.f, tables.b);
-    } else {
-      std::optional<ProgressLine> progress;
-      SearchOptions search{options.threads.value_or(0), {}};
-      if (err_is_terminal) {
-        progress.emplace(err, "raa-search");
-        search.progress = std::ref(*progress);
-      }
-      results = best_partitions(tables.f, tables.b, search);
-    }
-    if (inspection) {
-      print_comparison(*inspection, results, tables, out);
-    } else {
-      print_results(results, options, out);
-    }
-    flush_output(out);
-    // Like raa-condense, warn once the output is out.
-    if (inspection && inspection->truncated) {
-      err << truncation_warning(*options.compare) << '\n';
-    }
-    return 0;
-  });
+        std::vector<ScoredPartition> results;
+        if (options.greedy) {
+          results = greedy_partitions(tables.f, tables.b);
+        } else {
+          std::optional<ProgressLine> progress;
+          SearchOptions search{options.threads.value_or(0), {}};
+          if (err_is_terminal) {
+            progress.emplace(err, "raa-search");
+            search.progress = std::ref(*progress);
+          }
+          results = best_partitions(tables.f, tables.b, search);
+        }
+        if (inspection) {
+          print_comparison(*inspection, results, tables, out);
+        } else {
+          print_results(results, options, out);
+        }
+        flush_output(out);
+        // Like raa-condense, warn once the output is out.
+        if (inspection && inspection->truncated) {
+          err << truncation_warning(*options.compare) << '\n';
+        }
+        return 0;
+      },
+      out, err);
 }
 
 }  // namespace raa

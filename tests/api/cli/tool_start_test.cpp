@@ -67,6 +67,28 @@ TEST(RunReportingErrors, LibraryErrorsAreTheirMessageAndFailure) {
   EXPECT_EQ(err.str(), " ERROR : cannot read x.txt\n");
 }
 
+// The work runs only when the command line asks for a run.
+TEST(RunTool, WorkOnlyForARun) {
+  const char* argv[] = {"tool"};
+  std::ostringstream out;
+  std::ostringstream err;
+  int runs = 0;
+  const auto work = [&] { return ++runs, 7; };
+  EXPECT_EQ(run_tool(
+                1, argv, TEXT, [] { return Start::help; }, work, out, err),
+            0);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(run_tool(
+                1, argv, TEXT, [] { return Start::run; }, work, out, err),
+            7);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(run_tool(
+                1, argv, TEXT, [] { return Start::run; },
+                []() -> int { throw OpenError("x"); }, out, err),
+            EXIT_FAILED);
+  EXPECT_EQ(err.str(), " ERROR : cannot open x (reading mode)\n");
+}
+
 // A stream that takes nothing, as a full disk does.
 class FullBuf : public std::streambuf {
  protected:
