@@ -16,11 +16,11 @@ cmake --build --preset release --target raa_alignments_bench >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The fast stages as the median of five repetitions; the plain ones once.
-build/release/bench/raa_alignments_bench --benchmark_format=csv \
+build/release/bin/raa_alignments_bench --benchmark_format=csv \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_filter='(PairCounter|ClusterRows|PairWeights)$' \
   2>/dev/null >"$work/fast.csv"
-build/release/bench/raa_alignments_bench --benchmark_format=csv \
+build/release/bin/raa_alignments_bench --benchmark_format=csv \
   --benchmark_filter='Plain' 2>/dev/null >"$work/plain.csv"
 awk -F, '
   /^"BM_.*_median"/ { gsub(/"/, "", $1); sub(/_median$/, "", $1); cpu[$1] = $4 }

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "io/text.hpp"
+
 namespace raa {
 namespace {
 
@@ -36,26 +38,6 @@ std::vector<std::string_view> split(std::string_view line) {
     if (i > start) tokens.push_back(line.substr(start, i - start));
   }
   return tokens;
-}
-
-// Text as it can be shown in a message: printable ASCII as it is, other
-// bytes as \xHH, and at most 32 bytes of it.
-std::string quoted(std::string_view text) {
-  static constexpr std::string_view HEX = "0123456789ABCDEF";
-  constexpr std::size_t SHOWN = 32;
-  std::string shown = "'";
-  for (const char c : text.substr(0, SHOWN)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-      shown += c;
-    } else {
-      shown += "\\x";
-      shown += HEX[byte >> 4];
-      shown += HEX[byte & 0xF];
-    }
-  }
-  if (text.size() > SHOWN) shown += "...";
-  return shown + "'";
 }
 
 std::string line_text(std::size_t line) {
@@ -108,7 +90,7 @@ bool AlignmentReader::next(Alignment& out) {
       fail(line_, "the text is neither Stockholm, which opens with '" +
                       std::string(STOCKHOLM_HEADER) +
                       "', nor FASTA, which opens with '>': it opens with " +
-                      quoted(text_));
+                      quote(text_));
     }
     started_ = true;
     pending_ = true;
@@ -122,7 +104,7 @@ bool AlignmentReader::next_stockholm(Alignment& out) {
     if (!read_line()) return false;
   } while (blank_line(text_));
   if (trimmed_end(text_) != STOCKHOLM_HEADER) {
-    fail(line_, "after //, " + quoted(text_) +
+    fail(line_, "after //, " + quote(text_) +
                     " opens no alignment: each opens with '" +
                     std::string(STOCKHOLM_HEADER) + "'");
   }
@@ -141,13 +123,13 @@ bool AlignmentReader::next_stockholm(Alignment& out) {
     if (tokens.empty() || tokens[0].front() == '#') continue;
     if (tokens[0] == END_OF_ALIGNMENT) {
       if (tokens.size() > 1) {
-        fail(line_, "text after //: " + quoted(tokens[1]));
+        fail(line_, "text after //: " + quote(tokens[1]));
       }
       break;
     }
     if (tokens.size() == 1) {
       fail(line_,
-           "the line names " + quoted(tokens[0]) + " but holds no sequence");
+           "the line names " + quote(tokens[0]) + " but holds no sequence");
     }
     if (tokens.size() > 2) {
       fail(line_, "the line holds " + std::to_string(tokens.size()) +
@@ -170,9 +152,9 @@ bool AlignmentReader::next_stockholm(Alignment& out) {
   }
   for (std::size_t i = 1; i < out.rows.size(); ++i) {
     if (out.rows[i].size() != out.rows[0].size()) {
-      fail(first_lines[i], "sequence " + quoted(out.names[i]) + " has " +
+      fail(first_lines[i], "sequence " + quote(out.names[i]) + " has " +
                                std::to_string(out.rows[i].size()) +
-                               " columns, where " + quoted(out.names[0]) +
+                               " columns, where " + quote(out.names[0]) +
                                ", the first, has " +
                                std::to_string(out.rows[0].size()));
     }
@@ -204,9 +186,9 @@ bool AlignmentReader::next_fasta(Alignment& out) {
   for (std::size_t i = 1; i < out.rows.size(); ++i) {
     if (out.rows[i].size() != out.rows[0].size()) {
       fail(header_lines[i],
-           "sequence " + quoted(out.names[i]) + " has " +
+           "sequence " + quote(out.names[i]) + " has " +
                std::to_string(out.rows[i].size()) + " columns, where " +
-               quoted(out.names[0]) + ", the first, has " +
+               quote(out.names[0]) + ", the first, has " +
                std::to_string(out.rows[0].size()) +
                ": in aligned FASTA every sequence has the same length once "
                "white space is removed");

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "partitions/error.hpp"
+#include "io/error.hpp"
 
 namespace raa {
 

@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "../test_support.hpp"
+#include "io/file_input.hpp"
+#include "test_support.hpp"
 
 namespace raa {
 namespace {
@@ -388,6 +389,47 @@ INSTANTIATE_TEST_SUITE_P(
       const std::string& name = param.param.file;
       return name.substr(0, name.find('.'));
     });
+
+// Gzipped Stockholm files of hmmer-examples' test suite, through the file
+// input the tools use; figures taken as above. minifam.gz holds five
+// alignments: (sequences, columns, clusters at 62%) = (7, 418, 6),
+// (7, 185, 3), (10, 185, 6), (6, 123, 4), (9, 196, 6).
+TEST(PairCounts, ReadsGzippedStockholmOfManyAlignments) {
+  const std::string dir = std::string(RAA_HMMER_EXAMPLES) + "/testsuite/";
+  if (!std::filesystem::exists(dir + "minifam.gz")) {
+    GTEST_SKIP() << dir << "minifam.gz is missing: install the package "
+                 << "hmmer-examples";
+  }
+  InputFile minifam(dir + "minifam.gz", {.gzip = true});
+  ASSERT_TRUE(minifam.gzip());
+  AlignmentReader reader(minifam.stream(), minifam.name());
+  std::vector<std::vector<std::size_t>> figures;
+  Alignment alignment;
+  while (reader.next(alignment)) {
+    const auto labels = cluster_rows(alignment, {});
+    figures.push_back({alignment.rows.size(), alignment.columns(),
+                       *std::max_element(labels.begin(), labels.end()) + 1u});
+  }
+  EXPECT_EQ(
+      figures,
+      (std::vector<std::vector<std::size_t>>{
+          {7, 418, 6}, {7, 185, 3}, {10, 185, 6}, {6, 123, 4}, {9, 196, 6}}));
+
+  // Both files into one count: RRM_1 adds 79 sequences of 80 columns in 78
+  // clusters.
+  PairCounter counter;
+  for (const std::string file : {"minifam.gz", "RRM_1.sto.gz"}) {
+    InputFile input(dir + file, {.gzip = true});
+    counter.add_file(input.stream(), input.name());
+  }
+  const CountTotals& totals = counter.totals();
+  EXPECT_EQ(totals.files, 2u);
+  EXPECT_EQ(totals.alignments, 6u);
+  EXPECT_EQ(totals.sequences, 39u + 79u);
+  EXPECT_EQ(totals.columns, 1107u + 80u);
+  EXPECT_EQ(totals.clusters, 25u + 78u);
+  EXPECT_EQ(totals.alignments_without_pairs, 0u);
+}
 
 }  // namespace
 }  // namespace raa
