@@ -2,7 +2,7 @@
 
 #include "data/blosum62.hpp"
 #include "partitions/error.hpp"
-#include "tables/table_reader.hpp"
+#include "tables/tables_input.hpp"
 
 #ifndef RAA_VERSION
 #error "RAA_VERSION must be defined by the build"
@@ -45,7 +45,7 @@ void flush_output(std::ostream& out) {
 }
 
 PairTables chosen_tables(const std::optional<std::string>& file) {
-  return file ? read_pair_tables(*file) : blosum62_tables();
+  return file ? read_tables(*file, std::nullopt).tables : blosum62_tables();
 }
 
 }  // namespace raa

@@ -42,7 +42,8 @@ std::optional<int> start_tool(int argc, const char* const* argv,
 // Flushes the tool's output; throws WriteError when it cannot be written.
 void flush_output(std::ostream& out);
 
-// The tables of FILE when one is given, else the built-in BLOSUM62 ones.
+// The tables of FILE (a table or a score matrix, "-" standard input) when
+// one is given, else the built-in BLOSUM62 ones.
 PairTables chosen_tables(const std::optional<std::string>& file);
 
 }  // namespace raa
