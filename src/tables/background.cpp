@@ -59,10 +59,11 @@ std::string Background::name() const {
 }
 
 Frequencies robinson_frequencies() {
-  // Robinson & Robinson (1991), per thousand, in AA order.
-  return scaled_to_one({78.05, 51.29, 44.87, 53.64, 19.25, 42.64, 62.95,
-                        73.77, 21.99, 51.42, 90.19, 57.44, 22.43, 38.56,
-                        52.03, 71.20, 58.41, 13.30, 32.16, 64.41});
+  // Robinson & Robinson (1991), per thousand as published and in AA order;
+  // they add up to 1000, so they are used as they are.
+  return {0.07805, 0.05129, 0.04487, 0.05364, 0.01925, 0.04264, 0.06295,
+          0.07377, 0.02199, 0.05142, 0.09019, 0.05744, 0.02243, 0.03856,
+          0.05203, 0.07120, 0.05841, 0.01330, 0.03216, 0.06441};
 }
 
 Frequencies blosum62_frequencies() {

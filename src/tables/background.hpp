@@ -31,8 +31,8 @@ struct Background {
   std::string name() const;
 };
 
-// The frequencies of the Robinson & Robinson (1991) background, per
-// thousand as published, scaled to add up to 1.
+// The frequencies of the Robinson & Robinson (1991) background, the
+// published figures per thousand over 1000.
 Frequencies robinson_frequencies();
 
 // The row sums of the built-in BLOSUM62 joint table, scaled to add up to 1.

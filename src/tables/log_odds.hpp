@@ -12,10 +12,9 @@
 
 #include "data/amino_acids.hpp"
 #include "tables/background.hpp"
+#include "tables/score_matrix.hpp"
 
 namespace raa {
-
-using Scores = std::array<double, PAIR_COUNT>;
 
 // sum_ij p_i p_j S_ij.
 double expected_score(const Scores& scores, const Frequencies& p);

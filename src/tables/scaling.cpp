@@ -65,7 +65,8 @@ std::array<double, PAIR_COUNT> unit_sum(
   // (Sterbenz), and rest + (1 - rest) rounds to 1 itself.
   double rest = 0.0;
   for (std::size_t r = 0; r + 1 < PAIR_COUNT; ++r) rest += f[r];
-  constexpr double SLACK = 8 * std::numeric_limits<double>::epsilon();
+  // As far as 400 roundings of the sum can take it from 1.
+  constexpr double SLACK = PAIR_COUNT * std::numeric_limits<double>::epsilon();
   const double last = 1.0 - rest;
   if (rest >= 0.5 && last >= 0 && std::fabs(last - f.back()) <= SLACK) {
     f.back() = last;

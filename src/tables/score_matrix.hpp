@@ -9,10 +9,13 @@
 
 namespace raa {
 
-// The substitution scores of the 20 letters: scores[pair_index(i, j)] is the
-// score of AA[i] against AA[j]; the 20 x 20 core is symmetric.
+// Scores of the 20 letters: entry pair_index(i, j) is the score of AA[i]
+// against AA[j].
+using Scores = std::array<double, PAIR_COUNT>;
+
+// The substitution scores of a matrix file, its symmetric 20 x 20 core.
 struct ScoreMatrix {
-  std::array<double, PAIR_COUNT> scores{};
+  Scores scores{};
   // The line of the last row, where a complaint about the whole matrix (no
   // lambda, say) points.
   std::size_t last_row_line = 0;
