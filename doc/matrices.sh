@@ -12,7 +12,7 @@ if [ -z "$build" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release >/dev/null
 fi
-tables=$build/tools/raa-tables/raa-tables
+tables=$build/bin/raa-tables
 data=/usr/share/ncbi/data
 [ -f "$data/BLOSUM62" ] || { echo "$data/BLOSUM62 is missing: install ncbi-data" >&2; exit 1; }
 

@@ -13,23 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "condense/class_report.hpp"
 #include "condense/condense.hpp"
 #include "convert.hpp"
 #include "data/blosum62.hpp"
 #include "data/pair_tables.hpp"
-#include "inspect/class_report.hpp"
-#include "inspect/line_report.hpp"
-#include "partitions/error.hpp"
+#include "data/version.hpp"
+#include "io/error.hpp"
 #include "partitions/evaluation.hpp"
+#include "partitions/line_report.hpp"
 #include "partitions/reader.hpp"
 #include "search/greedy.hpp"
 #include "search/search.hpp"
 #include "tables/scaling.hpp"
 #include "tables/table_reader.hpp"
-
-#ifndef RAA_VERSION
-#error "RAA_VERSION must be defined by the build"
-#endif
 
 namespace raa::python {
 namespace {
@@ -125,7 +122,7 @@ PYBIND11_MODULE(raa, m) {
       "the 20 amino acids, condense them into pair classes, and search for "
       "the best ones. A partition row is a list of 20 integer labels, one "
       "per letter of AA; letters with equal labels share a subset.";
-  m.attr("__version__") = RAA_VERSION;
+  m.attr("__version__") = std::string(VERSION);
   m.attr("AA") = std::string(AA);
   m.attr("MAX_PARTITIONS") = MAX_PARTITIONS;
 

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "data/blosum62.hpp"
-#include "partitions/error.hpp"
-#include "partitions/file_input.hpp"
+#include "io/error.hpp"
+#include "io/file_input.hpp"
+#include "io/text.hpp"
 #include "tables/table_reader.hpp"
 #include "tables/tokens.hpp"
 
 namespace raa {
 namespace {
-
-using tokens::quoted;
 
 // Frequencies or counts, finite and above 0, over their sum.
 Frequencies scaled_to_one(Frequencies p) {
@@ -98,7 +97,7 @@ Frequencies read_background(std::istream& in, std::string_view name) {
     const int k = letter.size() == 1 ? letter_index(letter[0]) : NOT_A_LETTER;
     if (k == NOT_A_LETTER) {
       fail(line,
-           quoted(letter) + " is not one of the 20 letters " + std::string(AA));
+           quote(letter) + " is not one of the 20 letters " + std::string(AA));
     }
     const auto i = static_cast<std::size_t>(k);
     if (lines[i] != 0) {
@@ -107,7 +106,7 @@ Frequencies read_background(std::istream& in, std::string_view name) {
     }
     const tokens::Number frequency = tokens::finite_number(words[1]);
     const std::string what =
-        quoted(words[1]) + ", the frequency of " + std::string(letter) + ",";
+        quote(words[1]) + ", the frequency of " + std::string(letter) + ",";
     if (frequency.fault) fail(line, what + *frequency.fault);
     if (frequency.value <= 0) fail(line, what + " is not above 0");
     p[i] = frequency.value;

@@ -30,7 +30,12 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
       }
     }
   }
-  std::array<double, PAIR_COUNT> w = weights;
+  // -0 weighs what 0 does, and no table keeps its sign: f = -0 / total would
+  // be -0 and print as such.
+  std::array<double, PAIR_COUNT> w;
+  for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
+    w[r] = weights[r] == 0 ? 0.0 : weights[r];
+  }
   double total = sum_of(w);
   if (std::isinf(total)) {
     // 400 entries of at most DBL_MAX add up to less than 2^1033; scaling by

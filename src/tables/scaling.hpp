@@ -5,6 +5,7 @@
 #include "data/amino_acids.hpp"
 #include "data/pair_tables.hpp"
 
+// Pair weights into the tables a partition is scored by.
 namespace raa {
 
 // Turns pair weights (frequencies or counts, symmetric, finite and not

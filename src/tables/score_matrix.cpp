@@ -3,15 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "partitions/error.hpp"
+#include "io/error.hpp"
+#include "io/text.hpp"
 #include "tables/table_reader.hpp"
 #include "tables/tokens.hpp"
 
 namespace raa {
 namespace {
-
-using tokens::quoted;
-using tokens::shortest;
 
 constexpr std::size_t NOT_CORE = AA_COUNT;  // a column of another letter
 
@@ -71,7 +69,7 @@ class MatrixParser {
     std::string others;  // the other letters named so far
     for (const std::string_view word : words) {
       if (!is_row_label(word)) {
-        fail("the header names " + quoted(word) +
+        fail("the header names " + quote(word) +
              "; a column is named by one letter or *");
       }
       const int k = letter_index(word[0]);
@@ -98,7 +96,7 @@ class MatrixParser {
     const std::size_t column =
         is_row_label(label) ? labels_.find(label[0]) : std::string::npos;
     if (column == std::string::npos) {
-      fail("the row begins with " + quoted(label) +
+      fail("the row begins with " + quote(label) +
            ", which is not a letter of the header");
     }
     const std::size_t numbers = words.size() - 1;
@@ -118,7 +116,7 @@ class MatrixParser {
       const std::string_view word = words[c + 1];
       const tokens::Number score = tokens::finite_number(word);
       if (score.fault) {
-        fail(quoted(word) + " in row " + std::string(label) + ", column " +
+        fail(quote(word) + " in row " + std::string(label) + ", column " +
              labels_[c] + *score.fault);
       }
       const std::size_t j = columns_[c];
@@ -127,10 +125,10 @@ class MatrixParser {
       if (row_lines_[j] != 0 && j != i &&
           matrix_.scores[pair_index(j, i)] != score.value) {
         fail("the matrix is not symmetric: row " + std::string(1, AA[i]) +
-             ", column " + AA[j] + " holds " + shortest(score.value) +
+             ", column " + AA[j] + " holds " + shortest_text(score.value) +
              ", row " + AA[j] + ", column " + AA[i] + " (line " +
              std::to_string(row_lines_[j]) + ") " +
-             shortest(matrix_.scores[pair_index(j, i)]));
+             shortest_text(matrix_.scores[pair_index(j, i)]));
       }
       matrix_.scores[pair_index(i, j)] = score.value;
     }

@@ -1,6 +1,6 @@
 #include "tables/table_writer.hpp"
 
-#include "tables/tokens.hpp"
+#include "io/text.hpp"
 
 namespace raa {
 
@@ -15,8 +15,7 @@ void write_pair_tables(const PairTables& tables,
   }
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = 0; j <= i; ++j) {
-      out << tokens::shortest(tables.f[pair_index(i, j)])
-          << (j < i ? ' ' : '\n');
+      out << shortest_text(tables.f[pair_index(i, j)]) << (j < i ? ' ' : '\n');
     }
   }
 }

@@ -2,14 +2,16 @@
 
 #include <array>
 #include <cmath>
+#include <exception>
 #include <ios>
-#include <iostream>
 #include <streambuf>
 #include <utility>
 #include <vector>
 
-#include "partitions/error.hpp"
-#include "partitions/file_input.hpp"
+#include "data/blosum62.hpp"
+#include "io/error.hpp"
+#include "io/file_input.hpp"
+#include "io/text.hpp"
 #include "tables/log_odds.hpp"
 #include "tables/scaling.hpp"
 #include "tables/score_matrix.hpp"
@@ -20,19 +22,21 @@ namespace raa {
 namespace {
 
 // Hands out `prefix`, the text read ahead to tell the kind of file, then the
-// rest of `source` (none when the read-ahead met the end). A source that
-// failed during the read-ahead fails again once the prefix is out, so that
-// the reader sees the lines before the failure, then the failure.
+// rest of `source` (none when the read-ahead met the end). A failure of the
+// source during the read-ahead is thrown again once the prefix is out, so
+// that the reader sees the lines before the failure, then the failure, as
+// it would have read them itself.
 class ReplayBuf : public std::streambuf {
  public:
-  ReplayBuf(std::string prefix, std::streambuf* source, bool failed)
-      : prefix_(std::move(prefix)), source_(source), failed_(failed) {
+  ReplayBuf(std::string prefix, std::streambuf* source,
+            std::exception_ptr failure)
+      : prefix_(std::move(prefix)), source_(source), failure_(failure) {
     setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
   }
 
  protected:
   int_type underflow() override {
-    if (failed_) throw std::ios_base::failure("read error");
+    if (failure_) std::rethrow_exception(failure_);
     if (source_ == nullptr) return traits_type::eof();
     const std::streamsize got =
         source_->sgetn(buffer_.data(), static_cast<std::streamsize>(BUFFER));
@@ -45,7 +49,7 @@ class ReplayBuf : public std::streambuf {
   static constexpr std::size_t BUFFER = 1 << 16;
   std::string prefix_;
   std::streambuf* source_;
-  bool failed_;
+  std::exception_ptr failure_;
   std::array<char, BUFFER> buffer_;
 };
 
@@ -126,7 +130,7 @@ LoadedTables score_matrix(const ScoreMatrix& matrix, std::string_view name,
     const double expected = expected_score(s, p);
     if (!(expected < 0)) {
       fail("the expected score with " + described(background) + " is " +
-           tokens::shortest(expected) +
+           shortest_text(expected) +
            ", not below 0, so lambda has no positive root");
     }
     const auto root = score_lambda(s, p);
@@ -154,11 +158,18 @@ LoadedTables read_tables(std::istream& in, std::string_view name,
   std::string text;
   std::size_t significant = 0;
   bool matrix = false;
-  bool failed = false;
   bool at_end = false;
+  std::exception_ptr failure;
   while (true) {
-    if (!std::getline(in, text)) {
-      failed = in.bad();
+    try {
+      if (!std::getline(in, text)) {
+        // A stream without exceptions tells a failure by its badbit.
+        if (in.bad()) failure = std::make_exception_ptr(ReadError(name));
+        at_end = true;
+        break;
+      }
+    } catch (...) {
+      failure = std::current_exception();
       at_end = true;
       break;
     }
@@ -175,8 +186,11 @@ LoadedTables read_tables(std::istream& in, std::string_view name,
     }
     if (at_end) break;
   }
-  ReplayBuf replay(std::move(prefix), at_end ? nullptr : in.rdbuf(), failed);
+  ReplayBuf replay(std::move(prefix), at_end ? nullptr : in.rdbuf(), failure);
   std::istream again(&replay);
+  // A failure comes out of the readers as it would from `in`: thrown as it
+  // is where `in` throws, else as the readers' ReadError.
+  again.exceptions(in.exceptions());
   if (matrix) {
     return score_matrix(read_score_matrix(again, name), name, background);
   }
@@ -185,9 +199,16 @@ LoadedTables read_tables(std::istream& in, std::string_view name,
 
 LoadedTables read_tables(const std::string& path,
                          const std::optional<Background>& background) {
-  if (path == "-") return read_tables(std::cin, "standard input", background);
-  InputFile file(path);
-  return read_tables(file.stream(), path, background);
+  InputFile file(path, {.dash_is_standard_input = true});
+  return read_tables(file.stream(), file.name(), background);
+}
+
+PairTables builtin_tables(const std::optional<Background>& background) {
+  PairTables tables = BLOSUM62;
+  if (background && background->kind != Background::Kind::implied) {
+    tables.b = products(background_frequencies(*background));
+  }
+  return tables;
 }
 
 double relative_entropy(const PairTables& tables) {

@@ -59,6 +59,10 @@ LoadedTables read_tables(std::istream& in, std::string_view name,
 LoadedTables read_tables(const std::string& path,
                          const std::optional<Background>& background);
 
+// The built-in BLOSUM62 tables, with b replaced by p_i p_j as for a pair
+// table when a background other than the implied one is given.
+PairTables builtin_tables(const std::optional<Background>& background);
+
 // sum_ij f_ij ln(f_ij / b_ij) over the pairs with f_ij > 0, in nats.
 double relative_entropy(const PairTables& tables);
 

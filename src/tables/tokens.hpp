@@ -1,9 +1,8 @@
 #pragma once
 
-// The words of the tables' text formats (score matrices, backgrounds), and
-// how a message shows them; the table reader's rules, for the readers that
-// came after it.
-#include <array>
+// The words and numbers of the tables' text formats (score matrices,
+// backgrounds): the table reader's rules, for the readers that came after
+// it. Internal to the library.
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -34,33 +33,6 @@ inline std::vector<std::string_view> split(std::string_view line) {
 // Skipped lines: blank ones, and comments, whose first word begins with '#'.
 inline bool skipped(const std::vector<std::string_view>& words) {
   return words.empty() || words.front().front() == '#';
-}
-
-// A word as a message shows it: printable ASCII as it is, other bytes as
-// \xHH, and at most 32 bytes of it.
-inline std::string quoted(std::string_view word) {
-  static constexpr std::string_view HEX = "0123456789ABCDEF";
-  constexpr std::size_t SHOWN = 32;
-  std::string text = "'";
-  for (const char c : word.substr(0, SHOWN)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-      text += c;
-    } else {
-      text += "\\x";
-      text += HEX[byte >> 4];
-      text += HEX[byte & 0xF];
-    }
-  }
-  if (word.size() > SHOWN) text += "...";
-  return text + "'";
-}
-
-// The shortest text that reads back as `value`.
-inline std::string shortest(double value) {
-  std::array<char, 32> text;
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), value);
-  return {text.data(), end.ptr};
 }
 
 // A finite number as std::from_chars reads it, -0 as 0; or, when the word

@@ -1,11 +1,10 @@
 #include "command_line.hpp"
 
-#include <CLI/CLI.hpp>
 #include <string_view>
 
+#include "cli/command_line.hpp"
+#include "cli/tool_start.hpp"
 #include "from_tables.hpp"
-#include "inspect/tool_start.hpp"
-#include "partitions/error.hpp"
 
 namespace raa {
 namespace {
@@ -30,46 +29,17 @@ void print_help(std::string_view program, std::ostream& out) {
          "  --version       print the version\n";
 }
 
-// The options every way of making tables takes: every value is kept, so
-// that an option given twice is told apart.
-const CLI::Option* add_common_options(CLI::App& app, TablesOptions& options) {
-  app.add_option("inputs", options.inputs);
-  return app.add_option("--background")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+// The options every way of making tables takes.
+void add_common_options(CommandLine& line, TablesToolOptions& options) {
+  line.value("--background", options.background, "a name or a file");
+  line.positionals(options.inputs);
 }
 
-// CLI11 takes the words apart; the checks and their messages are worded as
-// the other tools' are.
-Start parse(int argc, const char* const* argv, TablesOptions& options) {
-  CLI::App app;
-  app.set_help_flag();
-  app.allow_extras();
-  bool help = false;
-  bool version = false;
-  app.add_flag("-h,--help", help);
-  app.add_flag("--version", version);
-  const CLI::Option* background = add_common_options(app, options);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ArgumentMismatch&) {
-    // Only an option that needs a value, given last, leaves one missing.
-    throw UsageError{"--background needs a name or a file"};
-  } catch (const CLI::ParseError& e) {
-    throw UsageError{e.what()};
-  }
-  if (help) return Start::help;
-  if (version) return Start::version;
-  for (const std::string& extra : app.remaining()) {
-    // CLI11 passes on the "--" that ends the options.
-    if (extra != "--") throw UsageError{"unknown option " + extra};
-  }
-  if (background->count() > 1) {
-    throw UsageError{"--background is given twice"};
-  }
-  if (background->count() == 1) {
-    options.background = background->results().front();
-  }
+Start parse(int argc, const char* const* argv, TablesToolOptions& options) {
+  CommandLine line;
+  add_common_options(line, options);
+  const Start start = line.parse(argc, argv);
+  if (start != Start::run) return start;
   if (options.inputs.empty()) throw UsageError{"no tables file is given"};
   if (options.inputs.size() > 1) {
     throw UsageError{"only one tables file is read"};
@@ -81,21 +51,17 @@ Start parse(int argc, const char* const* argv, TablesOptions& options) {
 
 int run_tables_tool(int argc, const char* const* argv, std::ostream& out,
                     std::ostream& err) {
-  TablesOptions options;
+  TablesToolOptions options;
   const ToolText text{"raa-tables", print_usage, print_help};
-  if (const auto status = start_tool(
-          argc, argv, text, [&] { return parse(argc, argv, options); }, out,
-          err)) {
-    return *status;
-  }
-  try {
-    write_tables_of_file(options, out);
-    flush_output(out);
-  } catch (const Error& e) {
-    err << e.what() << '\n';
-    return EXIT_FAILED;
-  }
-  return 0;
+  const auto parse_words = [&] { return parse(argc, argv, options); };
+  return run_tool(
+      argc, argv, text, parse_words,
+      [&] {
+        write_tables_of_file(options, out);
+        flush_output(out);
+        return 0;
+      },
+      out, err);
 }
 
 }  // namespace raa

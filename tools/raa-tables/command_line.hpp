@@ -10,7 +10,7 @@ namespace raa {
 // What the command line of raa-tables asks for. Its inputs are one file
 // that --tables reads; the counting of pairs in alignments adds its own
 // options beside these and takes its files as inputs too.
-struct TablesOptions {
+struct TablesToolOptions {
   std::vector<std::string> inputs;
   std::optional<std::string> background;  // as given to --background
 };

@@ -9,9 +9,6 @@
 
 namespace raa {
 
-// The shortest text that reads back as `value`.
-std::string number_text(double value);
-
 // "background: NAME", then the 20 frequencies, one "LETTER FREQUENCY" line
 // each in AA order.
 void add_background_lines(std::vector<std::string>& lines,

@@ -1,6 +1,8 @@
 #include "from_tables.hpp"
 
 #include "comments.hpp"
+#include "io/file_input.hpp"
+#include "io/text.hpp"
 #include "tables/table_writer.hpp"
 
 namespace raa {
@@ -18,24 +20,24 @@ std::vector<std::string> table_comments(const LoadedTables& loaded,
                            : loaded.background,
                        loaded.frequencies);
   if (matrix) {
-    lines.push_back("lambda: " + number_text(loaded.matrix->lambda) +
+    lines.push_back("lambda: " + shortest_text(loaded.matrix->lambda) +
                     " nats per unit of score");
   }
   add_entropy_line(lines, loaded.entropy);
   if (matrix) {
     lines.push_back("expected score: " +
-                    number_text(loaded.matrix->expected_score));
+                    shortest_text(loaded.matrix->expected_score));
   }
   return lines;
 }
 
-void write_tables_of_file(const TablesOptions& options, std::ostream& out) {
+void write_tables_of_file(const TablesToolOptions& options, std::ostream& out) {
   const std::string& path = options.inputs.front();
   std::optional<Background> background;
   if (options.background) background = Background::named(*options.background);
   const LoadedTables loaded = read_tables(path, background);
-  const std::vector<std::string> comments =
-      table_comments(loaded, path == "-" ? "standard input" : path);
+  const std::vector<std::string> comments = table_comments(
+      loaded, path == "-" ? std::string(STANDARD_INPUT_NAME) : path);
   write_pair_tables(loaded.tables, comments, out);
 }
 

@@ -18,6 +18,6 @@ std::vector<std::string> table_comments(const LoadedTables& loaded,
 // raa-tables on a file of tables or a score matrix: reads options.inputs[0]
 // with options.background and writes its tables to `out`. Throws the
 // library's errors before anything is written.
-void write_tables_of_file(const TablesOptions& options, std::ostream& out);
+void write_tables_of_file(const TablesToolOptions& options, std::ostream& out);
 
 }  // namespace raa

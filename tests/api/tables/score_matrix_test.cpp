@@ -7,8 +7,8 @@
 #include <string>
 
 #include "debian_files.hpp"
-#include "partitions/error.hpp"
-#include "partitions/file_input.hpp"
+#include "io/error.hpp"
+#include "io/file_input.hpp"
 #include "tables/table_reader.hpp"
 #include "test_support.hpp"
 

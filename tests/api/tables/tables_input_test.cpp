@@ -12,7 +12,7 @@
 
 #include "data/blosum62.hpp"
 #include "debian_files.hpp"
-#include "partitions/error.hpp"
+#include "io/error.hpp"
 #include "tables/table_reader.hpp"
 #include "tables/table_writer.hpp"
 #include "test_support.hpp"
