@@ -52,8 +52,8 @@ struct Condensation {
 // The Python Tables: the two tables a partition is scored by, and what
 // reading them told. Functions that take tables take it as a PairTables.
 struct Tables : PairTables {
-  std::optional<double> lambda;          // for a score matrix
-  std::optional<double> expected_score;  // for a score matrix
+  std::optional<double> lambda;           // for a score matrix
+  std::optional<double> expected_score;   // for a score matrix
   std::optional<std::string> background;  // as the '#' lines of raa-tables
   Frequencies frequencies{};              // the p of b
   double entropy = 0;                     // in nats
