@@ -35,6 +35,8 @@ void add_common_options(CommandLine& line, TablesToolOptions& options) {
   line.positionals(options.inputs);
 }
 
+// Each way of making tables adds its options beside the common ones and
+// checks its inputs; a file of tables is one input.
 Start parse(int argc, const char* const* argv, TablesToolOptions& options) {
   CommandLine line;
   add_common_options(line, options);
@@ -57,6 +59,7 @@ int run_tables_tool(int argc, const char* const* argv, std::ostream& out,
   return run_tool(
       argc, argv, text, parse_words,
       [&] {
+        // The tables of a file; counting alignments is the other way.
         write_tables_of_file(options, out);
         flush_output(out);
         return 0;
