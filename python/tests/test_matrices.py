@@ -120,7 +120,10 @@ def test_bad_backgrounds(tmp_path):
     qij = EXAMPLES / "blosum62.qij"
     with pytest.raises(OSError) as raised:
         raa.Tables.read(qij, background="robison")
-    assert str(raised.value) == " ERROR : cannot open robison (reading mode)"
+    assert str(raised.value) == (
+        " ERROR : cannot open robison (reading mode); "
+        "a background is robinson, blosum62, implied or a file"
+    )
     bad = tmp_path / "bad.bg"
     bad.write_text("A 1\nB 2\n")
     with pytest.raises(ValueError) as raised:

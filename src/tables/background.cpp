@@ -1,5 +1,6 @@
 #include "tables/background.hpp"
 
+#include <memory>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -135,8 +136,16 @@ Frequencies read_background(std::istream& in, std::string_view name) {
 }
 
 Frequencies read_background(const std::string& path) {
-  InputFile file(path);
-  return read_background(file.stream(), path);
+  // A name misspelt is taken for a file; say what the names are.
+  const auto file = [&] {
+    try {
+      return std::make_unique<InputFile>(path);
+    } catch (const OpenError&) {
+      throw OpenError(path,
+                      "a background is robinson, blosum62, implied or a file");
+    }
+  }();
+  return read_background(file->stream(), path);
 }
 
 Frequencies background_frequencies(const Background& background) {

@@ -250,7 +250,8 @@ TEST(Backgrounds, NamesAndFiles) {
   EXPECT_EQ(file.kind, Background::Kind::file);
   EXPECT_EQ(file.name(), "./robinson");
   EXPECT_ERROR(OpenError, read_tables(QIJ, Background::named("robison")),
-               " ERROR : cannot open robison (reading mode)");
+               " ERROR : cannot open robison (reading mode); a background is "
+               "robinson, blosum62, implied or a file");
 }
 
 // Written out and read back, the tables of a matrix are themselves to the
