@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,8 +26,10 @@
 #include "partitions/reader.hpp"
 #include "search/greedy.hpp"
 #include "search/search.hpp"
+#include "tables/background.hpp"
 #include "tables/scaling.hpp"
 #include "tables/table_reader.hpp"
+#include "tables/tables_input.hpp"
 
 namespace raa::python {
 namespace {
@@ -46,6 +49,46 @@ struct Condensation {
   std::string option_line;
 };
 
+// The Python Tables: the two tables a partition is scored by, and what
+// reading them told. Functions that take tables take it as a PairTables.
+struct Tables : PairTables {
+  std::optional<double> lambda;           // for a score matrix
+  std::optional<double> expected_score;   // for a score matrix
+  std::optional<std::string> background;  // as the '#' lines of raa-tables
+  Frequencies frequencies{};              // the p of b
+  double entropy = 0;                     // in nats
+
+  static Tables of(const PairTables& tables, const Frequencies& p) {
+    Tables made;
+    static_cast<PairTables&>(made) = tables;
+    made.frequencies = p;
+    made.entropy = relative_entropy(tables);
+    return made;
+  }
+  static Tables of(const LoadedTables& loaded) {
+    Tables made = of(loaded.tables, loaded.frequencies);
+    made.entropy = loaded.entropy;
+    if (!loaded.background.empty()) made.background = loaded.background;
+    if (loaded.matrix) {
+      made.lambda = loaded.matrix->lambda;
+      made.expected_score = loaded.matrix->expected_score;
+    }
+    return made;
+  }
+};
+
+// The row sums of f, the letter frequencies b is the product of for a table
+// made from weights.
+Frequencies row_sums(const PairTables& tables) {
+  Frequencies p{};
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      p[i] += tables.f[pair_index(i, j)];
+    }
+  }
+  return p;
+}
+
 // Set when the module is loaded; lives as long as the interpreter.
 PyObject* truncation_warning_type = nullptr;
 
@@ -56,7 +99,7 @@ void warn_if_truncated(bool truncated, const std::string& path) {
                     py::handle(truncation_warning_type), 1);
 }
 
-const PairTables& tables_or_blosum62(const PairTables* tables) {
+const PairTables& tables_or_blosum62(const Tables* tables) {
   return tables != nullptr ? *tables : blosum62_tables();
 }
 
@@ -78,7 +121,7 @@ std::vector<std::string> split_pairs(const std::string& text) {
   return pairs;
 }
 
-Condensation condense_rows(py::handle rows, const PairTables* tables) {
+Condensation condense_rows(py::handle rows, const Tables* tables) {
   const auto table = std::make_unique<PartitionTable>();
   const std::size_t count = to_rows(rows, *table);
   const PairTables& weights = tables_or_blosum62(tables);
@@ -148,11 +191,12 @@ PYBIND11_MODULE(raa, m) {
   });
 
   // Tables.
-  py::class_<PairTables>(m, "Tables",
-                         "The joint (f) and background (b) pair frequencies "
-                         "a partition is scored by.")
+  py::class_<Tables>(m, "Tables",
+                     "The joint (f) and background (b) pair frequencies a "
+                     "partition is scored by, and what reading them told.")
       .def(py::init([](py::handle weights) {
-             return scaled_tables(to_table(weights));
+             const PairTables tables = scaled_tables(to_table(weights));
+             return Tables::of(tables, row_sums(tables));
            }),
            py::arg("weights"),
            "Tables(weights: Sequence[Sequence[float]])\n\n"
@@ -162,19 +206,56 @@ PYBIND11_MODULE(raa, m) {
            "b the product of f's letter marginals.")
       .def_static(
           "read",
-          [](py::handle path) { return read_pair_tables(to_path(path)); },
-          py::arg("path"),
-          "read(path: str | bytes | os.PathLike) -> Tables\n\n"
-          "Tables from a pair-frequency file (.qij), as raa-inspect --tables "
-          "reads it.")
+          [](py::handle path, py::handle background) {
+            const std::string file = to_path(path);
+            std::optional<Background> chosen;
+            if (!background.is_none()) {
+              chosen = Background::named(to_path(background));
+            }
+            py::gil_scoped_release release;
+            return Tables::of(read_tables(file, chosen));
+          },
+          py::arg("path"), py::arg("background") = py::none(),
+          "read(path: str | bytes | os.PathLike, background: str | bytes | "
+          "os.PathLike | None = None) -> Tables\n\n"
+          "Tables from a file as raa-inspect --tables reads it: a table of "
+          "pair frequencies or counts (.qij), or a score matrix such as "
+          "ncbi-data's BLOSUM62, whose tables are its target frequencies "
+          "under a background. background is 'robinson', 'blosum62', "
+          "'implied' (a matrix's own, its default) or the path of a file of "
+          "20 lines LETTER FREQUENCY, as --background takes it; for a table "
+          "of pairs it replaces the product of its own letter frequencies.")
       .def_property_readonly(
-          "f", [](const PairTables& t) { return table_lists(t.f); },
+          "f", [](const Tables& t) { return table_lists(t.f); },
           "The joint frequencies, 20 lists of 20 floats in AA order.")
       .def_property_readonly(
-          "b", [](const PairTables& t) { return table_lists(t.b); },
-          "The background frequencies, 20 lists of 20 floats in AA order.");
-  m.attr("BLOSUM62") =
-      py::cast(&blosum62_tables(), py::return_value_policy::reference);
+          "b", [](const Tables& t) { return table_lists(t.b); },
+          "The background frequencies, 20 lists of 20 floats in AA order.")
+      .def_readonly("lambda_", &Tables::lambda,
+                    "For tables read from a score matrix, lambda in nats per "
+                    "unit of score, the root of sum p_i p_j exp(lambda S_ij) "
+                    "= 1; None otherwise.")
+      .def_readonly("entropy", &Tables::entropy,
+                    "The relative entropy in nats: sum q_ij lambda S_ij for "
+                    "a score matrix, sum f ln(f / b) for other tables.")
+      .def_readonly("expected_score", &Tables::expected_score,
+                    "For a score matrix, sum p_i p_j S_ij; None otherwise.")
+      .def_readonly("background", &Tables::background,
+                    "The background read with: 'robinson', 'blosum62', "
+                    "'implied' or its file; None for tables whose b is the "
+                    "product of their own letter frequencies.")
+      .def_property_readonly(
+          "frequencies",
+          [](const Tables& t) {
+            return std::vector<double>(t.frequencies.begin(),
+                                       t.frequencies.end());
+          },
+          "The 20 letter frequencies p of b_ij = p_i p_j, in AA order (for "
+          "BLOSUM62, the row sums of f, whose products its published b "
+          "rounds).");
+  static const Tables blosum62 =
+      Tables::of(blosum62_tables(), blosum62_frequencies());
+  m.attr("BLOSUM62") = py::cast(&blosum62, py::return_value_policy::reference);
 
   // Reading.
   m.def(
@@ -315,7 +396,7 @@ PYBIND11_MODULE(raa, m) {
       "order, separated by single spaces: 'AGPST RHK NDQE C ILMV FWY'.");
   m.def(
       "eval_partition",
-      [](py::handle row, const PairTables* tables) {
+      [](py::handle row, const Tables* tables) {
         const PairTables& weights = tables_or_blosum62(tables);
         return eval_partition(to_row(row), weights.f, weights.b);
       },
@@ -390,7 +471,7 @@ PYBIND11_MODULE(raa, m) {
       });
   m.def(
       "best_partitions",
-      [](const PairTables* tables, py::handle subsets, py::handle threads) {
+      [](const Tables* tables, py::handle subsets, py::handle threads) {
         const PairTables& weights = tables_or_blosum62(tables);
         const auto wanted = to_subset_counts(subsets);
         const SearchOptions options{to_threads(threads), {}};
@@ -412,7 +493,7 @@ PYBIND11_MODULE(raa, m) {
       "threads run meanwhile.");
   m.def(
       "greedy_partitions",
-      [](const PairTables* tables, py::handle subsets) {
+      [](const Tables* tables, py::handle subsets) {
         const PairTables& weights = tables_or_blosum62(tables);
         const auto wanted = to_subset_counts(subsets);
         std::vector<ScoredPartition> all;

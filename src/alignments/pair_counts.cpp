@@ -326,14 +326,6 @@ std::array<double, PAIR_COUNT> pair_weights(
   return count_pairs(encode(alignment), clusters);
 }
 
-double relative_entropy(const PairTables& tables) {
-  double h = 0;
-  for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
-    if (tables.f[r] > 0) h += tables.f[r] * std::log(tables.f[r] / tables.b[r]);
-  }
-  return h;
-}
-
 PairCounter::PairCounter(const Clustering& clustering)
     : clustering_(clustering) {
   if (clustering.enabled &&

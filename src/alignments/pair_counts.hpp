@@ -53,10 +53,6 @@ std::vector<std::uint32_t> cluster_rows(const Alignment& alignment,
 std::array<double, PAIR_COUNT> pair_weights(
     const Alignment& alignment, std::span<const std::uint32_t> clusters);
 
-// sum f_ij ln(f_ij / b_ij) over the pairs with f_ij > 0: the relative
-// entropy, in nats, of the log-odds scores of the tables.
-double relative_entropy(const PairTables& tables);
-
 struct CountTotals {
   std::size_t files = 0;
   std::size_t alignments = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "io/file_input.hpp"
+#include "tables/tables_input.hpp"
 #include "test_support.hpp"
 
 namespace raa {
