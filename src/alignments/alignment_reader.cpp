@@ -82,16 +82,14 @@ bool AlignmentReader::next(Alignment& out) {
     do {
       if (!read_line()) fail(line_, "the file holds no alignment");
     } while (blank_line(text_));
-    if (trimmed_end(text_) == STOCKHOLM_HEADER) {
-      format_ = AlignmentFormat::stockholm;
-    } else if (text_.starts_with('>')) {
-      format_ = AlignmentFormat::fasta;
-    } else {
+    if (!opens_alignment(text_)) {
       fail(line_, "the text is neither Stockholm, which opens with '" +
                       std::string(STOCKHOLM_HEADER) +
                       "', nor FASTA, which opens with '>': it opens with " +
                       quote(text_));
     }
+    format_ = text_.starts_with('>') ? AlignmentFormat::fasta
+                                     : AlignmentFormat::stockholm;
     started_ = true;
     pending_ = true;
   }
@@ -195,6 +193,10 @@ bool AlignmentReader::next_fasta(Alignment& out) {
     }
   }
   return true;
+}
+
+bool opens_alignment(std::string_view line) {
+  return trimmed_end(line) == STOCKHOLM_HEADER || line.starts_with('>');
 }
 
 std::vector<Alignment> read_alignments(std::istream& in,

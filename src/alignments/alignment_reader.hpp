@@ -89,6 +89,10 @@ class AlignmentReader {
   AlignmentFormat format_ = AlignmentFormat::stockholm;
 };
 
+// Whether `line`, the first line of a file that is not blank, opens an
+// alignment of one of the two forms above, as the reader tells them.
+bool opens_alignment(std::string_view line);
+
 // Every alignment of the stream, as AlignmentReader gives them.
 std::vector<Alignment> read_alignments(std::istream& in, std::string_view name);
 

@@ -385,8 +385,13 @@ std::array<double, PAIR_COUNT> PairCounter::weights_with(
   return weights;
 }
 
+std::array<double, PAIR_COUNT> PairCounter::frequencies(
+    double pseudocount) const {
+  return unit_sum(weights_with(pseudocount));
+}
+
 PairTables PairCounter::tables(double pseudocount) const {
-  return scaled_tables(weights_with(pseudocount));
+  return scaled_tables(frequencies(pseudocount));
 }
 
 }  // namespace raa

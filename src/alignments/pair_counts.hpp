@@ -86,7 +86,11 @@ class PairCounter {
   // alignment (whatever the pseudocount), and std::invalid_argument for a
   // pseudocount that is negative or not finite.
   std::array<double, PAIR_COUNT> weights_with(double pseudocount) const;
-  // Those weights as tables (scaled_tables).
+  // Those weights over their sum, made to add up to 1 exactly where the
+  // weight of V with V can take up the rounding (unit_sum): the
+  // frequencies to write out.
+  std::array<double, PAIR_COUNT> frequencies(double pseudocount) const;
+  // The tables those frequencies read back as (scaled_tables).
   PairTables tables(double pseudocount) const;
 
  private:
