@@ -4,12 +4,13 @@ alignments that Biopython reads."""
 
 import gzip
 import math
+import subprocess
 from pathlib import Path
 
 import pytest
 
 import raa
-from conftest import AA, SOURCE, run
+from conftest import AA, SOURCE, run, tool
 
 CASES = SOURCE / "tests" / "cli" / "raa-tables"
 HAND = CASES / "alignment-stockholm" / "hand.sto"
@@ -205,3 +206,15 @@ def test_bad_inputs_raise_with_the_tools_message(tmp_path):
         raa.Tables.from_alignments(HAND, pseudocount=math.inf)
     with pytest.raises(TypeError):
         raa.Tables.from_alignments(HAND, identity="62")
+
+
+def test_readme_tables_are_what_doc_alignments_prints():
+    """The README's tables of Pkinase.sto and fn3.sto are the output of
+    doc/alignments.sh, run on the tools under test."""
+    hmmer_file("tutorial/Pkinase.sto")
+    build = Path(tool("tables")).resolve().parents[1]
+    script = SOURCE / "doc" / "alignments.sh"
+    printed = subprocess.run(["bash", script, build], capture_output=True, check=True)
+    readme = (SOURCE / "README.md").read_text()
+    for table in printed.stdout.decode().split("\n\n"):
+        assert table.strip() in readme
