@@ -22,11 +22,12 @@ endforeach()
 
 install(TARGETS ${raa_libraries} EXPORT raa-condense-targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS raa-condense raa-inspect raa-search
+install(TARGETS raa-condense raa-inspect raa-search raa-reduce
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/man/raa-condense.1
               ${PROJECT_SOURCE_DIR}/man/raa-inspect.1
               ${PROJECT_SOURCE_DIR}/man/raa-search.1
+              ${PROJECT_SOURCE_DIR}/man/raa-reduce.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(EXPORT raa-condense-targets NAMESPACE raa::
