@@ -46,8 +46,8 @@ void reduce_with(benchmark::State& state, detail::Kernel kernel) {
     benchmark::DoNotOptimize(bytes.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(bytes.size()));
 }
 
 void BM_ReduceFasta(benchmark::State& state) {
@@ -65,8 +65,8 @@ void BM_ReduceFastaPlain(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(plain::reduce_fasta(text(), row));
   }
-  state.SetBytesProcessed(
-      static_cast<std::int64_t>(state.iterations() * text().size()));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(text().size()));
 }
 BENCHMARK(BM_ReduceFastaPlain);
 
