@@ -28,8 +28,8 @@ fi
 cmake --preset release >/dev/null
 cmake --build --preset release --target raa-reduce raa-bench-fasta \
   raa_reduce_bench >/dev/null
-tool=$PWD/build/release/tools/raa-reduce/raa-reduce
-fasta=$PWD/build/release/bench/raa-bench-fasta
+tool=$PWD/build/release/bin/raa-reduce
+fasta=$PWD/build/release/bin/raa-bench-fasta
 alphabet='AST RQEK ND C G H ILMV FY P W'
 
 work=$(mktemp -d "${1:-${TMPDIR:-/tmp}}/raa-reduce-bench.XXXXXX")
@@ -79,5 +79,5 @@ printf '  %-34s %6d KiB\n' "one sequence of 1 GiB in one line" "$(peak line.fa)"
 echo
 echo "in memory, 4 MiB of records (raa_reduce_bench):"
 cd - >/dev/null
-build/release/bench/raa_reduce_bench --benchmark_format=console 2>/dev/null |
+build/release/bin/raa_reduce_bench --benchmark_format=console 2>/dev/null |
   grep '^BM_'

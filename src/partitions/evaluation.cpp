@@ -10,7 +10,7 @@
 #include <immintrin.h>
 #endif
 
-#include "partitions/error.hpp"
+#include "io/error.hpp"
 
 namespace raa {
 

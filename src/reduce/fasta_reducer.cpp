@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "io/block_input.hpp"
+#include "io/file_input.hpp"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -211,14 +211,17 @@ void FastaReducer::reduce(char* data, std::size_t size) {
   }
 }
 
-bool reduce_fasta(BlockInput& input, const ByteMap& map, std::ostream& out) {
+bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out) {
   FastaReducer reducer(map, input.name());
-  const auto block = std::make_unique<char[]>(BlockInput::BLOCK_SIZE);
-  for (;;) {
-    const std::size_t got = input.read(block.get(), BlockInput::BLOCK_SIZE);
+  const auto block = std::make_unique<char[]>(FASTA_BLOCK_SIZE);
+  std::istream& in = input.stream();
+  while (in) {
+    // Large reads go straight from the file, or zlib, into the block.
+    in.read(block.get(), static_cast<std::streamsize>(FASTA_BLOCK_SIZE));
+    const std::streamsize got = in.gcount();
     if (got == 0) break;
-    reducer.reduce(block.get(), got);
-    out.write(block.get(), static_cast<std::streamsize>(got));
+    reducer.reduce(block.get(), static_cast<std::size_t>(got));
+    out.write(block.get(), got);
     if (!out.good()) throw WriteError();
   }
   return reducer.inside_line();

@@ -17,12 +17,16 @@
 #include <string>
 #include <string_view>
 
-#include "partitions/error.hpp"
+#include "io/error.hpp"
 #include "reduce/letter_map.hpp"
 
 namespace raa {
 
-class BlockInput;  // io/block_input.hpp
+class InputFile;  // io/file_input.hpp
+
+// The blocks the tools read and reduce: large enough that system calls cost
+// nothing beside the work on the bytes, small enough to stay in cache.
+inline constexpr std::size_t FASTA_BLOCK_SIZE = std::size_t{1} << 18;
 
 // " ERROR : NAME:LINE: the FASTA text must begin with a header line (one that
 // starts with '>')".
@@ -86,10 +90,11 @@ class FastaReducer {
   std::size_t line_ = 1;    // counted only before the first header
 };
 
-// Reduces the FASTA text of `input` onto `out` block by block, with memory
-// of one block. Returns whether the text ended inside a line. Throws
-// FastaError, the errors of BlockInput::read, and WriteError when `out`
-// fails.
-bool reduce_fasta(BlockInput& input, const ByteMap& map, std::ostream& out);
+// Reduces the FASTA text of `input` onto `out` in blocks of
+// FASTA_BLOCK_SIZE, with memory of one block; `input` names the text in
+// messages. Returns whether the text ended inside a line. Throws
+// FastaError, ReadError (a read error, a corrupt gzip stream) and WriteError
+// when `out` fails.
+bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out);
 
 }  // namespace raa

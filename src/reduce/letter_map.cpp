@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "partitions/writer.hpp"
+#include "io/writer.hpp"
 
 namespace raa {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data/amino_acids.hpp"
-#include "partitions/writer.hpp"
+#include "io/writer.hpp"
 
 namespace raa {
 

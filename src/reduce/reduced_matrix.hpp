@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "data/pair_tables.hpp"
-#include "partitions/error.hpp"
+#include "io/error.hpp"
 #include "partitions/partition.hpp"
 
 namespace raa {

@@ -13,14 +13,16 @@
 #include <utility>
 #include <vector>
 
-#include "inspect/line_report.hpp"
-#include "inspect/tool_start.hpp"
-#include "io/block_input.hpp"
-#include "partitions/error.hpp"
+#include "cli/command_line.hpp"
+#include "cli/tool_start.hpp"
+#include "io/error.hpp"
+#include "io/file_input.hpp"
+#include "partitions/format.hpp"
 #include "partitions/reader.hpp"
 #include "reduce/fasta_reducer.hpp"
 #include "reduce/letter_map.hpp"
 #include "reduce/reduced_matrix.hpp"
+#include "tables/background.hpp"
 
 namespace raa {
 namespace {
@@ -31,7 +33,7 @@ void print_usage(std::string_view program, std::ostream& out) {
   out << " * usage " << program << ' ' << alphabet << " [FASTA...]\n"
       << " * usage " << program << ' ' << alphabet << " --map\n"
       << " * usage " << program << ' ' << alphabet
-      << " --score-matrix [--tables FILE] [--scale S]\n"
+      << " --score-matrix [--tables FILE] [--background B] [--scale S]\n"
       << " * usage " << program << " --help | --version\n";
 }
 
@@ -49,8 +51,13 @@ void print_help(std::string_view program, std::ostream& out) {
          "  --map                 print the 26 letters and what each becomes,\n"
          "                        tab-separated\n"
          "  --score-matrix        print the reduced score matrix, NCBI form\n"
-         "  --tables FILE         its pair frequencies or counts, as in\n"
-         "                        raa-inspect(1) (default: BLOSUM62's)\n"
+         "  --tables FILE         its tables: pair frequencies or counts, or\n"
+         "                        a score matrix (see raa-inspect(1)); -\n"
+         "                        reads standard input (default: BLOSUM62's)\n"
+         "  --background B        the letter frequencies the tables are read\n"
+         "                        with: robinson, blosum62, implied (a score\n"
+         "                        matrix's own, its default) or a FILE of\n"
+         "                        LETTER FREQUENCY lines\n"
          "  --scale S             its scores in 1/S bit units (default 2)\n"
          "  -h, --help            print this help\n"
          "  --version             print the version\n";
@@ -59,13 +66,13 @@ void print_help(std::string_view program, std::ostream& out) {
 struct Options {
   std::optional<std::string> alphabet;
   std::optional<std::string> alphabet_file;
+  std::optional<std::string> line_text;
   std::size_t line = 1;
-  std::string line_text = "1";
   bool map = false;
   bool score_matrix = false;
-  std::optional<std::string> tables;
+  TablesChoice tables;
+  std::optional<std::string> scale_text;
   double scale = DEFAULT_SCALE;
-  std::string scale_text;
   std::vector<std::string> files;
 };
 
@@ -97,104 +104,52 @@ std::optional<double> positive_number(std::string_view text) {
   return value;
 }
 
-// CLI11 takes the words apart; the checks and their messages are this
-// tool's own, worded as the other tools'. Every value given is kept, so that
-// an option given twice is told apart.
 Start parse(int argc, const char* const* argv, Options& options) {
-  CLI::App app;
-  app.set_help_flag();
-  app.allow_extras();
-  bool help = false;
-  bool version = false;
-  app.add_flag("-h,--help", help);
-  app.add_flag("--version", version);
-  app.add_flag("--map", options.map);
-  app.add_flag("--score-matrix", options.score_matrix);
-  const std::array<std::pair<std::string_view, std::string_view>, 5> needs = {{
-      {"--alphabet-file", "a file"},
-      {"--alphabet", "the text of an alphabet"},
-      {"--line", "a line number"},
-      {"--tables", "a file"},
-      {"--scale", "a positive number"},
-  }};
-  std::array<const CLI::Option*, needs.size()> values;
-  for (std::size_t i = 0; i < needs.size(); ++i) {
-    values[i] = app.add_option(std::string(needs[i].first))
-                    ->expected(1)
-                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  }
-  app.add_option("files", options.files);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ArgumentMismatch& e) {
-    // Only an option that needs a value, given last, leaves one missing.
-    const std::string_view last = argv[argc - 1];
-    for (const auto& [name, what] : needs) {
-      if (last.starts_with(name)) {
-        throw UsageError{std::string(name) + " needs " + std::string(what)};
-      }
-    }
-    throw UsageError{e.what()};
-  } catch (const CLI::ParseError& e) {
-    throw UsageError{e.what()};
-  }
-  if (help) return Start::help;
-  if (version) return Start::version;
-  for (const std::string& extra : app.remaining()) {
-    // CLI11 passes on the "--" that ends the options.
-    if (extra != "--") throw UsageError{"unknown option " + extra};
-  }
-  std::array<std::optional<std::string>, needs.size()> given;
-  for (std::size_t i = 0; i < needs.size(); ++i) {
-    if (values[i]->count() > 1) {
-      throw UsageError{std::string(needs[i].first) + " is given twice"};
-    }
-    if (values[i]->count() == 1) given[i] = values[i]->results().front();
-  }
-  const auto& [alphabet_file, alphabet, line, tables, scale] = given;
-  options.alphabet = alphabet;
-  options.alphabet_file = alphabet_file;
-  options.tables = tables;
-  if (alphabet && alphabet_file) {
-    throw UsageError{"--alphabet and --alphabet-file cannot be used together"};
-  }
-  if (!alphabet && !alphabet_file) {
+  CommandLine line;
+  CLI::Option* alphabet =
+      line.value("--alphabet", options.alphabet, "the text of an alphabet");
+  CLI::Option* alphabet_file =
+      line.value("--alphabet-file", options.alphabet_file, "a file");
+  line.checked(
+      "--line", options.line_text, "a line number", "a line number from 1",
+      [](const std::string& text) { return line_number(text).has_value(); });
+  CLI::Option* map = line.flag("--map", options.map);
+  CLI::Option* score_matrix = line.flag("--score-matrix", options.score_matrix);
+  const TablesOptions tables = add_tables_option(line, options.tables);
+  line.checked("--scale", options.scale_text, "a positive number",
+               "a positive number", [](const std::string& text) {
+                 return positive_number(text).has_value();
+               });
+  line.positionals(options.files);
+  line.exclusive(alphabet, alphabet_file);
+  line.exclusive(map, score_matrix);
+  const Start start = line.parse(argc, argv);
+  if (start != Start::run) return start;
+  if (!options.alphabet && !options.alphabet_file) {
     throw UsageError{"no alphabet is given (--alphabet or --alphabet-file)"};
   }
-  if (line) {
-    if (!alphabet_file) throw UsageError{"--line needs --alphabet-file"};
-    const auto number = line_number(*line);
-    if (!number) {
-      throw UsageError{"--line needs a line number from 1, not '" + *line +
-                       "'"};
-    }
-    options.line = *number;
-    options.line_text = *line;
+  if (options.line_text) {
+    if (!options.alphabet_file)
+      throw UsageError{"--line needs --alphabet-file"};
+    options.line = *line_number(*options.line_text);
   }
-  if (options.map && options.score_matrix) {
-    throw UsageError{"--map and --score-matrix cannot be used together"};
-  }
-  for (const auto& [option, name] : {std::pair{tables.has_value(), "--tables"},
-                                     std::pair{scale.has_value(), "--scale"}}) {
-    if (option && !options.score_matrix) {
+  for (const auto& [given, name] :
+       {std::pair{tables.tables->count() > 0, "--tables"},
+        std::pair{tables.background->count() > 0, "--background"},
+        std::pair{options.scale_text.has_value(), "--scale"}}) {
+    if (given && !options.score_matrix) {
       throw UsageError{std::string(name) + " needs --score-matrix"};
     }
   }
-  if (scale) {
-    const auto value = positive_number(*scale);
-    if (!value) {
-      throw UsageError{"--scale needs a positive number, not '" + *scale + "'"};
-    }
-    options.scale = *value;
-    options.scale_text = *scale;
-  }
+  if (options.scale_text) options.scale = *positive_number(*options.scale_text);
   if ((options.map || options.score_matrix) && !options.files.empty()) {
     throw UsageError{std::string(options.map ? "--map" : "--score-matrix") +
                      " reads no FASTA file, but " + options.files.front() +
                      " is given"};
   }
-  if (alphabet && alphabet->find('\n') != std::string::npos &&
-      alphabet->find('\n') + 1 != alphabet->size()) {
+  const auto& text = options.alphabet;
+  if (text && text->find('\n') != std::string::npos &&
+      text->find('\n') + 1 != text->size()) {
     throw UsageError{"--alphabet takes one line, not several"};
   }
   return Start::run;
@@ -210,8 +165,8 @@ std::optional<PartitionRow> chosen_row(const Options& options,
   const ReadResult read = read_partitions(file, table, nullptr);
   if (options.line <= read.count) return table[options.line - 1];
   if (read.truncated) err << truncation_warning(file) << '\n';
-  err << " ERROR : --line " << options.line_text << " is out of range for "
-      << file;
+  err << " ERROR : --line " << options.line_text.value_or("1")
+      << " is out of range for " << file;
   if (read.count == 0) {
     err << ", which has no partition\n";
   } else {
@@ -227,11 +182,42 @@ void write_fasta(const Options& options, const ByteMap& map,
   bool inside_line = false;
   for (const std::string& file : files) {
     // A file opens only when its turn comes, as with cat.
-    BlockInput input(file);
+    InputFile input(file, {.dash_is_standard_input = true, .gzip = true});
     // The next file's first line must not join the last one of this file.
     if (inside_line) out.put('\n');
     inside_line = reduce_fasta(input, map, out);
   }
+}
+
+// Where the matrix's frequencies come from, for its header.
+std::string tables_source(const TablesChoice& tables) {
+  std::string source =
+      tables.file ? (*tables.file == "-" ? std::string(STANDARD_INPUT_NAME)
+                                         : *tables.file)
+                  : "BLOSUM62, built in";
+  if (tables.background) {
+    source += "; background " + Background::named(*tables.background).name();
+  }
+  return source;
+}
+
+int write_score_matrix(const Options& options, const PairTables& tables,
+                       const PartitionRow& row, std::ostream& out,
+                       std::ostream& err) {
+  ReducedMatrix matrix;
+  try {
+    matrix = reduced_matrix(row, tables, options.scale);
+  } catch (const std::out_of_range&) {
+    err << " ERROR : --scale " << *options.scale_text
+        << " gives scores beyond the range of a 32-bit integer\n";
+    return EXIT_USAGE;
+  }
+  PartitionRow normalized = row;
+  normalize(normalized);
+  const std::string alphabet = subsets_text(normalized);
+  const std::string source = tables_source(options.tables);
+  print_reduced_matrix(matrix, {alphabet, source}, out);
+  return 0;
 }
 
 }  // namespace
@@ -240,47 +226,30 @@ int run_reduce(int argc, const char* const* argv, std::ostream& out,
                std::ostream& err) {
   Options options;
   const ToolText text{"raa-reduce", print_usage, print_help};
-  if (const auto status = start_tool(
-          argc, argv, text, [&] { return parse(argc, argv, options); }, out,
-          err)) {
-    return *status;
-  }
-
-  try {
-    // The tables first: a bad one is reported before anything else is read.
-    std::optional<PairTables> tables;
-    if (options.score_matrix) tables = chosen_tables(options.tables);
-    const std::optional<PartitionRow> row = chosen_row(options, err);
-    if (!row) return EXIT_USAGE;
-    const LetterMap letters = letter_map(*row);
-    if (options.map) {
-      print_letter_map(letters, out);
-    } else if (options.score_matrix) {
-      ReducedMatrix matrix;
-      try {
-        matrix = reduced_matrix(*row, *tables, options.scale);
-      } catch (const std::out_of_range&) {
-        err << " ERROR : --scale " << options.scale_text
-            << " gives scores beyond the range of a 32-bit integer\n";
-        return EXIT_USAGE;
-      }
-      PartitionRow normalized = *row;
-      normalize(normalized);
-      const std::string alphabet = subsets_text(normalized);
-      const std::string source =
-          options.tables ? *options.tables : "BLOSUM62, built in";
-      print_reduced_matrix(matrix, {alphabet, source}, out);
-    } else {
-      write_fasta(options, byte_map(letters), out);
-    }
-    flush_output(out);
-    return 0;
-  } catch (const Error& e) {
-    // What was reduced before the failure goes out before the message.
-    out.flush();
-    err << e.what() << '\n';
-    return EXIT_FAILED;
-  }
+  const auto parse_words = [&] { return parse(argc, argv, options); };
+  return run_tool(
+      argc, argv, text, parse_words,
+      [&] {
+        // The tables first: a bad one is reported before anything else is
+        // read.
+        std::optional<PairTables> tables;
+        if (options.score_matrix) tables = chosen_tables(options.tables);
+        const std::optional<PartitionRow> row = chosen_row(options, err);
+        if (!row) return EXIT_USAGE;
+        const LetterMap letters = letter_map(*row);
+        if (options.map) {
+          print_letter_map(letters, out);
+        } else if (options.score_matrix) {
+          const int status =
+              write_score_matrix(options, *tables, *row, out, err);
+          if (status != 0) return status;
+        } else {
+          write_fasta(options, byte_map(letters), out);
+        }
+        flush_output(out);
+        return 0;
+      },
+      out, err);
 }
 
 }  // namespace raa

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../test_support.hpp"
 #include "partitions/reader.hpp"
+#include "test_support.hpp"
 
 namespace raa {
 namespace {

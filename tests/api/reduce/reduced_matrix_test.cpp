@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../test_support.hpp"
 #include "data/blosum62.hpp"
 #include "partitions/reader.hpp"
+#include "test_support.hpp"
 
 namespace raa {
 namespace {
