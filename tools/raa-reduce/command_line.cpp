@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "io/error.hpp"
 #include "io/file_input.hpp"
 #include "partitions/format.hpp"
+#include "partitions/line_report.hpp"
 #include "partitions/reader.hpp"
 #include "reduce/fasta_reducer.hpp"
 #include "reduce/letter_map.hpp"
@@ -155,23 +157,42 @@ Start parse(int argc, const char* const* argv, Options& options) {
 }
 
 // The row of the chosen line; nothing when the line is out of range, after
-// the message is written.
+// the message is written. A line that is no clean partition (a letter not
+// named, named twice, ...) is read as raa-condense reads it, with a warning
+// that gives raa-inspect's notes, so that no grouping is guessed silently.
 std::optional<PartitionRow> chosen_row(const Options& options,
                                        std::ostream& err) {
-  if (options.alphabet) return parse_partition(*options.alphabet);
-  const std::string& file = *options.alphabet_file;
-  PartitionTable table{};
-  const ReadResult read = read_partitions(file, table, nullptr);
-  if (options.line <= read.count) return table[options.line - 1];
-  if (read.truncated) err << truncation_warning(file) << '\n';
-  err << " ERROR : --line " << options.line_text.value_or("1")
-      << " is out of range for " << file;
-  if (read.count == 0) {
-    err << ", which has no partition\n";
+  std::optional<LineReport> chosen;
+  if (options.alphabet) {
+    std::istringstream line(*options.alphabet);
+    Inspection inspection = inspect_partitions(line);
+    // An empty text is a line too: the partition of one subset.
+    chosen = inspection.lines.empty() ? LineReport{.empty = true}
+                                      : inspection.lines.front();
   } else {
-    err << " (partitions 1 to " << read.count << ")\n";
+    const std::string& file = *options.alphabet_file;
+    const Inspection inspection = inspect_partitions(file);
+    const std::size_t count = inspection.lines.size();
+    if (options.line > count) {
+      if (inspection.truncated) err << truncation_warning(file) << '\n';
+      err << " ERROR : --line " << options.line_text.value_or("1")
+          << " is out of range for " << file;
+      if (count == 0) {
+        err << ", which has no partition\n";
+      } else {
+        err << " (partitions 1 to " << count << ")\n";
+      }
+      return std::nullopt;
+    }
+    chosen = inspection.lines[options.line - 1];
   }
-  return std::nullopt;
+  // Which partition this line is, not which line it equals elsewhere.
+  chosen->same_as = 0;
+  if (!chosen->clean()) {
+    err << " WARNING : the alphabet is no clean partition: " << notes(*chosen)
+        << " (see raa-inspect(1))\n";
+  }
+  return chosen->partition;
 }
 
 void write_fasta(const Options& options, const ByteMap& map,
