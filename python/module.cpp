@@ -26,8 +26,11 @@
 #include "io/error.hpp"
 #include "io/file_input.hpp"
 #include "partitions/evaluation.hpp"
+#include "partitions/format.hpp"
 #include "partitions/line_report.hpp"
 #include "partitions/reader.hpp"
+#include "reduce/letter_map.hpp"
+#include "reduce/reduced_matrix.hpp"
 #include "search/greedy.hpp"
 #include "search/search.hpp"
 #include "tables/background.hpp"
@@ -158,6 +161,22 @@ Condensation condense_rows(py::handle rows, const Tables* tables) {
   return result;
 }
 
+// A partition as the reduce functions take it: one line of an alphabet file
+// (a str) or a row of 20 labels.
+PartitionRow to_partition(py::handle partition) {
+  if (py::isinstance<py::str>(partition)) {
+    return parse_partition(to_bytes(partition));
+  }
+  return to_row(partition);
+}
+
+// The Python ReducedMatrix: the scores and what its header says.
+struct Reduced {
+  ReducedMatrix matrix;
+  std::string alphabet;  // the groups, as subsets_text writes them
+  bool builtin = true;   // scored with the built-in tables
+};
+
 void set_error(PyObject* type, const char* message) {
   PyErr_SetObject(type, text_of(message).ptr());
 }
@@ -201,10 +220,9 @@ PYBIND11_MODULE(raa, m) {
       set_error(PyExc_OSError, e.what());
     } catch (const TableError& e) {
       set_error(PyExc_ValueError, e.what());
-    } catch (const AlignmentError& e) {
+    } catch (const MatrixError& e) {
       set_error(PyExc_ValueError, e.what());
-    } catch (const Error& e) {
-      // No pair counted in alignments from no file.
+    } catch (const AlignmentError& e) {
       set_error(PyExc_ValueError, e.what());
     }
   });
@@ -258,6 +276,7 @@ PYBIND11_MODULE(raa, m) {
                 files.push_back(to_path(path));
               }
             }
+            if (files.empty()) throw py::value_error("no alignment file given");
             if (clustering && !(identity >= 0 && identity <= 100)) {
               throw py::value_error("identity must be from 0 to 100");
             }
@@ -620,4 +639,161 @@ PYBIND11_MODULE(raa, m) {
       "Iterable[int] | None = None) -> list[ScoredPartition]\n\n"
       "The chain of greedy merges, from 1 to 20 subsets or those of "
       "`subsets`, as raa-search --greedy finds it.");
+
+  // Reduced alphabets.
+  m.def(
+      "letter_map",
+      [](py::handle partition) {
+        const LetterMap letters = letter_map(to_partition(partition));
+        py::dict map;
+        for (std::size_t i = 0; i < LETTER_COUNT; ++i) {
+          map[py::str(std::string(1, static_cast<char>('A' + i)))] =
+              py::str(std::string(1, letters[i]));
+        }
+        return map;
+      },
+      py::arg("partition"),
+      "letter_map(partition: str | Sequence[int]) -> dict[str, str]\n\n"
+      "What each of the 26 letters A to Z becomes, as raa-reduce --map "
+      "prints it: a letter its group's representative (the first letter of "
+      "the group in AA order), B, Z and J their two letters' group's where "
+      "both share one and X otherwise, U as C, O as K, X itself. Lower case "
+      "maps alike. The partition is a line of an alphabet file or a row.");
+  m.def(
+      "reduce_sequence",
+      [](py::handle text, py::handle partition) {
+        const ByteMap map = byte_map(letter_map(to_partition(partition)));
+        std::string bytes = to_bytes(text);
+        {
+          py::gil_scoped_release release;
+          bytes = reduce_sequence(bytes, map);
+        }
+        return text_of(bytes);
+      },
+      py::arg("text"), py::arg("partition"),
+      "reduce_sequence(text: str | bytes, partition: str | Sequence[int]) -> "
+      "str\n\n"
+      "The sequence with every residue replaced as letter_map says, lower "
+      "case kept, and every other character as it is. Header lines are not "
+      "told apart: for FASTA, reduce the sequence lines.");
+  py::class_<Reduced>(m, "ReducedMatrix",
+                      "The substitution score matrix of a reduced "
+                      "alphabet, as raa-reduce --score-matrix writes it.")
+      .def_property_readonly_static(
+          "letters", [](py::handle) { return std::string(MATRIX_LETTERS); },
+          "The rows and columns: 'ARNDCQEGHILKMFPSTWYVBJZX*'.")
+      .def_property_readonly(
+          "scores",
+          [](const Reduced& r) -> py::object {
+            py::list rows(MATRIX_SIZE);
+            for (std::size_t i = 0; i < MATRIX_SIZE; ++i) {
+              py::list row(MATRIX_SIZE);
+              for (std::size_t j = 0; j < MATRIX_SIZE; ++j) {
+                row[j] = py::int_(r.matrix.scores[i][j]);
+              }
+              rows[i] = row;
+            }
+            py::object numpy;
+            try {
+              numpy = py::module_::import("numpy");
+            } catch (py::error_already_set& e) {
+              if (!e.matches(PyExc_ImportError)) throw;
+              return rows;
+            }
+            return numpy.attr("array")(rows, py::arg("dtype") = "int32");
+          },
+          "The 25 x 25 scores in the order of letters: a NumPy array of "
+          "int32 when NumPy can be imported, else 25 lists of 25 ints.")
+      .def(
+          "__getitem__",
+          [](const Reduced& r, const std::pair<std::string, std::string>& ab) {
+            const auto at = [](const std::string& letter) {
+              const std::size_t k = letter.size() == 1
+                                        ? MATRIX_LETTERS.find(letter[0])
+                                        : std::string_view::npos;
+              if (k == std::string_view::npos) {
+                throw py::key_error("no row or column '" + letter + "'");
+              }
+              return k;
+            };
+            return r.matrix.scores[at(ab.first)][at(ab.second)];
+          },
+          py::arg("pair"),
+          "m['A', 'R']: the score of two letters of `letters`.")
+      .def(
+          "as_dict",
+          [](const Reduced& r) {
+            py::dict scores;
+            for (std::size_t i = 0; i < MATRIX_SIZE; ++i) {
+              for (std::size_t j = 0; j < MATRIX_SIZE; ++j) {
+                scores[py::make_tuple(std::string(1, MATRIX_LETTERS[i]),
+                                      std::string(1, MATRIX_LETTERS[j]))] =
+                    r.matrix.scores[i][j];
+              }
+            }
+            return scores;
+          },
+          "as_dict() -> dict[tuple[str, str], int]\n\n"
+          "The scores as a mapping from pairs of letters.")
+      .def_property_readonly("scale",
+                             [](const Reduced& r) { return r.matrix.scale; })
+      .def_property_readonly(
+          "lambda_", [](const Reduced& r) { return r.matrix.lambda; },
+          "ln(2) / scale, in nats per unit of score.")
+      .def_property_readonly(
+          "entropy_bits",
+          [](const Reduced& r) { return r.matrix.entropy_bits; },
+          "sum F log2(F / B) over the ordered pairs of groups, before "
+          "rounding.")
+      .def_property_readonly(
+          "expected_bits",
+          [](const Reduced& r) { return r.matrix.expected_bits; },
+          "sum B log2(F / B) over the ordered pairs of groups, before "
+          "rounding.")
+      .def_property_readonly(
+          "expected_score",
+          [](const Reduced& r) { return r.matrix.expected_score; },
+          "sum b_ij s_ij over the 20 x 20 letters, in units of score.")
+      .def(
+          "text",
+          [](const Reduced& r, std::optional<std::string> source) {
+            if (!source) {
+              source = r.builtin ? "BLOSUM62, built in" : "given in Python";
+            }
+            std::ostringstream out;
+            print_reduced_matrix(r.matrix, {r.alphabet, *source}, out);
+            return out.str();
+          },
+          py::arg("source") = py::none(),
+          "text(source: str | None = None) -> str\n\n"
+          "The matrix in NCBI form, as raa-reduce --score-matrix writes it; "
+          "`source` is what its '# Tables:' line says.");
+  m.def(
+      "reduced_matrix",
+      [](py::handle partition, const Tables* tables, double scale) {
+        const PartitionRow row = to_partition(partition);
+        Reduced reduced;
+        try {
+          reduced.matrix =
+              reduced_matrix(row, tables_or_blosum62(tables), scale);
+        } catch (const std::invalid_argument& e) {
+          throw py::value_error(e.what());
+        } catch (const std::out_of_range& e) {
+          throw py::value_error(e.what());
+        }
+        PartitionRow normalized = row;
+        normalize(normalized);
+        reduced.alphabet = subsets_text(normalized);
+        reduced.builtin = tables == nullptr;
+        return reduced;
+      },
+      py::arg("partition"), py::arg("tables") = py::none(),
+      py::arg("scale") = DEFAULT_SCALE,
+      "reduced_matrix(partition: str | Sequence[int], tables: Tables | None "
+      "= None, scale: float = 2) -> ReducedMatrix\n\n"
+      "The score matrix of the partition's groups, as raa-reduce "
+      "--score-matrix computes it: round(scale log2(F / B)) over the pairs "
+      "of groups, half away from zero, on BLOSUM62 unless tables are "
+      "given. ValueError for a scale that is not a positive number or gives "
+      "scores beyond 32 bits.");
 }

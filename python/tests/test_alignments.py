@@ -206,6 +206,8 @@ def test_bad_inputs_raise_with_the_tools_message(tmp_path):
         raa.Tables.from_alignments(HAND, pseudocount=math.inf)
     with pytest.raises(TypeError):
         raa.Tables.from_alignments(HAND, identity="62")
+    with pytest.raises(ValueError, match=r"no alignment file"):
+        raa.Tables.from_alignments([])
 
 
 def test_readme_tables_are_what_doc_alignments_prints():
