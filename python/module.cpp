@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "alignments/alignment_reader.hpp"
+#include "alignments/pair_counts.hpp"
 #include "condense/class_report.hpp"
 #include "condense/condense.hpp"
 #include "convert.hpp"
@@ -21,6 +24,7 @@
 #include "data/pair_tables.hpp"
 #include "data/version.hpp"
 #include "io/error.hpp"
+#include "io/file_input.hpp"
 #include "partitions/evaluation.hpp"
 #include "partitions/format.hpp"
 #include "partitions/line_report.hpp"
@@ -52,14 +56,24 @@ struct Condensation {
   std::string option_line;
 };
 
+// What counting pairs in alignments told, as the '#' lines of raa-tables.
+struct AlignmentCounts {
+  std::vector<std::string> files;
+  CountTotals totals;
+  double pair_weight = 0;  // the 400 ordered weights as counted
+  double pseudocount = 0;
+  std::array<double, PAIR_COUNT> weights{};  // with the pseudocount
+};
+
 // The Python Tables: the two tables a partition is scored by, and what
 // reading them told. Functions that take tables take it as a PairTables.
 struct Tables : PairTables {
-  std::optional<double> lambda;           // for a score matrix
-  std::optional<double> expected_score;   // for a score matrix
-  std::optional<std::string> background;  // as the '#' lines of raa-tables
-  Frequencies frequencies{};              // the p of b
-  double entropy = 0;                     // in nats
+  std::optional<AlignmentCounts> alignments;  // for tables of alignments
+  std::optional<double> lambda;               // for a score matrix
+  std::optional<double> expected_score;       // for a score matrix
+  std::optional<std::string> background;      // as the '#' lines of raa-tables
+  Frequencies frequencies{};                  // the p of b
+  double entropy = 0;                         // in nats
 
   static Tables of(const PairTables& tables, const Frequencies& p) {
     Tables made;
@@ -208,6 +222,8 @@ PYBIND11_MODULE(raa, m) {
       set_error(PyExc_ValueError, e.what());
     } catch (const MatrixError& e) {
       set_error(PyExc_ValueError, e.what());
+    } catch (const AlignmentError& e) {
+      set_error(PyExc_ValueError, e.what());
     }
   });
 
@@ -246,6 +262,62 @@ PYBIND11_MODULE(raa, m) {
           "'implied' (a matrix's own, its default) or the path of a file of "
           "20 lines LETTER FREQUENCY, as --background takes it; for a table "
           "of pairs it replaces the product of its own letter frequencies.")
+      .def_static(
+          "from_alignments",
+          [](py::handle paths, double identity, bool clustering,
+             double pseudocount) {
+            std::vector<std::string> files;
+            if (py::isinstance<py::str>(paths) ||
+                py::isinstance<py::bytes>(paths) ||
+                py::hasattr(paths, "__fspath__")) {
+              files.push_back(to_path(paths));
+            } else {
+              for (const py::handle path : paths) {
+                files.push_back(to_path(path));
+              }
+            }
+            if (files.empty()) throw py::value_error("no alignment file given");
+            if (clustering && !(identity >= 0 && identity <= 100)) {
+              throw py::value_error("identity must be from 0 to 100");
+            }
+            if (!std::isfinite(pseudocount) || pseudocount < 0) {
+              throw py::value_error(
+                  "pseudocount must be finite and not negative");
+            }
+            py::gil_scoped_release release;
+            PairCounter counter({.enabled = clustering, .identity = identity});
+            AlignmentCounts counts;
+            for (const std::string& path : files) {
+              InputFile file(path,
+                             {.dash_is_standard_input = true, .gzip = true});
+              counter.add_file(file.stream(), file.name());
+              counts.files.push_back(file.name());
+            }
+            const PairTables tables = counter.tables(pseudocount);
+            Tables made = Tables::of(tables, row_sums(tables));
+            counts.totals = counter.totals();
+            counts.pair_weight = counter.total_weight();
+            counts.pseudocount = pseudocount;
+            counts.weights = counter.weights_with(pseudocount);
+            made.alignments = std::move(counts);
+            return made;
+          },
+          py::arg("paths"), py::arg("identity") = DEFAULT_IDENTITY,
+          py::arg("clustering") = true, py::arg("pseudocount") = 0.0,
+          "from_alignments(paths: str | bytes | os.PathLike | "
+          "Iterable[str | bytes | os.PathLike], identity: float = 62, "
+          "clustering: bool = True, pseudocount: float = 0) -> Tables\n\n"
+          "Tables counted from alignments as raa-tables counts them, in the "
+          "manner of BLOSUM: Stockholm or aligned FASTA files, gzip or not, "
+          "'-' for standard input; sequences clustered by single linkage at "
+          "identity percent (none without clustering), each pair of "
+          "sequences of different clusters weighing 1 / (n_a n_b) in every "
+          "column, pseudocount added to each of the 400 ordered weights. "
+          "The tables are those the output of raa-tables reads back as; "
+          "alignments tells the figures of its '#' lines.")
+      .def_readonly("alignments", &Tables::alignments,
+                    "For tables counted from alignments, what the count "
+                    "told (AlignmentCounts); None otherwise.")
       .def_property_readonly(
           "f", [](const Tables& t) { return table_lists(t.f); },
           "The joint frequencies, 20 lists of 20 floats in AA order.")
@@ -274,6 +346,43 @@ PYBIND11_MODULE(raa, m) {
           "The 20 letter frequencies p of b_ij = p_i p_j, in AA order (for "
           "BLOSUM62, the row sums of f, whose products its published b "
           "rounds).");
+  py::class_<AlignmentCounts>(m, "AlignmentCounts",
+                              "What counting pairs in alignments told, as "
+                              "the '#' lines of raa-tables.")
+      .def_property_readonly(
+          "files",
+          [](const AlignmentCounts& c) {
+            py::list files;
+            for (const std::string& file : c.files) files.append(text_of(file));
+            return files;
+          },
+          "The files read, as named in messages.")
+      .def_property_readonly(
+          "alignments",
+          [](const AlignmentCounts& c) { return c.totals.alignments; })
+      .def_property_readonly(
+          "alignments_without_pairs",
+          [](const AlignmentCounts& c) {
+            return c.totals.alignments_without_pairs;
+          },
+          "The alignments that added no weight, such as one of a single "
+          "cluster.")
+      .def_property_readonly(
+          "sequences",
+          [](const AlignmentCounts& c) { return c.totals.sequences; })
+      .def_property_readonly(
+          "clusters",
+          [](const AlignmentCounts& c) { return c.totals.clusters; })
+      .def_property_readonly(
+          "columns", [](const AlignmentCounts& c) { return c.totals.columns; })
+      .def_readonly("pair_weight", &AlignmentCounts::pair_weight,
+                    "The sum of the 400 ordered weights as counted.")
+      .def_readonly("pseudocount", &AlignmentCounts::pseudocount)
+      .def_property_readonly(
+          "weights",
+          [](const AlignmentCounts& c) { return table_lists(c.weights); },
+          "The weights, pseudocount added, 20 lists of 20 floats in AA "
+          "order, as raa-tables --counts writes them.");
   static const Tables blosum62 =
       Tables::of(blosum62_tables(), blosum62_frequencies());
   m.attr("BLOSUM62") = py::cast(&blosum62, py::return_value_policy::reference);

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -167,8 +167,11 @@ std::optional<PartitionRow> chosen_row(const Options& options,
     std::istringstream line(*options.alphabet);
     Inspection inspection = inspect_partitions(line);
     // An empty text is a line too: the partition of one subset.
-    chosen = inspection.lines.empty() ? LineReport{.empty = true}
-                                      : inspection.lines.front();
+    if (inspection.lines.empty()) {
+      chosen.emplace().empty = true;
+    } else {
+      chosen = inspection.lines.front();
+    }
   } else {
     const std::string& file = *options.alphabet_file;
     const Inspection inspection = inspect_partitions(file);
