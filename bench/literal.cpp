@@ -7,6 +7,10 @@
 
 namespace raa::literal {
 
+// The original reader took a line into a buffer of this many bytes, its
+// newline included, and the rest of a longer line as the next line.
+constexpr int LINE_BUFFER_SIZE = 256;
+
 void normalize(int row[N]) {
   int next = 1;
   for (int i = 0; i < N; i++) {

@@ -15,7 +15,7 @@ tool=${1:-}
 if [ -z "$tool" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release --target raa-condense >/dev/null
-  tool=build/release/src/app/raa-condense
+  tool=build/release/bin/raa-condense
 fi
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian: time)" >&2; exit 1; }
 

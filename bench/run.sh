@@ -25,12 +25,12 @@ cmake -S . -B build/bench-shared -DCMAKE_BUILD_TYPE=Release \
   -DRAA_STATIC_LINK=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench-shared -j 8 --target raa-condense >/dev/null
 
-tool=build/release/src/app/raa-condense
-shared=build/bench-shared/src/app/raa-condense
-literal=build/release/bench/raa-condense-literal
+tool=build/release/bin/raa-condense
+shared=build/bench-shared/bin/raa-condense
+literal=build/release/bin/raa-condense-literal
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-build/release/bench/raa-bench-input >"$work/worst.txt"
+build/release/bin/raa-bench-input >"$work/worst.txt"
 : >"$work/empty.txt"
 "$tool" "$work/worst.txt" >"$work/report.txt"
 "$literal" "$work/worst.txt" | cmp - "$work/report.txt"
@@ -78,7 +78,7 @@ awk -F, 'NR > 1 { mean[$1] = $2; sd[$1] = $3; names[++n] = $1 }
 echo
 echo "library calls against their plain renderings (Google Benchmark):"
 # The median of five repetitions, as other work on the machine can slow one.
-build/release/bench/raa_bench --benchmark_format=csv \
+build/release/bin/raa_bench --benchmark_format=csv \
   --benchmark_filter='-BestPartitions|Greedy' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   2>/dev/null >"$work/bench.csv"

@@ -22,7 +22,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "cores: $(nproc)"
-build/release/bench/raa_bench --benchmark_filter='BestPartitions|Greedy' \
+build/release/bin/raa_bench --benchmark_filter='BestPartitions|Greedy' \
   --benchmark_format=csv 2>/dev/null >"$work/bench.csv"
 # Columns: name, iterations, real_time, cpu_time, time_unit.
 awk -F, '/^"BM_/ {
@@ -47,7 +47,7 @@ awk -F, '/^"BM_/ {
 
 echo "peak memory of raa-search (/usr/bin/time -v):"
 for threads in 1 "$(nproc)"; do
-  /usr/bin/time -v build/release/src/search/raa-search --threads "$threads" \
+  /usr/bin/time -v build/release/bin/raa-search --threads "$threads" \
     2>"$work/time.txt" >/dev/null
   awk -v t="$threads" '/Maximum resident/ {
       printf "  %2d thread(s)  %6.1f MiB\n", t, $NF / 1024 }' "$work/time.txt"

@@ -1,43 +1,36 @@
-# Installs both tools, their man pages, the libraries with their headers and
-# a CMake package, so that after find_package(raa-condense) a project links
-# raa::data, raa::partitions, raa::tables, raa::condense, raa::app,
-# raa::inspect and raa::search (the list raa_libraries). The Python module
-# installs itself (python/CMakeLists.txt).
-# Headers keep their module folder: #include "partitions/partition.hpp".
+# Installs the tools, their man pages, the libraries with their public
+# headers and a CMake package, so that after find_package(raa) a project
+# links raa::data, raa::io, raa::partitions, raa::tables, raa::condense or
+# raa::search, and includes the headers by module, as in the tree:
+# #include "partitions/partition.hpp". The command-line layer and the tools'
+# own code are not part of it. The Python module installs itself
+# (python/CMakeLists.txt).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(raa_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/raa)
-set(raa_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/raa-condense)
+set(raa_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/raa)
 
-# Every library reaches the headers through raa_data.
-target_include_directories(raa_data
-  PUBLIC $<INSTALL_INTERFACE:${raa_include_dir}>)
-foreach(library IN LISTS raa_libraries)
-  string(REPLACE "raa_" "" module ${library})
-  set_target_properties(${library} PROPERTIES EXPORT_NAME ${module})
-  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${module}/*.hpp)
-  install(FILES ${headers} DESTINATION ${raa_include_dir}/${module})
-endforeach()
+get_property(raa_libraries GLOBAL PROPERTY RAA_LIBRARIES)
+install(TARGETS ${raa_libraries} EXPORT raa-targets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  FILE_SET HEADERS DESTINATION ${raa_include_dir}
+  INCLUDES DESTINATION ${raa_include_dir})
 
-install(TARGETS ${raa_libraries} EXPORT raa-condense-targets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS raa-condense raa-inspect raa-search
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/raa-condense.1
-              ${PROJECT_SOURCE_DIR}/man/raa-inspect.1
-              ${PROJECT_SOURCE_DIR}/man/raa-search.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+get_property(raa_tools GLOBAL PROPERTY RAA_TOOLS)
+install(TARGETS ${raa_tools} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+list(TRANSFORM raa_tools REPLACE "(.+)" "${PROJECT_SOURCE_DIR}/man/\\1.1"
+     OUTPUT_VARIABLE raa_man_pages)
+install(FILES ${raa_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(EXPORT raa-condense-targets NAMESPACE raa::
-  DESTINATION ${raa_package_dir})
+install(EXPORT raa-targets NAMESPACE raa:: DESTINATION ${raa_package_dir})
 configure_package_config_file(
-  ${PROJECT_SOURCE_DIR}/cmake/raa-condense-config.cmake.in
-  ${PROJECT_BINARY_DIR}/raa-condense-config.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/raa-config.cmake.in
+  ${PROJECT_BINARY_DIR}/raa-config.cmake
   INSTALL_DESTINATION ${raa_package_dir})
 write_basic_package_version_file(
-  ${PROJECT_BINARY_DIR}/raa-condense-config-version.cmake
+  ${PROJECT_BINARY_DIR}/raa-config-version.cmake
   COMPATIBILITY SameMajorVersion)
-install(FILES ${PROJECT_BINARY_DIR}/raa-condense-config.cmake
-              ${PROJECT_BINARY_DIR}/raa-condense-config-version.cmake
+install(FILES ${PROJECT_BINARY_DIR}/raa-config.cmake
+              ${PROJECT_BINARY_DIR}/raa-config-version.cmake
   DESTINATION ${raa_package_dir})

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/report.hpp"
 #include "check.hpp"
+#include "condense/report.hpp"
 #include "data/blosum62.hpp"
 #include "format_model.hpp"
 #include "literal.hpp"

@@ -6,30 +6,37 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "alignments/alignment_reader.hpp"
+#include "alignments/pair_counts.hpp"
+#include "condense/class_report.hpp"
 #include "condense/condense.hpp"
 #include "convert.hpp"
 #include "data/blosum62.hpp"
 #include "data/pair_tables.hpp"
-#include "inspect/class_report.hpp"
-#include "inspect/line_report.hpp"
-#include "partitions/error.hpp"
+#include "data/version.hpp"
+#include "io/error.hpp"
+#include "io/file_input.hpp"
 #include "partitions/evaluation.hpp"
+#include "partitions/format.hpp"
+#include "partitions/line_report.hpp"
 #include "partitions/reader.hpp"
+#include "reduce/letter_map.hpp"
+#include "reduce/reduced_matrix.hpp"
 #include "search/greedy.hpp"
 #include "search/search.hpp"
+#include "tables/background.hpp"
 #include "tables/scaling.hpp"
 #include "tables/table_reader.hpp"
-
-#ifndef RAA_VERSION
-#error "RAA_VERSION must be defined by the build"
-#endif
+#include "tables/tables_input.hpp"
 
 namespace raa::python {
 namespace {
@@ -49,6 +56,56 @@ struct Condensation {
   std::string option_line;
 };
 
+// What counting pairs in alignments told, as the '#' lines of raa-tables.
+struct AlignmentCounts {
+  std::vector<std::string> files;
+  CountTotals totals;
+  double pair_weight = 0;  // the 400 ordered weights as counted
+  double pseudocount = 0;
+  std::array<double, PAIR_COUNT> weights{};  // with the pseudocount
+};
+
+// The Python Tables: the two tables a partition is scored by, and what
+// reading them told. Functions that take tables take it as a PairTables.
+struct Tables : PairTables {
+  std::optional<AlignmentCounts> alignments;  // for tables of alignments
+  std::optional<double> lambda;               // for a score matrix
+  std::optional<double> expected_score;       // for a score matrix
+  std::optional<std::string> background;      // as the '#' lines of raa-tables
+  Frequencies frequencies{};                  // the p of b
+  double entropy = 0;                         // in nats
+
+  static Tables of(const PairTables& tables, const Frequencies& p) {
+    Tables made;
+    static_cast<PairTables&>(made) = tables;
+    made.frequencies = p;
+    made.entropy = relative_entropy(tables);
+    return made;
+  }
+  static Tables of(const LoadedTables& loaded) {
+    Tables made = of(loaded.tables, loaded.frequencies);
+    made.entropy = loaded.entropy;
+    if (!loaded.background.empty()) made.background = loaded.background;
+    if (loaded.matrix) {
+      made.lambda = loaded.matrix->lambda;
+      made.expected_score = loaded.matrix->expected_score;
+    }
+    return made;
+  }
+};
+
+// The row sums of f, the letter frequencies b is the product of for a table
+// made from weights.
+Frequencies row_sums(const PairTables& tables) {
+  Frequencies p{};
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      p[i] += tables.f[pair_index(i, j)];
+    }
+  }
+  return p;
+}
+
 // Set when the module is loaded; lives as long as the interpreter.
 PyObject* truncation_warning_type = nullptr;
 
@@ -59,7 +116,7 @@ void warn_if_truncated(bool truncated, const std::string& path) {
                     py::handle(truncation_warning_type), 1);
 }
 
-const PairTables& tables_or_blosum62(const PairTables* tables) {
+const PairTables& tables_or_blosum62(const Tables* tables) {
   return tables != nullptr ? *tables : blosum62_tables();
 }
 
@@ -81,7 +138,7 @@ std::vector<std::string> split_pairs(const std::string& text) {
   return pairs;
 }
 
-Condensation condense_rows(py::handle rows, const PairTables* tables) {
+Condensation condense_rows(py::handle rows, const Tables* tables) {
   const auto table = std::make_unique<PartitionTable>();
   const std::size_t count = to_rows(rows, *table);
   const PairTables& weights = tables_or_blosum62(tables);
@@ -104,6 +161,22 @@ Condensation condense_rows(py::handle rows, const PairTables* tables) {
   return result;
 }
 
+// A partition as the reduce functions take it: one line of an alphabet file
+// (a str) or a row of 20 labels.
+PartitionRow to_partition(py::handle partition) {
+  if (py::isinstance<py::str>(partition)) {
+    return parse_partition(to_bytes(partition));
+  }
+  return to_row(partition);
+}
+
+// The Python ReducedMatrix: the scores and what its header says.
+struct Reduced {
+  ReducedMatrix matrix;
+  std::string alphabet;  // the groups, as subsets_text writes them
+  bool builtin = true;   // scored with the built-in tables
+};
+
 void set_error(PyObject* type, const char* message) {
   PyErr_SetObject(type, text_of(message).ptr());
 }
@@ -125,7 +198,7 @@ PYBIND11_MODULE(raa, m) {
       "the 20 amino acids, condense them into pair classes, and search for "
       "the best ones. A partition row is a list of 20 integer labels, one "
       "per letter of AA; letters with equal labels share a subset.";
-  m.attr("__version__") = RAA_VERSION;
+  m.attr("__version__") = std::string(VERSION);
   m.attr("AA") = std::string(AA);
   m.attr("MAX_PARTITIONS") = MAX_PARTITIONS;
 
@@ -147,15 +220,20 @@ PYBIND11_MODULE(raa, m) {
       set_error(PyExc_OSError, e.what());
     } catch (const TableError& e) {
       set_error(PyExc_ValueError, e.what());
+    } catch (const MatrixError& e) {
+      set_error(PyExc_ValueError, e.what());
+    } catch (const AlignmentError& e) {
+      set_error(PyExc_ValueError, e.what());
     }
   });
 
   // Tables.
-  py::class_<PairTables>(m, "Tables",
-                         "The joint (f) and background (b) pair frequencies "
-                         "a partition is scored by.")
+  py::class_<Tables>(m, "Tables",
+                     "The joint (f) and background (b) pair frequencies a "
+                     "partition is scored by, and what reading them told.")
       .def(py::init([](py::handle weights) {
-             return scaled_tables(to_table(weights));
+             const PairTables tables = scaled_tables(to_table(weights));
+             return Tables::of(tables, row_sums(tables));
            }),
            py::arg("weights"),
            "Tables(weights: Sequence[Sequence[float]])\n\n"
@@ -165,19 +243,149 @@ PYBIND11_MODULE(raa, m) {
            "b the product of f's letter marginals.")
       .def_static(
           "read",
-          [](py::handle path) { return read_pair_tables(to_path(path)); },
-          py::arg("path"),
-          "read(path: str | bytes | os.PathLike) -> Tables\n\n"
-          "Tables from a pair-frequency file (.qij), as raa-inspect --tables "
-          "reads it.")
+          [](py::handle path, py::handle background) {
+            const std::string file = to_path(path);
+            std::optional<Background> chosen;
+            if (!background.is_none()) {
+              chosen = Background::named(to_path(background));
+            }
+            py::gil_scoped_release release;
+            return Tables::of(read_tables(file, chosen));
+          },
+          py::arg("path"), py::arg("background") = py::none(),
+          "read(path: str | bytes | os.PathLike, background: str | bytes | "
+          "os.PathLike | None = None) -> Tables\n\n"
+          "Tables from a file as raa-inspect --tables reads it: a table of "
+          "pair frequencies or counts (.qij), or a score matrix such as "
+          "ncbi-data's BLOSUM62, whose tables are its target frequencies "
+          "under a background. background is 'robinson', 'blosum62', "
+          "'implied' (a matrix's own, its default) or the path of a file of "
+          "20 lines LETTER FREQUENCY, as --background takes it; for a table "
+          "of pairs it replaces the product of its own letter frequencies.")
+      .def_static(
+          "from_alignments",
+          [](py::handle paths, double identity, bool clustering,
+             double pseudocount) {
+            std::vector<std::string> files;
+            if (py::isinstance<py::str>(paths) ||
+                py::isinstance<py::bytes>(paths) ||
+                py::hasattr(paths, "__fspath__")) {
+              files.push_back(to_path(paths));
+            } else {
+              for (const py::handle path : paths) {
+                files.push_back(to_path(path));
+              }
+            }
+            if (files.empty()) throw py::value_error("no alignment file given");
+            if (clustering && !(identity >= 0 && identity <= 100)) {
+              throw py::value_error("identity must be from 0 to 100");
+            }
+            if (!std::isfinite(pseudocount) || pseudocount < 0) {
+              throw py::value_error(
+                  "pseudocount must be finite and not negative");
+            }
+            py::gil_scoped_release release;
+            PairCounter counter({.enabled = clustering, .identity = identity});
+            AlignmentCounts counts;
+            for (const std::string& path : files) {
+              InputFile file(path,
+                             {.dash_is_standard_input = true, .gzip = true});
+              counter.add_file(file.stream(), file.name());
+              counts.files.push_back(file.name());
+            }
+            const PairTables tables = counter.tables(pseudocount);
+            Tables made = Tables::of(tables, row_sums(tables));
+            counts.totals = counter.totals();
+            counts.pair_weight = counter.total_weight();
+            counts.pseudocount = pseudocount;
+            counts.weights = counter.weights_with(pseudocount);
+            made.alignments = std::move(counts);
+            return made;
+          },
+          py::arg("paths"), py::arg("identity") = DEFAULT_IDENTITY,
+          py::arg("clustering") = true, py::arg("pseudocount") = 0.0,
+          "from_alignments(paths: str | bytes | os.PathLike | "
+          "Iterable[str | bytes | os.PathLike], identity: float = 62, "
+          "clustering: bool = True, pseudocount: float = 0) -> Tables\n\n"
+          "Tables counted from alignments as raa-tables counts them, in the "
+          "manner of BLOSUM: Stockholm or aligned FASTA files, gzip or not, "
+          "'-' for standard input; sequences clustered by single linkage at "
+          "identity percent (none without clustering), each pair of "
+          "sequences of different clusters weighing 1 / (n_a n_b) in every "
+          "column, pseudocount added to each of the 400 ordered weights. "
+          "The tables are those the output of raa-tables reads back as; "
+          "alignments tells the figures of its '#' lines.")
+      .def_readonly("alignments", &Tables::alignments,
+                    "For tables counted from alignments, what the count "
+                    "told (AlignmentCounts); None otherwise.")
       .def_property_readonly(
-          "f", [](const PairTables& t) { return table_lists(t.f); },
+          "f", [](const Tables& t) { return table_lists(t.f); },
           "The joint frequencies, 20 lists of 20 floats in AA order.")
       .def_property_readonly(
-          "b", [](const PairTables& t) { return table_lists(t.b); },
-          "The background frequencies, 20 lists of 20 floats in AA order.");
-  m.attr("BLOSUM62") =
-      py::cast(&blosum62_tables(), py::return_value_policy::reference);
+          "b", [](const Tables& t) { return table_lists(t.b); },
+          "The background frequencies, 20 lists of 20 floats in AA order.")
+      .def_readonly("lambda_", &Tables::lambda,
+                    "For tables read from a score matrix, lambda in nats per "
+                    "unit of score, the root of sum p_i p_j exp(lambda S_ij) "
+                    "= 1; None otherwise.")
+      .def_readonly("entropy", &Tables::entropy,
+                    "The relative entropy in nats: sum q_ij lambda S_ij for "
+                    "a score matrix, sum f ln(f / b) for other tables.")
+      .def_readonly("expected_score", &Tables::expected_score,
+                    "For a score matrix, sum p_i p_j S_ij; None otherwise.")
+      .def_readonly("background", &Tables::background,
+                    "The background read with: 'robinson', 'blosum62', "
+                    "'implied' or its file; None for tables whose b is the "
+                    "product of their own letter frequencies.")
+      .def_property_readonly(
+          "frequencies",
+          [](const Tables& t) {
+            return std::vector<double>(t.frequencies.begin(),
+                                       t.frequencies.end());
+          },
+          "The 20 letter frequencies p of b_ij = p_i p_j, in AA order (for "
+          "BLOSUM62, the row sums of f, whose products its published b "
+          "rounds).");
+  py::class_<AlignmentCounts>(m, "AlignmentCounts",
+                              "What counting pairs in alignments told, as "
+                              "the '#' lines of raa-tables.")
+      .def_property_readonly(
+          "files",
+          [](const AlignmentCounts& c) {
+            py::list files;
+            for (const std::string& file : c.files) files.append(text_of(file));
+            return files;
+          },
+          "The files read, as named in messages.")
+      .def_property_readonly(
+          "alignments",
+          [](const AlignmentCounts& c) { return c.totals.alignments; })
+      .def_property_readonly(
+          "alignments_without_pairs",
+          [](const AlignmentCounts& c) {
+            return c.totals.alignments_without_pairs;
+          },
+          "The alignments that added no weight, such as one of a single "
+          "cluster.")
+      .def_property_readonly(
+          "sequences",
+          [](const AlignmentCounts& c) { return c.totals.sequences; })
+      .def_property_readonly(
+          "clusters",
+          [](const AlignmentCounts& c) { return c.totals.clusters; })
+      .def_property_readonly(
+          "columns", [](const AlignmentCounts& c) { return c.totals.columns; })
+      .def_readonly("pair_weight", &AlignmentCounts::pair_weight,
+                    "The sum of the 400 ordered weights as counted.")
+      .def_readonly("pseudocount", &AlignmentCounts::pseudocount)
+      .def_property_readonly(
+          "weights",
+          [](const AlignmentCounts& c) { return table_lists(c.weights); },
+          "The weights, pseudocount added, 20 lists of 20 floats in AA "
+          "order, as raa-tables --counts writes them.");
+  static const Tables blosum62 =
+      Tables::of(blosum62_tables(), blosum62_frequencies());
+  m.attr("BLOSUM62") = py::cast(&blosum62, py::return_value_policy::reference);
 
   // Reading.
   m.def(
@@ -318,7 +526,7 @@ PYBIND11_MODULE(raa, m) {
       "order, separated by single spaces: 'AGPST RHK NDQE C ILMV FWY'.");
   m.def(
       "eval_partition",
-      [](py::handle row, const PairTables* tables) {
+      [](py::handle row, const Tables* tables) {
         const PairTables& weights = tables_or_blosum62(tables);
         return eval_partition(to_row(row), weights.f, weights.b);
       },
@@ -393,7 +601,7 @@ PYBIND11_MODULE(raa, m) {
       });
   m.def(
       "best_partitions",
-      [](const PairTables* tables, py::handle subsets, py::handle threads) {
+      [](const Tables* tables, py::handle subsets, py::handle threads) {
         const PairTables& weights = tables_or_blosum62(tables);
         const auto wanted = to_subset_counts(subsets);
         const SearchOptions options{to_threads(threads), {}};
@@ -415,7 +623,7 @@ PYBIND11_MODULE(raa, m) {
       "threads run meanwhile.");
   m.def(
       "greedy_partitions",
-      [](const PairTables* tables, py::handle subsets) {
+      [](const Tables* tables, py::handle subsets) {
         const PairTables& weights = tables_or_blosum62(tables);
         const auto wanted = to_subset_counts(subsets);
         std::vector<ScoredPartition> all;
@@ -431,4 +639,161 @@ PYBIND11_MODULE(raa, m) {
       "Iterable[int] | None = None) -> list[ScoredPartition]\n\n"
       "The chain of greedy merges, from 1 to 20 subsets or those of "
       "`subsets`, as raa-search --greedy finds it.");
+
+  // Reduced alphabets.
+  m.def(
+      "letter_map",
+      [](py::handle partition) {
+        const LetterMap letters = letter_map(to_partition(partition));
+        py::dict map;
+        for (std::size_t i = 0; i < LETTER_COUNT; ++i) {
+          map[py::str(std::string(1, static_cast<char>('A' + i)))] =
+              py::str(std::string(1, letters[i]));
+        }
+        return map;
+      },
+      py::arg("partition"),
+      "letter_map(partition: str | Sequence[int]) -> dict[str, str]\n\n"
+      "What each of the 26 letters A to Z becomes, as raa-reduce --map "
+      "prints it: a letter its group's representative (the first letter of "
+      "the group in AA order), B, Z and J their two letters' group's where "
+      "both share one and X otherwise, U as C, O as K, X itself. Lower case "
+      "maps alike. The partition is a line of an alphabet file or a row.");
+  m.def(
+      "reduce_sequence",
+      [](py::handle text, py::handle partition) {
+        const ByteMap map = byte_map(letter_map(to_partition(partition)));
+        std::string bytes = to_bytes(text);
+        {
+          py::gil_scoped_release release;
+          bytes = reduce_sequence(bytes, map);
+        }
+        return text_of(bytes);
+      },
+      py::arg("text"), py::arg("partition"),
+      "reduce_sequence(text: str | bytes, partition: str | Sequence[int]) -> "
+      "str\n\n"
+      "The sequence with every residue replaced as letter_map says, lower "
+      "case kept, and every other character as it is. Header lines are not "
+      "told apart: for FASTA, reduce the sequence lines.");
+  py::class_<Reduced>(m, "ReducedMatrix",
+                      "The substitution score matrix of a reduced "
+                      "alphabet, as raa-reduce --score-matrix writes it.")
+      .def_property_readonly_static(
+          "letters", [](py::handle) { return std::string(MATRIX_LETTERS); },
+          "The rows and columns: 'ARNDCQEGHILKMFPSTWYVBJZX*'.")
+      .def_property_readonly(
+          "scores",
+          [](const Reduced& r) -> py::object {
+            py::list rows(MATRIX_SIZE);
+            for (std::size_t i = 0; i < MATRIX_SIZE; ++i) {
+              py::list row(MATRIX_SIZE);
+              for (std::size_t j = 0; j < MATRIX_SIZE; ++j) {
+                row[j] = py::int_(r.matrix.scores[i][j]);
+              }
+              rows[i] = row;
+            }
+            py::object numpy;
+            try {
+              numpy = py::module_::import("numpy");
+            } catch (py::error_already_set& e) {
+              if (!e.matches(PyExc_ImportError)) throw;
+              return rows;
+            }
+            return numpy.attr("array")(rows, py::arg("dtype") = "int32");
+          },
+          "The 25 x 25 scores in the order of letters: a NumPy array of "
+          "int32 when NumPy can be imported, else 25 lists of 25 ints.")
+      .def(
+          "__getitem__",
+          [](const Reduced& r, const std::pair<std::string, std::string>& ab) {
+            const auto at = [](const std::string& letter) {
+              const std::size_t k = letter.size() == 1
+                                        ? MATRIX_LETTERS.find(letter[0])
+                                        : std::string_view::npos;
+              if (k == std::string_view::npos) {
+                throw py::key_error("no row or column '" + letter + "'");
+              }
+              return k;
+            };
+            return r.matrix.scores[at(ab.first)][at(ab.second)];
+          },
+          py::arg("pair"),
+          "m['A', 'R']: the score of two letters of `letters`.")
+      .def(
+          "as_dict",
+          [](const Reduced& r) {
+            py::dict scores;
+            for (std::size_t i = 0; i < MATRIX_SIZE; ++i) {
+              for (std::size_t j = 0; j < MATRIX_SIZE; ++j) {
+                scores[py::make_tuple(std::string(1, MATRIX_LETTERS[i]),
+                                      std::string(1, MATRIX_LETTERS[j]))] =
+                    r.matrix.scores[i][j];
+              }
+            }
+            return scores;
+          },
+          "as_dict() -> dict[tuple[str, str], int]\n\n"
+          "The scores as a mapping from pairs of letters.")
+      .def_property_readonly("scale",
+                             [](const Reduced& r) { return r.matrix.scale; })
+      .def_property_readonly(
+          "lambda_", [](const Reduced& r) { return r.matrix.lambda; },
+          "ln(2) / scale, in nats per unit of score.")
+      .def_property_readonly(
+          "entropy_bits",
+          [](const Reduced& r) { return r.matrix.entropy_bits; },
+          "sum F log2(F / B) over the ordered pairs of groups, before "
+          "rounding.")
+      .def_property_readonly(
+          "expected_bits",
+          [](const Reduced& r) { return r.matrix.expected_bits; },
+          "sum B log2(F / B) over the ordered pairs of groups, before "
+          "rounding.")
+      .def_property_readonly(
+          "expected_score",
+          [](const Reduced& r) { return r.matrix.expected_score; },
+          "sum b_ij s_ij over the 20 x 20 letters, in units of score.")
+      .def(
+          "text",
+          [](const Reduced& r, std::optional<std::string> source) {
+            if (!source) {
+              source = r.builtin ? "BLOSUM62, built in" : "given in Python";
+            }
+            std::ostringstream out;
+            print_reduced_matrix(r.matrix, {r.alphabet, *source}, out);
+            return out.str();
+          },
+          py::arg("source") = py::none(),
+          "text(source: str | None = None) -> str\n\n"
+          "The matrix in NCBI form, as raa-reduce --score-matrix writes it; "
+          "`source` is what its '# Tables:' line says.");
+  m.def(
+      "reduced_matrix",
+      [](py::handle partition, const Tables* tables, double scale) {
+        const PartitionRow row = to_partition(partition);
+        Reduced reduced;
+        try {
+          reduced.matrix =
+              reduced_matrix(row, tables_or_blosum62(tables), scale);
+        } catch (const std::invalid_argument& e) {
+          throw py::value_error(e.what());
+        } catch (const std::out_of_range& e) {
+          throw py::value_error(e.what());
+        }
+        PartitionRow normalized = row;
+        normalize(normalized);
+        reduced.alphabet = subsets_text(normalized);
+        reduced.builtin = tables == nullptr;
+        return reduced;
+      },
+      py::arg("partition"), py::arg("tables") = py::none(),
+      py::arg("scale") = DEFAULT_SCALE,
+      "reduced_matrix(partition: str | Sequence[int], tables: Tables | None "
+      "= None, scale: float = 2) -> ReducedMatrix\n\n"
+      "The score matrix of the partition's groups, as raa-reduce "
+      "--score-matrix computes it: round(scale log2(F / B)) over the pairs "
+      "of groups, half away from zero, on BLOSUM62 unless tables are "
+      "given. ValueError for a scale that is not a positive number or gives "
+      "scores beyond 32 bits.");
 }

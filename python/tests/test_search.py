@@ -77,8 +77,8 @@ def test_search_and_chain_with_a_table_are_raa_search_tables(tmp_path):
 
 def compare_text(path, best, tables=None):
     """raa-search --compare rebuilt: each line against the best partition of
-    its size, a gap within rounding of 0 written as 0."""
-    text = "line\tname\tsubsets\tscore\tbest\tgap\tbest-partition\n"
+    its size, a gap within rounding of 0 written as 0, and the line's notes."""
+    text = "line\tname\tsubsets\tscore\tbest\tgap\tbest-partition\tnotes\n"
     for line in raa.inspect_partitions(path):
         score = raa.eval_partition(line.partition, tables)
         top = best[line.subsets - 1]
@@ -87,7 +87,7 @@ def compare_text(path, best, tables=None):
             gap = 0.0
         text += (
             f"{line.line}\t{visible(line.name)}\t{line.subsets}\t{score:.6f}\t"
-            f"{top.score:.6f}\t{gap:.6f}\t{top.partition}\n"
+            f"{top.score:.6f}\t{gap:.6f}\t{top.partition}\t{line.notes}\n"
         )
     return text.encode()
 

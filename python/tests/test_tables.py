@@ -9,7 +9,7 @@ import raa
 from conftest import AA, EXAMPLES, SOURCE, qij_text, run
 
 PUBLISHED = EXAMPLES / "published.txt"
-INSPECT_CASES = SOURCE / "tests" / "cli" / "inspect"
+INSPECT_CASES = SOURCE / "tests" / "cli" / "raa-inspect"
 
 
 def inspect_scores(*args):
@@ -80,6 +80,19 @@ def test_tables_of_equal_weights():
     tables = raa.Tables([[3] * 20 for _ in range(20)])
     assert all(value == 1 / 400 for row in tables.f for value in row)
     assert all(value == pytest.approx(1 / 400, rel=1e-15) for row in tables.b for value in row)
+
+
+def test_no_negative_zero(tmp_path):
+    """-0 weighs what 0 does, and no entry handed to Python keeps its sign,
+    from numbers or from a file."""
+    weights = [[-0.0] * 20 for _ in range(20)]
+    weights[0][0], weights[1][1] = 1.0, 3.0
+    path = tmp_path / "zeros.qij"
+    path.write_text(qij_text(weights))
+    for tables in [raa.Tables(weights), raa.Tables.read(path)]:
+        assert tables.f[0][0] == 0.25 and tables.b[1][1] == 0.5625
+        for table in (tables.f, tables.b):
+            assert all(math.copysign(1.0, v) == 1.0 for row in table for v in row)
 
 
 def bad_table_cases():

@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "partitions/writer.hpp"
+#include "io/writer.hpp"
 
 namespace raa {
 namespace {

@@ -8,6 +8,8 @@
 #include "data/amino_acids.hpp"
 #include "partitions/partition.hpp"
 
+// The pair classes of a set of partitions and the option line for the
+// downstream program, byte for byte as raa-condense has always printed it.
 namespace raa {
 
 // At most 191 classes: (i, j) and (j, i) always agree, and so do the 20 pairs

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+// The one place the amino-acid order and the system's fixed sizes are
+// defined; every row, pair index and table follows it.
 namespace raa {
 
 // The amino-acid order: letter AA[k] is letter number k in partition rows,
@@ -14,9 +16,6 @@ inline constexpr std::string_view AA = "ARNDCQEGHILKMFPSTWYV";
 inline constexpr std::size_t AA_COUNT = 20;
 inline constexpr std::size_t MAX_PARTITIONS = 256;
 inline constexpr std::size_t PAIR_COUNT = AA_COUNT * AA_COUNT;
-// Size of a line buffer in the original line-by-line reader; lines are no
-// longer cut at this length, but the constant stays part of the interface.
-inline constexpr std::size_t LINE_BUFFER_SIZE = 256;
 
 static_assert(AA.size() == AA_COUNT);
 

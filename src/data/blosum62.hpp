@@ -5,6 +5,8 @@
 #include "data/amino_acids.hpp"
 #include "data/pair_tables.hpp"
 
+// The built-in tables: BLOSUM62's joint pair frequencies and the products
+// of its background frequencies, as published, to seven decimals.
 namespace raa {
 
 // Both tables are indexed [i][j] by positions in AA and stored row after row,

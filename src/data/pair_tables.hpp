@@ -4,6 +4,7 @@
 
 #include "data/amino_acids.hpp"
 
+// The pair of tables every score is taken against.
 namespace raa {
 
 // The two tables a partition is weighed by: the joint frequency of every

@@ -13,7 +13,7 @@
 #endif
 
 #include "data/cpu.hpp"
-#include "partitions/error.hpp"
+#include "io/error.hpp"
 
 namespace raa {
 

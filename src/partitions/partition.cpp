@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "partitions/error.hpp"
+#include "io/error.hpp"
 
 namespace raa {
 

@@ -6,6 +6,8 @@
 
 #include "data/amino_acids.hpp"
 
+// The partition row, the one in-memory form of a reduced alphabet, and its
+// normalization and display.
 namespace raa {
 
 // Subset label of each letter of AA; letters with equal labels share a subset.

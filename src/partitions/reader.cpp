@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "partitions/file_input.hpp"
-#include "partitions/writer.hpp"
+#include "io/file_input.hpp"
+#include "io/writer.hpp"
 
 namespace raa {
 

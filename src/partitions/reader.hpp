@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "partitions/error.hpp"
+#include "io/error.hpp"
+#include "io/writer.hpp"
 #include "partitions/partition.hpp"
-#include "partitions/writer.hpp"
 
+// The alphabet file: one partition a line, read in one pass however long
+// the lines, at most MAX_PARTITIONS lines. The scanner is shared by every
+// reader of the format, so that they all see the same tokens and rows.
 namespace raa {
 
 // The characters that separate the subsets of a line.

@@ -49,7 +49,7 @@
 
 #include "data/amino_acids.hpp"
 #include "data/pair_tables.hpp"
-#include "partitions/error.hpp"
+#include "io/error.hpp"
 #include "search/search.hpp"
 
 namespace raa {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <stdexcept>
 
 namespace raa {
@@ -29,7 +30,12 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
       }
     }
   }
-  std::array<double, PAIR_COUNT> w = weights;
+  // -0 weighs what 0 does, and no table keeps its sign: f = -0 / total would
+  // be -0 and print as such.
+  std::array<double, PAIR_COUNT> w;
+  for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
+    w[r] = weights[r] == 0 ? 0.0 : weights[r];
+  }
   double total = sum_of(w);
   if (std::isinf(total)) {
     // 400 entries of at most DBL_MAX add up to less than 2^1033; scaling by
@@ -53,6 +59,25 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
     }
   }
   return tables;
+}
+
+std::array<double, PAIR_COUNT> unit_sum(
+    const std::array<double, PAIR_COUNT>& weights) {
+  const double total = sum_of(weights);
+  std::array<double, PAIR_COUNT> f;
+  for (std::size_t r = 0; r < PAIR_COUNT; ++r) f[r] = weights[r] / total;
+  // The sum of all but the last lies in [1/2, 2], so 1 - rest is exact
+  // (Sterbenz), and rest + (1 - rest) rounds to 1 itself.
+  double rest = 0.0;
+  for (std::size_t r = 0; r + 1 < PAIR_COUNT; ++r) rest += f[r];
+  // As far as 400 roundings of the sum can take it from 1.
+  constexpr double SLACK = PAIR_COUNT * std::numeric_limits<double>::epsilon();
+  const double last = 1.0 - rest;
+  if (f.back() > 0 && rest >= 0.5 && last >= 0 &&
+      std::fabs(last - f.back()) <= SLACK) {
+    f.back() = last;
+  }
+  return f;
 }
 
 }  // namespace raa

@@ -5,6 +5,7 @@
 #include "data/amino_acids.hpp"
 #include "data/pair_tables.hpp"
 
+// Pair weights into the tables a partition is scored by.
 namespace raa {
 
 // Turns pair weights (frequencies or counts, symmetric, finite and not
@@ -14,5 +15,15 @@ namespace raa {
 // Weights whose sum would overflow are first scaled down by a power of two.
 // Throws std::invalid_argument for weights outside that contract.
 PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights);
+
+// Weights (finite, not negative, not all 0) over their sum, with the last
+// entry, that of V with V, set so that they add up to exactly 1 in the order
+// scaled_tables adds them: such a table, written out and read back, is
+// itself to the bit. When the last entry cannot absorb the rounding (it is 0,
+// which it stays, as a pair never seen; it would fall below 0; or it would
+// move by more than the rounding of 400 additions can), the weights are only
+// divided.
+std::array<double, PAIR_COUNT> unit_sum(
+    const std::array<double, PAIR_COUNT>& weights);
 
 }  // namespace raa

@@ -8,7 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "partitions/file_input.hpp"
+#include "io/file_input.hpp"
+#include "io/text.hpp"
 #include "tables/scaling.hpp"
 
 namespace raa {
@@ -28,26 +29,6 @@ std::vector<std::string_view> split(std::string_view line) {
     if (i > start) tokens.push_back(line.substr(start, i - start));
   }
   return tokens;
-}
-
-// A token as it can be shown in a message: printable ASCII as it is, other
-// bytes as \xHH, and at most 32 bytes of it.
-std::string quoted(std::string_view token) {
-  static constexpr std::string_view HEX = "0123456789ABCDEF";
-  constexpr std::size_t SHOWN = 32;
-  std::string text = "'";
-  for (const char c : token.substr(0, SHOWN)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-      text += c;
-    } else {
-      text += "\\x";
-      text += HEX[byte >> 4];
-      text += HEX[byte & 0xF];
-    }
-  }
-  if (token.size() > SHOWN) text += "...";
-  return text + "'";
 }
 
 std::string shortest(double value) {
@@ -99,7 +80,7 @@ class TableParser {
     for (const std::string_view token : tokens) {
       const int k = token.size() == 1 ? letter_index(token[0]) : NOT_A_LETTER;
       if (k == NOT_A_LETTER) {
-        fail("the header names " + quoted(token) +
+        fail("the header names " + quote(token) +
              ", which is not one of the 20 letters " + std::string(AA));
       }
       const auto letter = static_cast<std::size_t>(k);
@@ -166,14 +147,14 @@ class TableParser {
     const char* end = token.data() + token.size();
     const auto result = std::from_chars(token.data(), end, value);
     if (result.ptr != end || result.ec == std::errc::invalid_argument) {
-      fail(quoted(token) + where + " is not a number");
+      fail(quote(token) + where + " is not a number");
     }
     if (result.ec == std::errc::result_out_of_range) {
-      fail(quoted(token) + where + " is beyond the range of a double");
+      fail(quote(token) + where + " is beyond the range of a double");
     }
-    if (std::isnan(value)) fail(quoted(token) + where + " is NaN");
-    if (std::isinf(value)) fail(quoted(token) + where + " is infinite");
-    if (value < 0) fail(quoted(token) + where + " is negative");
+    if (std::isnan(value)) fail(quote(token) + where + " is NaN");
+    if (std::isinf(value)) fail(quote(token) + where + " is infinite");
+    if (value < 0) fail(quote(token) + where + " is negative");
     // -0 is 0, and is kept without its sign.
     return value == 0 ? 0.0 : value;
   }

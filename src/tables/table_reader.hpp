@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "data/pair_tables.hpp"
-#include "partitions/error.hpp"
+#include "io/error.hpp"
 
+// The table file of --tables: pair frequencies or counts as a lower
+// triangle or a square, with the errors a user can act on.
 namespace raa {
 
 // A pair-frequency file that does not hold a table of the form below. The

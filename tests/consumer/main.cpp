@@ -4,12 +4,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/report.hpp"
+#include "condense/class_report.hpp"
 #include "condense/condense.hpp"
+#include "condense/report.hpp"
 #include "data/blosum62.hpp"
-#include "inspect/class_report.hpp"
-#include "inspect/line_report.hpp"
+#include "data/version.hpp"
 #include "partitions/evaluation.hpp"
+#include "partitions/format.hpp"
+#include "partitions/line_report.hpp"
 #include "partitions/reader.hpp"
 #include "search/greedy.hpp"
 #include "tables/table_reader.hpp"

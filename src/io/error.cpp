@@ -1,0 +1,21 @@
+#include "io/error.hpp"
+
+namespace raa {
+
+OpenError::OpenError(std::string_view path)
+    : Error(" ERROR : cannot open " + std::string(path) + " (reading mode)") {}
+
+OpenError::OpenError(std::string_view path, std::string_view hint)
+    : Error(" ERROR : cannot open " + std::string(path) + " (reading mode); " +
+            std::string(hint)) {}
+
+ReadError::ReadError(std::string_view path)
+    : Error(" ERROR : cannot read " + std::string(path)) {}
+
+ReadError::ReadError(std::string_view path, std::string_view reason)
+    : Error(" ERROR : cannot read " + std::string(path) + ": " +
+            std::string(reason)) {}
+
+WriteError::WriteError() : Error(" ERROR : cannot write to standard output") {}
+
+}  // namespace raa

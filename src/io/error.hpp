@@ -1,0 +1,40 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The errors of the libraries. Each what() is the line the tools write on
+// standard error, without its newline; the caller chooses the exit status.
+namespace raa {
+
+// Every failure the library reports.
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file cannot be opened, or opens but cannot be read as a file:
+// " ERROR : cannot open NAME (reading mode)", and "; HINT" when the caller
+// knows what else the name could have meant.
+class OpenError : public Error {
+ public:
+  explicit OpenError(std::string_view path);
+  OpenError(std::string_view path, std::string_view hint);
+};
+
+// Reading failed after the file was opened: " ERROR : cannot read NAME", or
+// with a reason, " ERROR : cannot read NAME: REASON" (a corrupt gzip stream).
+class ReadError : public Error {
+ public:
+  explicit ReadError(std::string_view path);
+  ReadError(std::string_view path, std::string_view reason);
+};
+
+// Output could not be written: " ERROR : cannot write to standard output".
+class WriteError : public Error {
+ public:
+  WriteError();
+};
+
+}  // namespace raa

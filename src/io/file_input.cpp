@@ -1,0 +1,219 @@
+#include "io/file_input.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "io/error.hpp"
+
+namespace raa {
+namespace {
+
+constexpr std::size_t RAW_BLOCK = std::size_t{1} << 16;
+constexpr unsigned char GZIP_MAGIC[] = {0x1F, 0x8B};
+
+// read(2) without EINTR, ReadError for any failure.
+std::size_t read_fd(int fd, char* data, std::size_t size,
+                    const std::string& name) {
+  ssize_t got;
+  do {
+    got = ::read(fd, data, size);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) throw ReadError(name);
+  return static_cast<std::size_t>(got);
+}
+
+// The file's bytes as they are, the first block already read by the opening.
+class PlainSource : public ByteSource {
+ public:
+  PlainSource(int fd, const std::string& name, std::vector<char> first)
+      : fd_(fd), name_(name), first_(std::move(first)) {}
+
+  std::size_t read(char* data, std::size_t size) override {
+    if (taken_ < first_.size()) {
+      const std::size_t n = std::min(size, first_.size() - taken_);
+      std::memcpy(data, first_.data() + taken_, n);
+      taken_ += n;
+      return n;
+    }
+    return read_fd(fd_, data, size, name_);
+  }
+
+ private:
+  int fd_;
+  const std::string& name_;
+  std::vector<char> first_;
+  std::size_t taken_ = 0;
+};
+
+// Gzip members one after another, as gzip -dc reads them; anything else
+// after a member, or a member cut short, is an error, not the end.
+class GzipSource : public ByteSource {
+ public:
+  GzipSource(int fd, const std::string& name, std::vector<char> first)
+      : fd_(fd), name_(name), in_(std::move(first)) {
+    const std::size_t first_size = in_.size();
+    in_.resize(std::max(in_.size(), RAW_BLOCK));
+    stream_.next_in = reinterpret_cast<Bytef*>(in_.data());
+    stream_.avail_in = static_cast<uInt>(first_size);
+    // 16 + 15: a gzip header and trailer around a 32 KiB window.
+    if (inflateInit2(&stream_, 16 + MAX_WBITS) != Z_OK) {
+      throw ReadError(name_, "zlib cannot start");
+    }
+  }
+  ~GzipSource() override { inflateEnd(&stream_); }
+  GzipSource(const GzipSource&) = delete;
+  GzipSource& operator=(const GzipSource&) = delete;
+
+  std::size_t read(char* data, std::size_t size) override {
+    if (finished_ || size == 0) return 0;
+    // zlib counts in uInt.
+    size = std::min<std::size_t>(size, std::numeric_limits<uInt>::max());
+    stream_.next_out = reinterpret_cast<Bytef*>(data);
+    stream_.avail_out = static_cast<uInt>(size);
+    while (stream_.avail_out == size) {
+      if (stream_.avail_in == 0 && !refill()) {
+        if (member_started_) {
+          throw ReadError(name_, "the gzip stream ends before its end");
+        }
+        finished_ = true;
+        break;
+      }
+      if (!member_started_) {
+        // Another member must begin with the magic bytes too.
+        if (!next_is_member()) {
+          throw ReadError(name_, "bytes that are not gzip follow the stream");
+        }
+        member_started_ = true;
+      }
+      const int status = inflate(&stream_, Z_NO_FLUSH);
+      if (status == Z_STREAM_END) {
+        member_started_ = false;
+        inflateReset(&stream_);
+      } else if (status == Z_DATA_ERROR || status == Z_NEED_DICT) {
+        throw ReadError(name_, std::string("the gzip stream is corrupt (") +
+                                   (stream_.msg ? stream_.msg : "zlib") + ")");
+      } else if (status == Z_MEM_ERROR) {
+        throw ReadError(name_, "out of memory for zlib");
+      }
+    }
+    return size - stream_.avail_out;
+  }
+
+ private:
+  bool refill() {
+    const std::size_t got = read_fd(fd_, in_.data(), in_.size(), name_);
+    stream_.next_in = reinterpret_cast<Bytef*>(in_.data());
+    stream_.avail_in = static_cast<uInt>(got);
+    return got != 0;
+  }
+
+  // The next two bytes are the magic ones; reads on for the second if need be.
+  bool next_is_member() {
+    if (stream_.next_in[0] != GZIP_MAGIC[0]) return false;
+    if (stream_.avail_in == 1) {
+      const unsigned char first = stream_.next_in[0];
+      in_[0] = static_cast<char>(first);
+      const std::size_t got =
+          read_fd(fd_, in_.data() + 1, in_.size() - 1, name_);
+      stream_.next_in = reinterpret_cast<Bytef*>(in_.data());
+      stream_.avail_in = static_cast<uInt>(got + 1);
+      if (got == 0) return false;
+    }
+    return stream_.next_in[1] == GZIP_MAGIC[1];
+  }
+
+  int fd_;
+  const std::string& name_;
+  std::vector<char> in_;
+  z_stream stream_{};
+  bool member_started_ = false;
+  bool finished_ = false;
+};
+
+int open_readable(const std::string& path, const std::string& name,
+                  bool standard_input) {
+  if (standard_input) return STDIN_FILENO;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw OpenError(name);
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw OpenError(name);
+  }
+  return fd;
+}
+
+}  // namespace
+
+SourceBuf::int_type SourceBuf::underflow() {
+  const std::size_t got = source_.read(buffer_.data(), buffer_.size());
+  if (got == 0) return traits_type::eof();
+  setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+  return traits_type::to_int_type(buffer_[0]);
+}
+
+std::streamsize SourceBuf::xsgetn(char* data, std::streamsize size) {
+  std::streamsize done = std::min<std::streamsize>(size, egptr() - gptr());
+  // Before the first underflow there is no buffer at all: gptr() is null,
+  // which memcpy must not be given even for no bytes.
+  if (done > 0) {
+    std::memcpy(data, gptr(), static_cast<std::size_t>(done));
+    gbump(static_cast<int>(done));
+  }
+  // What is left goes straight into the caller's memory.
+  while (done < size) {
+    const std::size_t got =
+        source_.read(data + done, static_cast<std::size_t>(size - done));
+    if (got == 0) break;
+    done += static_cast<std::streamsize>(got);
+  }
+  return done;
+}
+
+InputFile::InputFile(const std::string& path, InputOptions options)
+    : name_(options.dash_is_standard_input && path == "-"
+                ? std::string(STANDARD_INPUT_NAME)
+                : path),
+      fd_(open_readable(path, name_,
+                        options.dash_is_standard_input && path == "-")),
+      stream_(nullptr) {
+  // Read ahead once so that a file that opens but cannot be read fails here,
+  // and the first bytes tell gzip apart.
+  std::vector<char> first(RAW_BLOCK);
+  std::size_t got = 0;
+  try {
+    got = read_fd(fd_, first.data(), first.size(), name_);
+    if (options.gzip && got == 1) {
+      got += read_fd(fd_, first.data() + 1, first.size() - 1, name_);
+    }
+  } catch (const ReadError&) {
+    if (fd_ != STDIN_FILENO) ::close(fd_);
+    throw OpenError(name_);
+  }
+  first.resize(got);
+  gzip_ = options.gzip && got >= 2 &&
+          static_cast<unsigned char>(first[0]) == GZIP_MAGIC[0] &&
+          static_cast<unsigned char>(first[1]) == GZIP_MAGIC[1];
+  if (gzip_) {
+    source_ = std::make_unique<GzipSource>(fd_, name_, std::move(first));
+  } else {
+    source_ = std::make_unique<PlainSource>(fd_, name_, std::move(first));
+  }
+  buffer_ = std::make_unique<SourceBuf>(*source_);
+  stream_.rdbuf(buffer_.get());
+  stream_.exceptions(std::ios::badbit);
+}
+
+InputFile::~InputFile() {
+  if (fd_ != STDIN_FILENO) ::close(fd_);
+}
+
+}  // namespace raa

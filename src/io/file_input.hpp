@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <istream>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+// Input files as the tools read them: a named file, or standard input for
+// "-" where a tool allows it, each plain or, where a tool allows it, gzip
+// recognised by its magic bytes (1F 8B) and decompressed as it is read.
+//
+// Unlike std::filebuf, a read error is told from the end of the file: it
+// throws ReadError (" ERROR : cannot read NAME", with the reason for a
+// corrupt or cut gzip stream) out of the stream's read call, so no reader
+// takes a failure for the end of its input. Large reads (sgetn, read) go
+// straight from the file or the decompressor into the caller's memory.
+namespace raa {
+
+struct InputOptions {
+  bool dash_is_standard_input = false;  // "-" names standard input
+  bool gzip = false;                    // decompress a gzip stream
+};
+
+// The name of standard input in messages.
+inline constexpr std::string_view STANDARD_INPUT_NAME = "standard input";
+
+// Where the bytes come from: a file descriptor, through zlib when the input
+// is gzip. Reads return 0 at the end and throw ReadError on failure.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::size_t read(char* data, std::size_t size) = 0;
+};
+
+// A read-only stream buffer over a ByteSource.
+class SourceBuf : public std::streambuf {
+ public:
+  explicit SourceBuf(ByteSource& source) : source_(source) {}
+
+ protected:
+  int_type underflow() override;
+  std::streamsize xsgetn(char* data, std::streamsize size) override;
+
+ private:
+  ByteSource& source_;
+  std::array<char, std::size_t{1} << 16> buffer_;
+};
+
+// An input file opened for reading. The constructor throws OpenError when
+// the path cannot be opened, is a directory, or cannot be read at all, so a
+// caller has printed nothing when that happens. Pipes and other special files
+// that can be read are accepted. The stream's exceptions() include badbit.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path, InputOptions options = {});
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  std::istream& stream() { return stream_; }
+  // The path, or STANDARD_INPUT_NAME.
+  const std::string& name() const { return name_; }
+  // Whether the bytes are decompressed from gzip.
+  bool gzip() const { return gzip_; }
+
+ private:
+  std::string name_;
+  int fd_;
+  bool gzip_ = false;
+  std::unique_ptr<ByteSource> source_;
+  std::unique_ptr<SourceBuf> buffer_;
+  std::istream stream_;
+};
+
+}  // namespace raa

@@ -1,0 +1,57 @@
+#include "io/text.hpp"
+
+#include <array>
+#include <charconv>
+
+namespace raa {
+namespace {
+
+constexpr bool printable(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F;
+}
+
+void append_hex(std::string& text, unsigned char byte) {
+  static constexpr std::string_view HEX = "0123456789ABCDEF";
+  text += "\\x";
+  text += HEX[byte >> 4];
+  text += HEX[byte & 0xF];
+}
+
+}  // namespace
+
+std::string visible(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      text += "\\\\";
+    } else if (printable(byte)) {
+      text += c;
+    } else {
+      append_hex(text, byte);
+    }
+  }
+  return text;
+}
+
+std::string quote(std::string_view token, std::size_t shown) {
+  std::string text = "'";
+  for (const char c : token.substr(0, shown)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (printable(byte) && c != '\\') {
+      text += c;
+    } else {
+      append_hex(text, byte);
+    }
+  }
+  if (token.size() > shown) text += "...";
+  return text + "'";
+}
+
+std::string shortest_text(double value) {
+  std::array<char, 32> text;
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value);
+  return {text.data(), end.ptr};
+}
+
+}  // namespace raa

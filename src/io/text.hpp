@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Bytes from files shown in tables and messages, so that every byte can be
+// found again and none breaks a line or a column.
+namespace raa {
+
+// Printable ASCII as it is, a backslash as "\\", any other byte as "\xHH":
+// the form of names and notes in the tools' tables.
+std::string visible(std::string_view bytes);
+
+// A token as a message shows it: between single quotes, printable ASCII
+// other than the backslash as it is, every other byte as "\xHH", and at most
+// `shown` bytes of it, followed by "..." when it is longer.
+std::string quote(std::string_view token, std::size_t shown = 32);
+
+// The shortest decimal text that reads back as `value` (std::to_chars), as
+// tables are written so that reading them gives the same doubles.
+std::string shortest_text(double value);
+
+}  // namespace raa

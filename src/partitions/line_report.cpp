@@ -1,0 +1,208 @@
+#include "partitions/line_report.hpp"
+
+#include <array>
+#include <bitset>
+
+#include "data/blosum62.hpp"
+#include "io/file_input.hpp"
+#include "io/text.hpp"
+#include "partitions/evaluation.hpp"
+#include "partitions/format.hpp"
+#include "partitions/reader.hpp"
+
+namespace raa {
+namespace {
+
+using Letters = std::bitset<AA_COUNT>;
+
+std::string letters_text(const Letters& letters) {
+  std::string text;
+  for (std::size_t k = 0; k < AA_COUNT; ++k) {
+    if (letters[k]) text += AA[k];
+  }
+  return text;
+}
+
+// Builds the rows with RowFiller, so they are those of raa-condense, and
+// watches the same tokens for what the row alone cannot tell. A carriage
+// return that ends a token is held back until the next event shows whether
+// it ended the line; at the end of the text without a newline, a carriage
+// return followed only by delimiters counts as final too.
+class LineInspector {
+ public:
+  explicit LineInspector(std::vector<LineReport>& lines)
+      : lines_(lines), filler_(table_) {}
+
+  void token_char(char c) {
+    filler_.token_char(c);
+    commit_held();
+    if (token_cr_) {
+      take('\r');
+      token_cr_ = false;
+    }
+    if (c == '\r') {
+      token_cr_ = true;
+    } else {
+      take(c);
+    }
+  }
+
+  void end_token() {
+    filler_.end_token();
+    commit_held();
+    if (token_cr_) {
+      held_ = token_letters_.any() ? Held::ignored : Held::name;
+      token_cr_ = false;
+    }
+    if (held_ != Held::name) finish_token();
+  }
+
+  void cut_text(std::size_t bytes) { cut_ = bytes; }
+
+  void end_line() {
+    filler_.end_line();
+    if (held_ == Held::name) finish_token();
+    held_ = Held::nothing;
+
+    LineReport report;
+    report.line = lines_.size() + 1;
+    report.name = std::move(name_);
+    report.partition = table_[lines_.size()];
+    normalize(report.partition);
+    report.empty = named_.none();
+    if (!report.empty) report.missing = letters_text(~named_);
+    report.repeated = letters_text(repeated_);
+    report.ignored = std::move(ignored_);
+    report.nul = cut_;
+    for (const LineReport& earlier : lines_) {
+      if (equals(earlier.partition, report.partition)) {
+        report.same_as = earlier.line;
+        break;
+      }
+    }
+    lines_.push_back(std::move(report));
+
+    name_.clear();
+    ignored_.clear();
+    seen_ignored_.fill(false);
+    named_.reset();
+    repeated_.reset();
+    cut_ = 0;
+  }
+
+ private:
+  enum class Held { nothing, name, ignored };
+
+  // One byte of the current token, carriage returns included.
+  void take(char c) {
+    const int k = letter_index(c);
+    if (k != NOT_A_LETTER) {
+      // The bytes before the first letter were ignored ones after all.
+      if (token_letters_.none()) {
+        for (const char before : token_) note_ignored(before);
+        token_.clear();
+      }
+      token_letters_.set(static_cast<std::size_t>(k));
+    } else if (token_letters_.any()) {
+      note_ignored(c);
+    } else {
+      token_.push_back(c);
+    }
+  }
+
+  // A carriage return held at the end of the previous token was not final.
+  void commit_held() {
+    if (held_ == Held::ignored) note_ignored('\r');
+    if (held_ == Held::name) {
+      token_.push_back('\r');
+      finish_token();
+    }
+    held_ = Held::nothing;
+  }
+
+  void finish_token() {
+    if (token_letters_.any()) {
+      repeated_ |= named_ & token_letters_;
+      named_ |= token_letters_;
+    } else if (!token_.empty()) {
+      if (!name_.empty()) name_ += ' ';
+      name_ += token_;
+    }
+    token_.clear();
+    token_letters_.reset();
+  }
+
+  void note_ignored(char c) {
+    auto& seen = seen_ignored_[static_cast<unsigned char>(c)];
+    if (!seen) ignored_ += c;
+    seen = true;
+  }
+
+  std::vector<LineReport>& lines_;
+  PartitionTable table_{};
+  RowFiller filler_;
+  // The current token: its bytes until its first letter, and its letters.
+  std::string token_;
+  Letters token_letters_;
+  bool token_cr_ = false;  // its last byte so far is a carriage return
+  Held held_ = Held::nothing;
+  // The current line.
+  std::string name_;
+  std::string ignored_;
+  std::array<bool, 256> seen_ignored_{};
+  Letters named_;
+  Letters repeated_;
+  std::size_t cut_ = 0;  // bytes a NUL cut from it
+};
+
+}  // namespace
+
+bool LineReport::clean() const {
+  return missing.empty() && repeated.empty() && ignored.empty() && nul == 0 &&
+         !empty && same_as == 0;
+}
+
+Inspection inspect_partitions(std::istream& in, std::string_view name) {
+  Inspection inspection;
+  inspection.lines.reserve(MAX_PARTITIONS);
+  LineInspector inspector(inspection.lines);
+  inspection.truncated = scan_lines(in, name, inspector).truncated;
+  return inspection;
+}
+
+Inspection inspect_partitions(const std::string& path) {
+  InputFile file(path);
+  return inspect_partitions(file.stream(), path);
+}
+
+std::string notes(const LineReport& line) {
+  std::string text;
+  const auto add = [&text](std::string_view note) {
+    if (!text.empty()) text += ',';
+    text += note;
+  };
+  if (!line.missing.empty()) add("missing=" + line.missing);
+  if (!line.repeated.empty()) add("repeated=" + line.repeated);
+  if (!line.ignored.empty()) add("ignored=" + visible(line.ignored));
+  if (line.nul != 0) add("nul=" + std::to_string(line.nul));
+  if (line.empty) add("empty");
+  if (line.same_as != 0) add("same-as=" + std::to_string(line.same_as));
+  return text;
+}
+
+void print_table(const Inspection& inspection, const PairTables& tables,
+                 std::ostream& out) {
+  out << "line\tname\tsubsets\tscore\tpartition\tnotes\n";
+  for (const LineReport& line : inspection.lines) {
+    out << line.line << '\t' << visible(line.name) << '\t'
+        << subset_count(line.partition) << '\t'
+        << score_text(eval_partition(line.partition, tables.f, tables.b))
+        << '\t' << subsets_text(line.partition) << '\t' << notes(line) << '\n';
+  }
+}
+
+void print_table(const Inspection& inspection, std::ostream& out) {
+  print_table(inspection, blosum62_tables(), out);
+}
+
+}  // namespace raa

@@ -1,0 +1,182 @@
+#include "command_line.hpp"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/command_line.hpp"
+#include "cli/progress_line.hpp"
+#include "cli/tool_start.hpp"
+#include "io/error.hpp"
+#include "io/text.hpp"
+#include "partitions/evaluation.hpp"
+#include "partitions/line_report.hpp"
+#include "partitions/reader.hpp"
+#include "search/greedy.hpp"
+#include "search/search.hpp"
+
+namespace raa {
+namespace {
+
+void print_usage(std::string_view program, std::ostream& out) {
+  out << " * usage " << program
+      << " [--subsets LIST] [--greedy] [--alphabet] [--tables FILE]"
+         " [--background B] [--threads N]\n"
+      << " * usage " << program
+      << " --compare Alphabet.file [--tables FILE] [--background B]"
+         " [--threads N]\n"
+      << " * usage " << program << " --help | --version\n";
+}
+
+void print_help(std::string_view program, std::ostream& out) {
+  print_usage(program, out);
+  out << "Prints, for every number of subsets k from 1 to 20, the partition\n"
+         "of the 20 amino acids into k subsets with the highest score, as a\n"
+         "tab-separated table: subsets, score and partition.\n"
+         "  --subsets LIST  only these numbers of subsets: 4, 2,4,8 or 2-8\n"
+         "  --greedy        the chain of greedy merges instead of the best\n"
+         "  --alphabet      an alphabet file instead of the table, one line\n"
+         "                  per partition, named bestK (greedyK)\n"
+         "  --compare FILE  each partition of an alphabet file against the\n"
+         "                  best one of its size: score, best score, gap,\n"
+         "                  best partition and the notes of raa-inspect\n"
+         "  --tables FILE   score with the pair frequencies or counts of "
+         "FILE,\n"
+         "                  a lower triangle or a square, or with a score\n"
+         "                  matrix (see raa-search(1)); - reads standard\n"
+         "                  input\n"
+         "  --background B  the letter frequencies the tables are read\n"
+         "                  with: robinson, blosum62, implied (a score\n"
+         "                  matrix's own, its default) or a FILE of\n"
+         "                  LETTER FREQUENCY lines\n"
+         "  --threads N     worker threads (default: one per core); the\n"
+         "                  output is the same for every N\n"
+         "  -h, --help      print this help\n"
+         "  --version       print the version\n";
+}
+
+struct Options {
+  std::array<bool, AA_COUNT + 1> subsets{};
+  bool greedy = false;
+  bool alphabet = false;
+  std::optional<unsigned> threads;
+  TablesChoice tables;
+  std::optional<std::string> compare;
+};
+
+Start parse(int argc, const char* const* argv, Options& options) {
+  CommandLine line;
+  std::optional<std::string> subsets;
+  CLI::Option* greedy = line.flag("--greedy", options.greedy);
+  CLI::Option* alphabet = line.flag("--alphabet", options.alphabet);
+  CLI::Option* subsets_option = line.checked(
+      "--subsets", subsets, "a list of numbers of subsets",
+      "numbers from 1 to 20, as in 4, 2,4,8 or 2-8",
+      [](const std::string& text) { return subsets_list(text).has_value(); });
+  line.whole_number("--threads", options.threads, "a number of threads", 1,
+                    4096);
+  add_tables_option(line, options.tables);
+  CLI::Option* compare =
+      line.value("--compare", options.compare, "an alphabet file");
+  line.unexpected([](const std::string& word) {
+    return "unexpected argument " + word +
+           " (an alphabet file goes after --compare)";
+  });
+  line.exclusive(compare, subsets_option);
+  line.exclusive(compare, greedy);
+  line.exclusive(compare, alphabet);
+  const Start start = line.parse(argc, argv);
+  if (start != Start::run) return start;
+  if (subsets) {
+    options.subsets = *subsets_list(*subsets);
+  } else {
+    options.subsets.fill(true);
+  }
+  return Start::run;
+}
+
+void print_results(const std::vector<ScoredPartition>& results,
+                   const Options& options, std::ostream& out) {
+  if (!options.alphabet) out << "subsets\tscore\tpartition\n";
+  for (const ScoredPartition& result : results) {
+    if (!options.subsets[result.subsets]) continue;
+    if (options.alphabet) {
+      out << (options.greedy ? "greedy" : "best") << result.subsets << ' '
+          << subsets_text(result.row) << '\n';
+      continue;
+    }
+    out << result.subsets << '\t' << score_text(result.score) << '\t'
+        << subsets_text(result.row) << '\n';
+  }
+}
+
+// Each line of the file beside the best partition of its size.
+void print_comparison(const Inspection& inspection,
+                      const std::vector<ScoredPartition>& best,
+                      const PairTables& tables, std::ostream& out) {
+  out << "line\tname\tsubsets\tscore\tbest\tgap\tbest-partition\tnotes\n";
+  for (const LineReport& line : inspection.lines) {
+    const auto subsets = static_cast<std::size_t>(subset_count(line.partition));
+    const ScoredPartition& optimum = best[subsets - 1];
+    const double score = eval_partition(line.partition, tables.f, tables.b);
+    // The best is best to within the rounding of sums taken in another
+    // order: a line that ties with it has no gap, not a negative one.
+    double gap = optimum.score - score;
+    if (gap < 0 && gap > -1e-12) gap = 0;
+    out << line.line << '\t' << visible(line.name) << '\t' << subsets << '\t'
+        << score_text(score) << '\t' << score_text(optimum.score) << '\t'
+        << score_text(gap) << '\t' << subsets_text(optimum.row) << '\t'
+        << notes(line) << '\n';
+  }
+}
+
+}  // namespace
+
+int run_search(int argc, const char* const* argv, std::ostream& out,
+               std::ostream& err, bool err_is_terminal) {
+  Options options;
+  const ToolText text{"raa-search", print_usage, print_help};
+  const auto parse_words = [&] { return parse(argc, argv, options); };
+  return run_tool(
+      argc, argv, text, parse_words,
+      [&] {
+        // The tables first, then the alphabet file: a bad one of either is
+        // reported before the search starts.
+        const PairTables tables = chosen_tables(options.tables);
+        std::optional<Inspection> inspection;
+        if (options.compare) inspection = inspect_partitions(*options.compare);
+
+        std::vector<ScoredPartition> results;
+        if (options.greedy) {
+          results = greedy_partitions(tables.f, tables.b);
+        } else {
+          std::optional<ProgressLine> progress;
+          SearchOptions search{options.threads.value_or(0), {}};
+          if (err_is_terminal) {
+            progress.emplace(err, "raa-search");
+            search.progress = std::ref(*progress);
+          }
+          results = best_partitions(tables.f, tables.b, search);
+        }
+        if (inspection) {
+          print_comparison(*inspection, results, tables, out);
+        } else {
+          print_results(results, options, out);
+        }
+        flush_output(out);
+        // Like raa-condense, warn once the output is out.
+        if (inspection && inspection->truncated) {
+          err << truncation_warning(*options.compare) << '\n';
+        }
+        return 0;
+      },
+      out, err);
+}
+
+}  // namespace raa
