@@ -772,8 +772,11 @@ std::vector<std::uint32_t> extend(std::vector<std::uint32_t> groups,
   return subsets;
 }
 
+// Letters in no subset (those after the first `letters` of a search on
+// fewer) are labelled -1: in no cell.
 PartitionRow row_of(const std::vector<std::uint32_t>& subsets) {
-  PartitionRow row{};
+  PartitionRow row;
+  row.fill(-1);
   for (std::size_t s = 0; s < subsets.size(); ++s) {
     for (std::uint32_t bits = subsets[s]; bits != 0; bits &= bits - 1) {
       row[static_cast<std::size_t>(std::countr_zero(bits))] =
