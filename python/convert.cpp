@@ -117,6 +117,18 @@ std::array<bool, AA_COUNT + 1> to_subset_counts(py::handle subsets) {
   return wanted;
 }
 
+Objective to_objective(py::handle objective) {
+  if (!py::isinstance<py::str>(objective)) {
+    throw py::type_error("objective is 'score' or 'information', not " +
+                         type_name(objective));
+  }
+  const auto name = objective.cast<std::string>();
+  if (name == "score") return Objective::score;
+  if (name == "information") return Objective::information;
+  throw py::value_error("objective is 'score' or 'information', not '" + name +
+                        "'");
+}
+
 unsigned to_threads(py::handle threads) {
   const auto count = integer_of(threads, "threads");
   if (!count || *count < 0 || *count > std::numeric_limits<unsigned>::max()) {

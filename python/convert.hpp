@@ -9,6 +9,7 @@
 
 #include "data/amino_acids.hpp"
 #include "partitions/partition.hpp"
+#include "search/search.hpp"
 
 // Conversions between Python objects and the library's types, with the
 // exceptions a Python caller expects: TypeError for an object of the wrong
@@ -31,6 +32,10 @@ std::size_t to_rows(py::handle rows, PartitionTable& table);
 // Which numbers of subsets, 1 to 20, a search result keeps: None for all,
 // an int for one, or an iterable of ints.
 std::array<bool, AA_COUNT + 1> to_subset_counts(py::handle subsets);
+
+// "score" or "information"; ValueError for another str, TypeError for
+// anything else.
+Objective to_objective(py::handle objective);
 
 // A thread count for the search: a whole number, 0 for one per core.
 unsigned to_threads(py::handle threads);

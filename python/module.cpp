@@ -32,6 +32,7 @@
 #include "reduce/letter_map.hpp"
 #include "reduce/reduced_matrix.hpp"
 #include "search/greedy.hpp"
+#include "search/information_search.hpp"
 #include "search/search.hpp"
 #include "tables/background.hpp"
 #include "tables/scaling.hpp"
@@ -223,6 +224,8 @@ PYBIND11_MODULE(raa, m) {
     } catch (const MatrixError& e) {
       set_error(PyExc_ValueError, e.what());
     } catch (const AlignmentError& e) {
+      set_error(PyExc_ValueError, e.what());
+    } catch (const InformationTablesError& e) {
       set_error(PyExc_ValueError, e.what());
     }
   });
@@ -536,6 +539,19 @@ PYBIND11_MODULE(raa, m) {
       "The score of the row, the score of raa-inspect: the sum over its "
       "subsets (labels from 0) of f ln(f / b), f and b summed over the "
       "pairs inside the subset; with BLOSUM62 unless tables are given.");
+  m.def(
+      "information",
+      [](py::handle row, const Tables* tables) {
+        return information(to_row(row), tables_or_blosum62(tables));
+      },
+      py::arg("row"), py::arg("tables") = py::none(),
+      "information(row: Sequence[int], tables: Tables | None = None) -> "
+      "float\n\n"
+      "The information of the row, that of raa-inspect: the relative "
+      "entropy in nats of the reduced pair table, the sum over all ordered "
+      "pairs of subsets (g, h) of F ln(F / B), F and B summed over the "
+      "pairs of a letter of g and a letter of h; with BLOSUM62 unless "
+      "tables are given.");
 
   // Condensation.
   py::class_<PairClass>(m, "PairClass",
@@ -587,7 +603,8 @@ PYBIND11_MODULE(raa, m) {
                               "with its score.")
       .def_readonly("subsets", &ScoredPartition::subsets)
       .def_readonly("score", &ScoredPartition::score,
-                    "eval_partition of the row with the search's tables.")
+                    "The value of the row under the search's objective "
+                    "with its tables: eval_partition, or information.")
       .def_property_readonly(
           "row", [](const ScoredPartition& s) { return row_list(s.row); })
       .def_property_readonly(
@@ -601,44 +618,61 @@ PYBIND11_MODULE(raa, m) {
       });
   m.def(
       "best_partitions",
-      [](const Tables* tables, py::handle subsets, py::handle threads) {
+      [](const Tables* tables, py::handle subsets, py::handle threads,
+         py::handle objective) {
         const PairTables& weights = tables_or_blosum62(tables);
         const auto wanted = to_subset_counts(subsets);
         const SearchOptions options{to_threads(threads), {}};
+        const Objective goal = to_objective(objective);
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
-          all = best_partitions(weights.f, weights.b, options);
+          if (goal == Objective::score) {
+            all = best_partitions(weights.f, weights.b, options);
+          } else {
+            // Seconds a k: only those asked for.
+            std::vector<std::size_t> ks;
+            for (std::size_t k = 1; k <= AA_COUNT; ++k) {
+              if (wanted[k]) ks.push_back(k);
+            }
+            all = best_information_partitions(weights, options, ks);
+          }
         }
         return chosen(all, wanted);
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("threads") = 0,
+      py::arg("objective") = "score",
       "best_partitions(tables: Tables | None = None, *, subsets: int | "
-      "Iterable[int] | None = None, threads: int = 0) -> "
-      "list[ScoredPartition]\n\n"
+      "Iterable[int] | None = None, threads: int = 0, objective: str = "
+      "'score') -> list[ScoredPartition]\n\n"
       "For every number of subsets k from 1 to 20, or those of `subsets`, "
-      "the partition into k subsets with the highest score, as raa-search "
-      "finds it, on `threads` threads (0: one per core). Other Python "
-      "threads run meanwhile.");
+      "the partition into k subsets with the highest score, or with the "
+      "highest information for objective='information', as raa-search "
+      "--objective finds it, on `threads` threads (0: one per core). Other "
+      "Python threads run meanwhile. ValueError for tables the information "
+      "search cannot take.");
   m.def(
       "greedy_partitions",
-      [](const Tables* tables, py::handle subsets) {
+      [](const Tables* tables, py::handle subsets, py::handle objective) {
         const PairTables& weights = tables_or_blosum62(tables);
         const auto wanted = to_subset_counts(subsets);
+        const Objective goal = to_objective(objective);
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
-          all = greedy_partitions(weights.f, weights.b);
+          all = greedy_partitions(weights.f, weights.b, goal);
         }
         return chosen(all, wanted);
       },
       py::arg("tables") = py::none(), py::kw_only(),
-      py::arg("subsets") = py::none(),
+      py::arg("subsets") = py::none(), py::arg("objective") = "score",
       "greedy_partitions(tables: Tables | None = None, *, subsets: int | "
-      "Iterable[int] | None = None) -> list[ScoredPartition]\n\n"
-      "The chain of greedy merges, from 1 to 20 subsets or those of "
-      "`subsets`, as raa-search --greedy finds it.");
+      "Iterable[int] | None = None, objective: str = 'score') -> "
+      "list[ScoredPartition]\n\n"
+      "The chain of greedy merges under the score or the information, from "
+      "1 to 20 subsets or those of `subsets`, as raa-search --greedy "
+      "--objective finds it.");
 
   // Reduced alphabets.
   m.def(

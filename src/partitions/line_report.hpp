@@ -56,7 +56,7 @@ Inspection inspect_partitions(const std::string& path);
 std::string notes(const LineReport& line);
 
 // The tab-separated table: a header line, then one row per line report,
-// scored by eval_partition with `tables`.
+// scored by eval_partition and information with `tables`.
 void print_table(const Inspection& inspection, const PairTables& tables,
                  std::ostream& out = std::cout);
 
