@@ -45,6 +45,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "data/cpu.hpp"
 #include "tables/scaling.hpp"
 
 namespace raa {
@@ -198,19 +199,13 @@ void link_pairs_portable(const Encoded& e, const std::vector<std::size_t>& need,
   link_pairs(e, need, parent);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define RAA_IDENTITY_AVX2 1
+#ifdef RAA_X86_AVX2
 // The same code, compiled for 32-byte lanes and a popcount instruction.
 __attribute__((target("avx2,popcnt"))) void link_pairs_avx2(
     const Encoded& e, const std::vector<std::size_t>& need,
     std::vector<std::uint32_t>& parent) {
   link_pairs(e, need, parent);
 }
-
-// Asked once; a call made before it is set takes the portable path.
-const bool HAS_AVX2 =
-    (__builtin_cpu_init(),
-     __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"));
 #endif
 
 std::vector<std::uint32_t> label_clusters(std::vector<std::uint32_t>& parent) {
@@ -238,8 +233,9 @@ std::vector<std::uint32_t> clusters_of(const Encoded& e,
   if (clustering.enabled) {
     const std::vector<std::size_t> need =
         thresholds(clustering.identity, e.columns);
-#ifdef RAA_IDENTITY_AVX2
-    if (HAS_AVX2 && kernel == detail::IdentityKernel::best) {
+#ifdef RAA_X86_AVX2
+    if (kernel == detail::IdentityKernel::best && detail::has_avx2() &&
+        detail::has_popcnt()) {
       link_pairs_avx2(e, need, parent);
     } else {
       link_pairs_portable(e, need, parent);

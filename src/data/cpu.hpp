@@ -24,4 +24,16 @@ inline bool has_avx2() {
 #endif
 }
 
+// True when the processor has the popcount instruction, as every one with
+// AVX2 known to date has; asked once as has_avx2 is.
+inline bool has_popcnt() {
+#ifdef RAA_X86_AVX2
+  static const bool popcnt =
+      (__builtin_cpu_init(), __builtin_cpu_supports("popcnt") != 0);
+  return popcnt;
+#else
+  return false;
+#endif
+}
+
 }  // namespace raa::detail

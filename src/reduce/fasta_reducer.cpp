@@ -25,11 +25,11 @@
 #include <memory>
 #include <vector>
 
+#include "data/cpu.hpp"
 #include "io/file_input.hpp"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#ifdef RAA_X86_AVX2
 #include <immintrin.h>
-#define RAA_REDUCE_AVX2 1
 #endif
 
 namespace raa {
@@ -58,7 +58,7 @@ char* map_portable(char* p, char* end, const ReduceTables& tables) {
   return stop;
 }
 
-#ifdef RAA_REDUCE_AVX2
+#ifdef RAA_X86_AVX2
 constexpr int VECTOR = 32;  // bytes in an AVX2 register
 // pshufb looks up the low four bits of each index byte, or gives 0 where the
 // index has its top bit set. Adding this with unsigned saturation to an
@@ -117,12 +117,8 @@ using MapLoop = char* (*)(char*, char*, const ReduceTables&);
 
 // The CPU is asked once.
 MapLoop automatic_loop() {
-#ifdef RAA_REDUCE_AVX2
-  static const MapLoop loop = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? map_avx2 : map_portable;
-  }();
-  return loop;
+#ifdef RAA_X86_AVX2
+  return detail::has_avx2() ? map_avx2 : map_portable;
 #else
   return map_portable;
 #endif
