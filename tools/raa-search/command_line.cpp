@@ -18,6 +18,7 @@
 #include "partitions/evaluation.hpp"
 #include "partitions/line_report.hpp"
 #include "partitions/reader.hpp"
+#include "search/chosen.hpp"
 #include "search/greedy.hpp"
 #include "search/search.hpp"
 
@@ -55,7 +56,7 @@ void print_help(std::string_view program, std::ostream& out) {
 }
 
 struct Options {
-  std::array<bool, AA_COUNT + 1> subsets{};
+  SubsetChoice subsets{};
   bool greedy = false;
   bool alphabet = false;
   std::optional<unsigned> threads;
@@ -97,8 +98,7 @@ Start parse(int argc, const char* const* argv, Options& options) {
 void print_results(const std::vector<ScoredPartition>& results,
                    const Options& options, std::ostream& out) {
   if (!options.alphabet) out << "subsets\tscore\tpartition\n";
-  for (const ScoredPartition& result : results) {
-    if (!options.subsets[result.subsets]) continue;
+  for (const ScoredPartition& result : chosen(results, options.subsets)) {
     if (options.alphabet) {
       out << (options.greedy ? "greedy" : "best") << result.subsets << ' '
           << subsets_text(result.row) << '\n';
