@@ -2,57 +2,188 @@
 
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/amino_acids.hpp"
+#include "data/pair_tables.hpp"
 #include "partitions/partition.hpp"
+#include "search/chosen.hpp"
 
 // Conversions between Python objects and the library's types, with the
 // exceptions a Python caller expects: TypeError for an object of the wrong
-// kind, ValueError for one of the right kind with a wrong value.
+// kind, ValueError for one of the right kind with a wrong value, each in one
+// line that says what was expected and never prints the object itself.
+//
+// Each argument type below has a type caster (at the end of this file) that
+// converts with these rules and gives pybind11 the type name that help() and
+// raa.pyi show, such as "Sequence[int]"; Typed<"list[int]"> does the same
+// for results.
 namespace raa::python {
 
 namespace py = pybind11;
 
-// A sequence of 20 integer labels (a list, a tuple, a NumPy array), one per
-// letter of AA, each within the range of a 32-bit label.
-PartitionRow to_row(py::handle labels);
+// A string literal as a template argument: the name of a Python type.
+template <std::size_t N>
+struct TypeName {
+  constexpr TypeName(const char (&name)[N]) { std::copy_n(name, N, text); }
+  char text[N];
+};
 
-// A partition row as a list of 20 ints.
-py::list row_list(const PartitionRow& row);
+// A Python object that help() and the stub call by `name`.
+template <TypeName name>
+struct Typed {
+  py::object object;
+};
 
-// A sequence of at most MAX_PARTITIONS partition rows into rows 0, 1, ... of
-// `table`; returns their number.
-std::size_t to_rows(py::handle rows, PartitionTable& table);
+// A partition row: a sequence of 20 integer labels (a list, a tuple, a
+// NumPy array), one per letter of AA, each within the range of a 32-bit
+// label.
+struct Row {
+  PartitionRow labels{};
+};
 
-// Which numbers of subsets, 1 to 20, a search result keeps: None for all,
-// an int for one, or an iterable of ints.
-std::array<bool, AA_COUNT + 1> to_subset_counts(py::handle subsets);
-
-// A thread count for the search: a whole number, 0 for one per core.
-unsigned to_threads(py::handle threads);
-
-// A 20 x 20 nested sequence or array of real numbers, rows and columns in AA
-// order, flattened by pair_index.
-std::array<double, PAIR_COUNT> to_table(py::handle weights);
-
-// A 400-entry table as 20 lists of 20 floats.
-py::list table_lists(const std::array<double, PAIR_COUNT>& table);
+// A sequence of at most MAX_PARTITIONS partition rows, in rows 0, 1, ... of
+// `table`.
+struct Rows {
+  std::unique_ptr<PartitionTable> table = std::make_unique<PartitionTable>();
+  std::size_t count = 0;
+};
 
 // A str, bytes or os.PathLike as the bytes of a file name, as open() takes
 // it; Python's own TypeError or ValueError otherwise.
-std::string to_path(py::handle path);
+struct Path {
+  std::string bytes;
+};
 
 // A str, as UTF-8 with surrogate escapes turned back into the bytes they
-// stand for, or bytes as they are; TypeError otherwise.
-std::string to_bytes(py::handle text);
+// stand for, or bytes as they are.
+struct Text {
+  std::string bytes;
+};
+
+// A raa.Tables, or None for the built-in BLOSUM62 tables.
+struct TablesOrNone {
+  const PairTables* tables = nullptr;
+  const PairTables& chosen() const;
+};
+
+// Which numbers of subsets, 1 to 20, a search result keeps: None for all,
+// an int for one, or an iterable of ints.
+struct Subsets {
+  SubsetChoice choice{};
+};
+
+// A thread count for the search: a whole number, 0 for one per core.
+struct Threads {
+  unsigned count = 0;
+};
+
+// A 20 x 20 nested sequence or array of real numbers, rows and columns in AA
+// order, flattened by pair_index.
+struct Weights {
+  std::array<double, PAIR_COUNT> table{};
+};
+
+// True or False (or NumPy's bools), nothing else: a flag such as strict=.
+struct Flag {
+  bool value = false;
+};
+
+Row to_row(py::handle labels);
+Rows to_rows(py::handle rows);
+Path to_path(py::handle path);
+Text to_text(py::handle text);
+TablesOrNone to_tables(py::handle tables);
+Subsets to_subsets(py::handle subsets);
+Threads to_threads(py::handle threads);
+Weights to_weights(py::handle weights);
+Flag to_flag(py::handle flag);
+
+// A partition row as a list of 20 ints.
+Typed<"list[int]"> row_list(const PartitionRow& row);
+
+// 20 lists of 20 items, entry(i, j) for the letters AA[i] and AA[j]: every
+// 20 x 20 result of the module is made here.
+template <class Entry>
+py::list square_lists(Entry entry) {
+  py::list rows(AA_COUNT);
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    py::list row(AA_COUNT);
+    for (std::size_t j = 0; j < AA_COUNT; ++j) row[j] = entry(i, j);
+    rows[i] = std::move(row);
+  }
+  return rows;
+}
+
+// A 400-entry table as 20 lists of 20 floats.
+Typed<"list[list[float]]"> table_lists(
+    const std::array<double, PAIR_COUNT>& table);
 
 // Bytes from a file (names, ignored characters, messages with a path in
 // them) as a str that gives the same bytes back: UTF-8, other bytes as
 // surrogate escapes, as os.fsdecode does.
 py::str text_of(std::string_view bytes);
 
+// A message of the libraries as Python shows it: without the leading
+// " ERROR : " or " WARNING : " of the tools' lines on standard error.
+py::str message_of(std::string_view line);
+
+// The name of an object's type for messages: "str", "numpy.ndarray".
+std::string type_name(py::handle object);
+
 }  // namespace raa::python
+
+namespace pybind11::detail {
+
+// One caster for every argument type above: `convert` makes the value or
+// throws, and `name` is its type in signatures.
+template <class Value, Value (*convert)(handle),
+          raa::python::TypeName type_name>
+struct argument_caster {
+  static constexpr auto name = const_name(type_name.text);
+  bool load(handle source, bool) {
+    value = convert(source);
+    return true;
+  }
+  operator Value&() { return value; }
+  template <class>
+  using cast_op_type = Value&;
+
+ private:
+  Value value;
+};
+
+#define RAA_ARGUMENT(Type, convert, type_name) \
+  template <>                                  \
+  struct type_caster<raa::python::Type>        \
+      : argument_caster<raa::python::Type, raa::python::convert, type_name> {}
+
+RAA_ARGUMENT(Row, to_row, "Sequence[int]");
+RAA_ARGUMENT(Rows, to_rows, "Sequence[Sequence[int]]");
+RAA_ARGUMENT(Path, to_path,
+             "str | bytes | os.PathLike[str] | os.PathLike[bytes]");
+RAA_ARGUMENT(Text, to_text, "str | bytes");
+RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
+RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");
+RAA_ARGUMENT(Threads, to_threads, "int");
+RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
+RAA_ARGUMENT(Flag, to_flag, "bool");
+
+#undef RAA_ARGUMENT
+
+template <raa::python::TypeName type_name>
+struct type_caster<raa::python::Typed<type_name>> {
+  static constexpr auto name = const_name(type_name.text);
+  static handle cast(const raa::python::Typed<type_name>& typed,
+                     return_value_policy, handle) {
+    return typed.object.inc_ref();
+  }
+};
+
+}  // namespace pybind11::detail

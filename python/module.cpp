@@ -1,16 +1,20 @@
 // The Python module raa: the libraries under Python names and types. What
 // it computes comes from the libraries; this file converts arguments and
-// results, turns the libraries' errors into Python exceptions and lets go of
-// the interpreter lock around calls that take long.
+// results (convert.hpp), turns the libraries' errors into Python exceptions
+// and lets go of the interpreter lock around calls that take long.
+//
+// Signatures are pybind11's, from the argument types' names; raa.pyi, the
+// stub shipped beside the module, states the same, and a test holds the two
+// together.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <array>
 #include <cstddef>
 #include <exception>
-#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "condense/class_report.hpp"
@@ -20,9 +24,12 @@
 #include "data/pair_tables.hpp"
 #include "data/version.hpp"
 #include "io/error.hpp"
+#include "io/text.hpp"
 #include "partitions/evaluation.hpp"
+#include "partitions/format.hpp"
 #include "partitions/line_report.hpp"
 #include "partitions/reader.hpp"
+#include "search/chosen.hpp"
 #include "search/greedy.hpp"
 #include "search/search.hpp"
 #include "tables/scaling.hpp"
@@ -31,78 +38,143 @@
 namespace raa::python {
 namespace {
 
-// One pair class of the option line, as Python reads it.
-struct PairClass {
-  std::vector<bool> flags;         // the -M column, one flag per partition
-  std::vector<std::string> pairs;  // class_pairs_text, one pair an item
-  std::size_t ordered_pairs = 0;
-  double f = 0.0;
-  double b = 0.0;
-};
-
+// The pair classes of a set of partitions, with the option line they make.
 struct Condensation {
-  PairClasses classes;
-  std::vector<PairClass> listed;
+  ClassListing listing;
   std::string option_line;
 };
 
-// Set when the module is loaded; lives as long as the interpreter.
+// Set when the module is loaded; they live as long as the interpreter.
 PyObject* truncation_warning_type = nullptr;
+PyObject* named_partition_type = nullptr;
 
 void warn_if_truncated(bool truncated, const std::string& path) {
   if (!truncated) return;
   py::module_::import("warnings")
-      .attr("warn")(text_of(truncation_warning(path)),
+      .attr("warn")(message_of(truncation_warning(path)),
                     py::handle(truncation_warning_type), 1);
 }
 
-const PairTables& tables_or_blosum62(const PairTables* tables) {
-  return tables != nullptr ? *tables : blosum62_tables();
-}
-
-// The results of a search for the numbers of subsets asked for, in
-// increasing order, as raa-search --subsets prints them.
-std::vector<ScoredPartition> chosen(const std::vector<ScoredPartition>& all,
-                                    const std::array<bool, AA_COUNT + 1>& k) {
-  std::vector<ScoredPartition> kept;
-  for (const ScoredPartition& result : all) {
-    if (k[result.subsets]) kept.push_back(result);
-  }
-  return kept;
-}
-
-std::vector<std::string> split_pairs(const std::string& text) {
-  std::vector<std::string> pairs;
-  std::istringstream words(text);
-  for (std::string pair; words >> pair;) pairs.push_back(pair);
-  return pairs;
-}
-
-Condensation condense_rows(py::handle rows, const PairTables* tables) {
-  const auto table = std::make_unique<PartitionTable>();
-  const std::size_t count = to_rows(rows, *table);
-  const PairTables& weights = tables_or_blosum62(tables);
-  Condensation result{pair_classes(count, *table), {}, {}};
-  const PairClasses& classes = result.classes;
-  const auto f = class_sums(classes, weights.f);
-  const auto b = class_sums(classes, weights.b);
-  const auto sizes = class_sizes(classes);
-  for (std::size_t k = 0; k < classes.count; ++k) {
-    PairClass listed{
-        {}, split_pairs(class_pairs_text(classes, k)), sizes[k], f[k], b[k]};
-    for (std::size_t p = 0; p < classes.partitions; ++p) {
-      listed.flags.push_back(classes.flags[k][p]);
-    }
-    result.listed.push_back(std::move(listed));
-  }
+Condensation condense_rows(const Rows& rows, const TablesOrNone& tables) {
+  const PairTables& weights = tables.chosen();
+  Condensation result{list_classes(rows.count, *rows.table, weights), {}};
   std::ostringstream line;
-  write_option_line(classes, weights.f, weights.b, line);
+  write_option_line(result.listing.classes, weights.f, weights.b, line);
   result.option_line = line.str();
   return result;
 }
 
-void set_error(PyObject* type, const char* message) {
-  PyErr_SetObject(type, text_of(message).ptr());
+void set_error(PyObject* type, const char* line) {
+  PyErr_SetObject(type, message_of(line).ptr());
+}
+
+// The items of a list as repr() shows them, the first `shown` of a longer
+// one followed by how many it holds: "['AA', 'AN', ... 191 in all]".
+std::string abbreviated(const py::list& items, std::size_t shown = 8) {
+  if (items.size() <= shown) return py::repr(items);
+  std::string text = "[";
+  for (std::size_t k = 0; k < shown; ++k) {
+    text += std::string(py::repr(items[k])) + ", ";
+  }
+  return text + "... " + std::to_string(items.size()) + " in all]";
+}
+
+// A 20 x 20 table by its corners: "[[f00, f01, ..., f0V], ..., [fV0, ...,
+// fVV]]".
+std::string corners(const std::array<double, PAIR_COUNT>& table) {
+  const auto at = [&table](std::size_t i, std::size_t j) {
+    return std::string(py::repr(py::float_(table[pair_index(i, j)])));
+  };
+  constexpr std::size_t last = AA_COUNT - 1;
+  return "[[" + at(0, 0) + ", " + at(0, 1) + ", ..., " + at(0, last) +
+         "], ..., [" + at(last, 0) + ", ..., " + at(last, last) + "]]";
+}
+
+std::string quoted(std::string_view bytes) { return py::repr(text_of(bytes)); }
+
+std::string repr_of(const PairTables& t) {
+  return "Tables(f=" + corners(t.f) + ", b=" + corners(t.b) + ")";
+}
+
+std::string repr_of(const LineReport& l) {
+  return "LineReport(line=" + std::to_string(l.line) +
+         ", name=" + quoted(l.name) +
+         ", subsets=" + std::to_string(subset_count(l.partition)) +
+         ", partition=" + quoted(subsets_text(l.partition)) +
+         ", notes=" + quoted(notes(l)) + ")";
+}
+
+std::string repr_of(const ListedClass& c) {
+  std::ostringstream sums;
+  sums.precision(5);
+  sums << std::fixed << ", f=" << c.f << ", b=" << c.b;
+  return "PairClass(ordered_pairs=" + std::to_string(c.ordered_pairs) +
+         sums.str() + ", flags=" + abbreviated(py::cast(c.flags)) +
+         ", pairs=" + abbreviated(py::cast(c.pairs)) + ")";
+}
+
+std::string repr_of(const Condensation& c) {
+  return "Condensation(partitions=" +
+         std::to_string(c.listing.classes.partitions) +
+         ", classes=" + std::to_string(c.listing.classes.count) + ")";
+}
+
+std::string repr_of(const ScoredPartition& s) {
+  return "ScoredPartition(subsets=" + std::to_string(s.subsets) +
+         ", score=" + score_text(s.score) +
+         ", partition=" + quoted(subsets_text(s.row)) + ")";
+}
+
+// collections.namedtuple("NamedPartition", ...) of the module raa, its
+// fields documented.
+py::object named_partition_class() {
+  const py::object type =
+      py::module_::import("collections")
+          .attr("namedtuple")("NamedPartition",
+                              py::make_tuple("line", "name", "row", "notes"),
+                              py::arg("module") = "raa");
+  type.attr("__doc__") =
+      "One line of an alphabet file: its line number, its name, its row "
+      "(labels as read_partitions gives them) and its notes, as raa-inspect "
+      "reports them. A tuple, so that `for line, name, row, notes in ...` "
+      "and pandas.DataFrame(...) take it as it is.";
+  const char* docs[][2] = {
+      {"line", "The line number, from 1."},
+      {"name",
+       "The tokens without an amino-acid letter, joined by one space; bytes "
+       "that are not UTF-8 as surrogate escapes."},
+      {"row", "The partition row, 20 labels as read_partitions gives them."},
+      {"notes",
+       "raa-inspect's notes column: what the reading accepted silently "
+       "(missing=, repeated=, ignored=, nul=, empty, same-as=), or '' for a "
+       "clean line."},
+  };
+  for (const auto& [field, doc] : docs) type.attr(field).attr("__doc__") = doc;
+  return type;
+}
+
+// The notes of a line as a strict reading refuses it, in words.
+std::string not_clean(const LineReport& line) {
+  std::vector<std::string> faults;
+  if (!line.missing.empty()) faults.push_back(line.missing + " never named");
+  if (!line.repeated.empty()) {
+    faults.push_back(line.repeated + " named more than once");
+  }
+  if (!line.ignored.empty()) {
+    faults.push_back("characters " + quote(line.ignored) + " ignored");
+  }
+  if (line.nul != 0) {
+    faults.push_back("a NUL byte cuts off " + std::to_string(line.nul) +
+                     " bytes");
+  }
+  if (line.empty) {
+    faults.push_back("no amino-acid letter named (letters are upper case)");
+  }
+  std::string text = "not a clean partition line: ";
+  for (std::size_t k = 0; k < faults.size(); ++k) {
+    text += (k == 0 ? "" : "; ") + faults[k];
+  }
+  return text + " (notes " + notes(line) + ")";
 }
 
 }  // namespace
@@ -112,29 +184,30 @@ PYBIND11_MODULE(raa, m) {
   using namespace raa;
   using namespace raa::python;
 
-  // The signatures pybind11 writes call every argument a handle; each
-  // docstring begins with the one a Python reader wants instead.
-  py::options signatures;
-  signatures.disable_function_signatures();
-
   m.doc() =
       "Reduced amino-acid alphabets: read, compare and score partitions of "
       "the 20 amino acids, condense them into pair classes, and search for "
-      "the best ones. A partition row is a list of 20 integer labels, one "
-      "per letter of AA; letters with equal labels share a subset.";
+      "the best ones.\n\n"
+      "A partition row is a sequence of 20 integer labels, one per letter of "
+      "AA; letters with equal labels share a subset. Files that cannot be "
+      "read raise OSError, bad values ValueError, arguments of the wrong "
+      "kind TypeError.";
   m.attr("__version__") = std::string(VERSION);
   m.attr("AA") = std::string(AA);
   m.attr("MAX_PARTITIONS") = MAX_PARTITIONS;
 
   truncation_warning_type = PyErr_NewExceptionWithDoc(
       "raa.TruncationWarning",
-      "An alphabet file has more lines than are read (MAX_PARTITIONS).",
+      "An alphabet file has more lines than are read (MAX_PARTITIONS); the "
+      "first MAX_PARTITIONS are read.",
       PyExc_UserWarning, nullptr);
   if (truncation_warning_type == nullptr) throw py::error_already_set();
   m.attr("TruncationWarning") = py::handle(truncation_warning_type);
+  named_partition_type = named_partition_class().release().ptr();
+  m.attr("NamedPartition") = py::handle(named_partition_type);
 
   // Files that cannot be opened or read are OSError, bad tables ValueError,
-  // with the message the tools print.
+  // with the tools' message without its " ERROR : ".
   py::register_exception_translator([](std::exception_ptr error) {
     try {
       if (error) std::rethrow_exception(error);
@@ -142,7 +215,7 @@ PYBIND11_MODULE(raa, m) {
       set_error(PyExc_OSError, e.what());
     } catch (const ReadError& e) {
       set_error(PyExc_OSError, e.what());
-    } catch (const TableError& e) {
+    } catch (const Error& e) {
       set_error(PyExc_ValueError, e.what());
     }
   });
@@ -151,61 +224,86 @@ PYBIND11_MODULE(raa, m) {
   py::class_<PairTables>(m, "Tables",
                          "The joint (f) and background (b) pair frequencies "
                          "a partition is scored by.")
-      .def(py::init([](py::handle weights) {
-             return scaled_tables(to_table(weights));
+      .def(py::init([](const Weights& weights) {
+             return scaled_tables(weights.table);
            }),
            py::arg("weights"),
-           "Tables(weights: Sequence[Sequence[float]])\n\n"
-           "Tables from a 20 x 20 nested sequence or array of pair "
+           "Tables from a 20 x 20 nested sequence or NumPy array of pair "
            "frequencies or counts, rows and columns in AA order, symmetric, "
            "finite and not negative: f is the weights scaled to add up to 1, "
-           "b the product of f's letter marginals.")
+           "b the product of f's letter marginals. A ValueError names the "
+           "first entry at fault, such as weights[A][R].")
       .def_static(
-          "read",
-          [](py::handle path) { return read_pair_tables(to_path(path)); },
+          "read", [](const Path& path) { return read_pair_tables(path.bytes); },
           py::arg("path"),
-          "read(path: str | bytes | os.PathLike) -> Tables\n\n"
           "Tables from a pair-frequency file (.qij), as raa-inspect --tables "
-          "reads it.")
+          "reads it; a ValueError names the file, the line and the fault.")
       .def_property_readonly(
           "f", [](const PairTables& t) { return table_lists(t.f); },
           "The joint frequencies, 20 lists of 20 floats in AA order.")
       .def_property_readonly(
           "b", [](const PairTables& t) { return table_lists(t.b); },
-          "The background frequencies, 20 lists of 20 floats in AA order.");
+          "The background frequencies, 20 lists of 20 floats in AA order.")
+      .def("__repr__", [](const PairTables& t) { return repr_of(t); });
   m.attr("BLOSUM62") =
       py::cast(&blosum62_tables(), py::return_value_policy::reference);
 
   // Reading.
   m.def(
-      "read_partitions",
-      [](py::handle path_object) {
-        const std::string path = to_path(path_object);
-        const auto table = std::make_unique<PartitionTable>();
+      "read_partitions", [](const Path& path) -> Typed<"list[list[int]]"> {
+        PartitionTable table{};
         ReadResult read;
         {
           py::gil_scoped_release release;
-          read = read_partitions(path, *table, nullptr);
+          read = read_partitions(path.bytes, table, nullptr);
         }
         py::list rows;
         for (std::size_t p = 0; p < read.count; ++p) {
-          rows.append(row_list((*table)[p]));
+          rows.append(row_list(table[p]).object);
         }
-        warn_if_truncated(read.truncated, path);
-        return rows;
+        warn_if_truncated(read.truncated, path.bytes);
+        return {rows};
       },
       py::arg("path"),
-      "read_partitions(path: str | bytes | os.PathLike) -> list[list[int]]\n\n"
       "The partition rows of an alphabet file, one a line, labels as read, "
       "as raa-condense reads them; a TruncationWarning when lines beyond "
-      "the MAX_PARTITIONS-th are left unread.");
+      "the MAX_PARTITIONS-th are left unread. read_named_partitions gives "
+      "each row with its line's name and notes.");
+  m.def(
+      "read_named_partitions",
+      [](const Path& path) -> Typed<"list[NamedPartition]"> {
+        Inspection inspection;
+        {
+          py::gil_scoped_release release;
+          inspection = inspect_partitions(path.bytes);
+        }
+        py::list rows;
+        const py::handle named(named_partition_type);
+        for (const LineReport& line : inspection.lines) {
+          rows.append(named(line.line, text_of(line.name),
+                            row_list(line.row).object, text_of(notes(line))));
+        }
+        warn_if_truncated(inspection.truncated, path.bytes);
+        return {rows};
+      },
+      py::arg("path"),
+      "The rows of read_partitions, each as a NamedPartition with its line "
+      "number, its line's name (the tokens without amino-acid letters) and "
+      "its notes, as raa-inspect reports them.");
   m.def(
       "parse_partition",
-      [](py::handle text) { return row_list(parse_partition(to_bytes(text))); },
-      py::arg("text"),
-      "parse_partition(text: str | bytes) -> list[int]\n\n"
+      [](const Text& text, const Flag& strict) {
+        if (!strict.value) return row_list(parse_partition(text.bytes));
+        const LineReport line = inspect_line(text.bytes);
+        if (!line.clean()) throw py::value_error(not_clean(line));
+        return row_list(line.row);
+      },
+      py::arg("text"), py::arg("strict") = false,
       "The row of one line of an alphabet file, such as "
-      "'AGPST C DENQ FWY HKR ILMV'; a final newline may end it.");
+      "'AGPST C DENQ FWY HKR ILMV'; a final newline may end it. A line is "
+      "read as the files are, whatever it holds; with strict=True, a line "
+      "with notes (letters missing or named twice, characters ignored, a "
+      "NUL byte, no letter at all) is a ValueError that says which.");
 
   py::class_<LineReport>(m, "LineReport",
                          "What one line of an alphabet file is, as "
@@ -219,153 +317,158 @@ PYBIND11_MODULE(raa, m) {
           [](const LineReport& l) { return row_list(l.partition); },
           "The normalized row.")
       .def_property_readonly(
+          "row", [](const LineReport& l) { return row_list(l.row); },
+          "The row as read, labels as read_partitions gives them.")
+      .def_property_readonly(
           "subsets",
-          [](const LineReport& l) { return subset_count(l.partition); })
+          [](const LineReport& l) { return subset_count(l.partition); },
+          "The number of subsets.")
       .def_property_readonly(
-          "missing", [](const LineReport& l) { return text_of(l.missing); })
+          "missing", [](const LineReport& l) { return text_of(l.missing); },
+          "The letters the line never names, in AA order; '' for an empty "
+          "line.")
       .def_property_readonly(
-          "repeated", [](const LineReport& l) { return text_of(l.repeated); })
+          "repeated", [](const LineReport& l) { return text_of(l.repeated); },
+          "The letters named in more than one token, in AA order.")
       .def_property_readonly(
-          "ignored", [](const LineReport& l) { return text_of(l.ignored); })
-      .def_readonly("nul", &LineReport::nul)
-      .def_readonly("empty", &LineReport::empty)
+          "ignored", [](const LineReport& l) { return text_of(l.ignored); },
+          "The other characters of the tokens with letters, each once, in "
+          "order of first appearance.")
+      .def_readonly("nul", &LineReport::nul,
+                    "The bytes a NUL cut from the line, the NUL included; 0 "
+                    "for none.")
+      .def_readonly("empty", &LineReport::empty,
+                    "Whether the line names no amino-acid letter at all.")
       .def_readonly("same_as", &LineReport::same_as,
                     "The first earlier line of the same grouping, or 0.")
-      .def_property_readonly("clean", &LineReport::clean)
+      .def_property_readonly("clean", &LineReport::clean,
+                             "Whether the line has no notes.")
       .def_property_readonly(
           "notes", [](const LineReport& l) { return text_of(notes(l)); },
-          "The notes column of raa-inspect.");
+          "The notes column of raa-inspect: missing=, repeated=, ignored=, "
+          "nul=, empty, same-as=, comma-separated.")
+      .def("__repr__", [](const LineReport& l) { return repr_of(l); });
   m.def(
-      "inspect_partitions",
-      [](py::handle path_object) {
-        const std::string path = to_path(path_object);
+      "inspect_partitions", [](const Path& path) -> Typed<"list[LineReport]"> {
         Inspection inspection;
         {
           py::gil_scoped_release release;
-          inspection = inspect_partitions(path);
+          inspection = inspect_partitions(path.bytes);
         }
-        warn_if_truncated(inspection.truncated, path);
-        return inspection.lines;
+        warn_if_truncated(inspection.truncated, path.bytes);
+        return {py::cast(std::move(inspection.lines))};
       },
       py::arg("path"),
-      "inspect_partitions(path: str | bytes | os.PathLike) -> "
-      "list[LineReport]\n\n"
       "A LineReport for each line of an alphabet file, read as "
       "read_partitions reads it.");
 
   // One partition.
   m.def(
       "normalize",
-      [](py::handle row) {
-        PartitionRow normalized = to_row(row);
+      [](const Row& row) {
+        PartitionRow normalized = row.labels;
         normalize(normalized);
         return row_list(normalized);
       },
       py::arg("row"),
-      "normalize(row: Sequence[int]) -> list[int]\n\n"
       "The row relabelled 0, 1, ... in order of first appearance along AA.");
   m.def(
       "equals",
-      [](py::handle p, py::handle q) { return equals(to_row(p), to_row(q)); },
+      [](const Row& p, const Row& q) { return equals(p.labels, q.labels); },
       py::arg("p"), py::arg("q"),
-      "equals(p: Sequence[int], q: Sequence[int]) -> bool\n\n"
       "Whether both rows group the 20 letters alike, whatever their labels.");
   m.def(
-      "max_partition",
-      [](py::handle row) { return max_partition(to_row(row)); }, py::arg("row"),
-      "max_partition(row: Sequence[int]) -> int\n\n"
+      "max_partition", [](const Row& row) { return max_partition(row.labels); },
+      py::arg("row"),
       "The largest label of the row, or 0 when all are below 0.");
   m.def(
       "subset_matrix",
-      [](py::handle row) -> py::object {
-        const SubsetMatrix matrix = subset_matching_matrix(to_row(row));
-        py::list lists(AA_COUNT);
-        for (std::size_t i = 0; i < AA_COUNT; ++i) {
-          py::list line(AA_COUNT);
-          for (std::size_t j = 0; j < AA_COUNT; ++j) {
-            line[j] = py::bool_(matrix[i][j]);
-          }
-          lists[i] = line;
-        }
+      [](const Row& row)
+          -> Typed<"numpy.typing.NDArray[numpy.bool_] | list[list[bool]]"> {
+        const SubsetMatrix matrix = subset_matching_matrix(row.labels);
+        py::list lists = square_lists([&matrix](std::size_t i, std::size_t j) {
+          return py::bool_(matrix[i][j]);
+        });
         py::object numpy;
         try {
           numpy = py::module_::import("numpy");
         } catch (py::error_already_set& e) {
           if (!e.matches(PyExc_ImportError)) throw;
-          return lists;
+          return {lists};
         }
-        return numpy.attr("array")(lists, py::arg("dtype") = "bool");
+        return {numpy.attr("array")(lists, py::arg("dtype") = "bool")};
       },
       py::arg("row"),
-      "subset_matrix(row: Sequence[int]) -> numpy.ndarray | "
-      "list[list[bool]]\n\n"
       "The 20 x 20 same-subset matrix, True where two letters share a "
       "subset: a NumPy array of bools when NumPy can be imported, else 20 "
       "lists of 20 bools.");
   m.def(
       "subsets_text",
-      [](py::handle row) {
-        PartitionRow normalized = to_row(row);
+      [](const Row& row) {
+        PartitionRow normalized = row.labels;
         normalize(normalized);
         return subsets_text(normalized);
       },
       py::arg("row"),
-      "subsets_text(row: Sequence[int]) -> str\n\n"
       "The subsets of the row, by first appearance along AA, letters in AA "
       "order, separated by single spaces: 'AGPST RHK NDQE C ILMV FWY'.");
   m.def(
       "eval_partition",
-      [](py::handle row, const PairTables* tables) {
-        const PairTables& weights = tables_or_blosum62(tables);
-        return eval_partition(to_row(row), weights.f, weights.b);
+      [](const Row& row, const TablesOrNone& tables) {
+        const PairTables& weights = tables.chosen();
+        return eval_partition(row.labels, weights.f, weights.b);
       },
       py::arg("row"), py::arg("tables") = py::none(),
-      "eval_partition(row: Sequence[int], tables: Tables | None = None) -> "
-      "float\n\n"
       "The score of the row, the score of raa-inspect: the sum over its "
-      "subsets (labels from 0) of f ln(f / b), f and b summed over the "
-      "pairs inside the subset; with BLOSUM62 unless tables are given.");
+      "subsets of f ln(f / b), f and b summed over the pairs inside the "
+      "subset; with BLOSUM62 unless tables are given. Letters with a label "
+      "below 0 belong to no subset and add nothing.");
 
   // Condensation.
-  py::class_<PairClass>(m, "PairClass",
-                        "One pair class of the option line of raa-condense.")
-      .def_readonly("flags", &PairClass::flags,
-                    "Per partition, whether the class's pairs share a "
-                    "subset: its -M column.")
-      .def_readonly("pairs", &PairClass::pairs,
-                    "Each unordered pair once, such as 'AR', ordered by row "
-                    "then column of the 20 x 20 table.")
-      .def_readonly("ordered_pairs", &PairClass::ordered_pairs)
-      .def_readonly("f", &PairClass::f, "The sum of f over its pairs (-f).")
-      .def_readonly("b", &PairClass::b, "The sum of b over its pairs (-b).");
+  py::class_<ListedClass>(m, "PairClass",
+                          "One pair class of the option line of "
+                          "raa-condense.")
+      .def_property_readonly(
+          "flags", [](const ListedClass& c) -> Typed<"list[bool]"> {
+            return {py::cast(c.flags)};
+          },
+          "Per partition, whether the class's pairs share a subset: its -M "
+          "column.")
+      .def_property_readonly(
+          "pairs", [](const ListedClass& c) -> Typed<"list[str]"> {
+            return {py::cast(c.pairs)};
+          },
+          "Each unordered pair once, such as 'AR', ordered by row then "
+          "column of the 20 x 20 table.")
+      .def_readonly("ordered_pairs", &ListedClass::ordered_pairs,
+                    "The number of ordered pairs in the class.")
+      .def_readonly("f", &ListedClass::f, "The sum of f over its pairs (-f).")
+      .def_readonly("b", &ListedClass::b, "The sum of b over its pairs (-b).")
+      .def("__repr__", [](const ListedClass& c) { return repr_of(c); });
   py::class_<Condensation>(m, "Condensation",
                            "The pair classes of a set of partitions.")
       .def_property_readonly(
           "partitions",
-          [](const Condensation& c) { return c.classes.partitions; })
-      .def_readonly("classes", &Condensation::listed,
-                    "The classes in the order of the option line.")
+          [](const Condensation& c) { return c.listing.classes.partitions; },
+          "The number of partitions condensed.")
       .def_property_readonly(
-          "class_of",
-          [](const Condensation& c) {
-            py::list rows(AA_COUNT);
-            for (std::size_t i = 0; i < AA_COUNT; ++i) {
-              py::list row(AA_COUNT);
-              for (std::size_t j = 0; j < AA_COUNT; ++j) {
-                row[j] = py::int_(c.classes.of_pair[pair_index(i, j)]);
-              }
-              rows[i] = row;
-            }
-            return rows;
+          "classes", [](const Condensation& c) -> Typed<"list[PairClass]"> {
+            return {py::cast(c.listing.listed)};
+          },
+          "The classes in the order of the option line.")
+      .def_property_readonly(
+          "class_of", [](const Condensation& c) -> Typed<"list[list[int]]"> {
+            return {square_lists([&c](std::size_t i, std::size_t j) {
+              return py::int_(c.listing.classes.of_pair[pair_index(i, j)]);
+            })};
           },
           "class_of[i][j]: the index in classes of the pair (AA[i], AA[j]).")
       .def_readonly("option_line", &Condensation::option_line,
                     "The option line exactly as raa-condense prints it, "
-                    "its newline included.");
+                    "its newline included.")
+      .def("__repr__", [](const Condensation& c) { return repr_of(c); });
   m.def("condense", &condense_rows, py::arg("rows"),
         py::arg("tables") = py::none(),
-        "condense(rows: Sequence[Sequence[int]], tables: Tables | None = None) "
-        "-> Condensation\n\n"
         "The pair classes of at most MAX_PARTITIONS partition rows, as "
         "raa-condense finds them, with the sums of the tables (BLOSUM62 "
         "unless given).");
@@ -374,58 +477,51 @@ PYBIND11_MODULE(raa, m) {
   py::class_<ScoredPartition>(m, "ScoredPartition",
                               "A partition found by a search, normalized, "
                               "with its score.")
-      .def_readonly("subsets", &ScoredPartition::subsets)
+      .def_readonly("subsets", &ScoredPartition::subsets,
+                    "The number of subsets.")
       .def_readonly("score", &ScoredPartition::score,
                     "eval_partition of the row with the search's tables.")
       .def_property_readonly(
-          "row", [](const ScoredPartition& s) { return row_list(s.row); })
+          "row", [](const ScoredPartition& s) { return row_list(s.row); },
+          "The normalized row.")
       .def_property_readonly(
           "partition",
           [](const ScoredPartition& s) { return subsets_text(s.row); },
           "subsets_text of the row.")
-      .def("__repr__", [](const ScoredPartition& s) {
-        return "<ScoredPartition " + std::to_string(s.subsets) + " subsets, " +
-               std::string(py::repr(py::float_(s.score))) + ": " +
-               subsets_text(s.row) + ">";
-      });
+      .def("__repr__", [](const ScoredPartition& s) { return repr_of(s); });
   m.def(
       "best_partitions",
-      [](const PairTables* tables, py::handle subsets, py::handle threads) {
-        const PairTables& weights = tables_or_blosum62(tables);
-        const auto wanted = to_subset_counts(subsets);
-        const SearchOptions options{to_threads(threads), {}};
+      [](const TablesOrNone& tables, const Subsets& subsets,
+         const Threads& threads) -> Typed<"list[ScoredPartition]"> {
+        const PairTables& weights = tables.chosen();
+        const SearchOptions options{threads.count, {}};
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
           all = best_partitions(weights.f, weights.b, options);
         }
-        return chosen(all, wanted);
+        return {py::cast(chosen(all, subsets.choice))};
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("threads") = 0,
-      "best_partitions(tables: Tables | None = None, *, subsets: int | "
-      "Iterable[int] | None = None, threads: int = 0) -> "
-      "list[ScoredPartition]\n\n"
       "For every number of subsets k from 1 to 20, or those of `subsets`, "
       "the partition into k subsets with the highest score, as raa-search "
-      "finds it, on `threads` threads (0: one per core). Other Python "
-      "threads run meanwhile.");
+      "finds it, in increasing k, on `threads` threads (0: one per core). "
+      "Other Python threads run meanwhile.");
   m.def(
       "greedy_partitions",
-      [](const PairTables* tables, py::handle subsets) {
-        const PairTables& weights = tables_or_blosum62(tables);
-        const auto wanted = to_subset_counts(subsets);
+      [](const TablesOrNone& tables,
+         const Subsets& subsets) -> Typed<"list[ScoredPartition]"> {
+        const PairTables& weights = tables.chosen();
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
           all = greedy_partitions(weights.f, weights.b);
         }
-        return chosen(all, wanted);
+        return {py::cast(chosen(all, subsets.choice))};
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(),
-      "greedy_partitions(tables: Tables | None = None, *, subsets: int | "
-      "Iterable[int] | None = None) -> list[ScoredPartition]\n\n"
       "The chain of greedy merges, from 1 to 20 subsets or those of "
       "`subsets`, as raa-search --greedy finds it.");
 }

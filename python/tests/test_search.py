@@ -33,6 +33,16 @@ def test_best_partitions_are_raa_search_table(best):
         assert result.score == plain_score(result.row, raa.BLOSUM62)
 
 
+def test_repr_is_a_line_of_raa_search(best):
+    lines = run("search").stdout.decode().splitlines()[1:]
+    for result, line in zip(best, lines, strict=True):
+        subsets, score, partition = line.split("\t")
+        assert repr(result) == f"ScoredPartition(subsets={subsets}, score={score}, partition='{partition}')"
+    assert repr(best[9]) == (
+        "ScoredPartition(subsets=10, score=0.633351, partition='AST RQEK ND C G H ILMV FY P W')"
+    )
+
+
 def test_greedy_chain_is_raa_search_greedy():
     chain = raa.greedy_partitions()
     assert table(chain) == run("search", "--greedy").stdout
