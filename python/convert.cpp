@@ -106,12 +106,36 @@ Rows to_rows(py::handle rows) {
   return result;
 }
 
+Tables Tables::of(const PairTables& tables, const Frequencies& p) {
+  Tables made;
+  static_cast<PairTables&>(made) = tables;
+  made.frequencies = p;
+  made.entropy = relative_entropy(tables);
+  return made;
+}
+
+Tables Tables::of(const LoadedTables& loaded) {
+  Tables made = of(loaded.tables, loaded.frequencies);
+  made.entropy = loaded.entropy;
+  if (!loaded.background.empty()) made.background = loaded.background;
+  if (loaded.matrix) {
+    made.lambda = loaded.matrix->lambda;
+    made.expected_score = loaded.matrix->expected_score;
+  }
+  return made;
+}
+
 Path to_path(py::handle path) {
   PyObject* native = nullptr;
   if (PyUnicode_FSConverter(path.ptr(), &native) == 0) {
     throw py::error_already_set();
   }
   return {py::reinterpret_steal<py::bytes>(native)};
+}
+
+PathOrNone to_path_or_none(py::handle path) {
+  if (path.is_none()) return {};
+  return {to_path(path).bytes};
 }
 
 Text to_text(py::handle text) {
@@ -133,11 +157,11 @@ const PairTables& TablesOrNone::chosen() const {
 
 TablesOrNone to_tables(py::handle tables) {
   if (tables.is_none()) return {};
-  if (!py::isinstance<PairTables>(tables)) {
+  if (!py::isinstance<Tables>(tables)) {
     throw py::type_error("tables is a raa.Tables or None, not " +
                          type_name(tables));
   }
-  return {&tables.cast<const PairTables&>()};
+  return {&tables.cast<const Tables&>()};
 }
 
 Subsets to_subsets(py::handle subsets) {
@@ -226,6 +250,17 @@ Typed<"list[int]"> row_list(const PartitionRow& row) {
   py::list list(AA_COUNT);
   for (std::size_t k = 0; k < AA_COUNT; ++k) list[k] = py::int_(row[k]);
   return {std::move(list)};
+}
+
+Typed<"list[float]"> frequency_list(const Frequencies& p) {
+  py::list list(AA_COUNT);
+  for (std::size_t k = 0; k < AA_COUNT; ++k) list[k] = py::float_(p[k]);
+  return {std::move(list)};
+}
+
+Typed<"float | None"> float_or_none(const std::optional<double>& value) {
+  if (!value) return {py::none()};
+  return {py::float_(*value)};
 }
 
 Typed<"list[list[float]]"> table_lists(

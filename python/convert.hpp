@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "data/pair_tables.hpp"
 #include "partitions/partition.hpp"
 #include "search/chosen.hpp"
+#include "tables/background.hpp"
+#include "tables/tables_input.hpp"
 
 // Conversions between Python objects and the library's types, with the
 // exceptions a Python caller expects: TypeError for an object of the wrong
@@ -41,6 +44,19 @@ struct Typed {
   py::object object;
 };
 
+// The Python Tables: the two tables a partition is scored by, and what
+// reading them told. Functions that take tables take it as a PairTables.
+struct Tables : PairTables {
+  std::optional<double> lambda;           // for a score matrix
+  std::optional<double> expected_score;   // for a score matrix
+  std::optional<std::string> background;  // as the '#' lines of raa-tables
+  Frequencies frequencies{};              // the p of b
+  double entropy = 0;                     // in nats
+
+  static Tables of(const PairTables& tables, const Frequencies& p);
+  static Tables of(const LoadedTables& loaded);
+};
+
 // A partition row: a sequence of 20 integer labels (a list, a tuple, a
 // NumPy array), one per letter of AA, each within the range of a 32-bit
 // label.
@@ -59,6 +75,11 @@ struct Rows {
 // it; Python's own TypeError or ValueError otherwise.
 struct Path {
   std::string bytes;
+};
+
+// A path as above, or None.
+struct PathOrNone {
+  std::optional<std::string> bytes;
 };
 
 // A str, as UTF-8 with surrogate escapes turned back into the bytes they
@@ -98,6 +119,7 @@ struct Flag {
 Row to_row(py::handle labels);
 Rows to_rows(py::handle rows);
 Path to_path(py::handle path);
+PathOrNone to_path_or_none(py::handle path);
 Text to_text(py::handle text);
 TablesOrNone to_tables(py::handle tables);
 Subsets to_subsets(py::handle subsets);
@@ -120,6 +142,12 @@ py::list square_lists(Entry entry) {
   }
   return rows;
 }
+
+// 20 letter frequencies as a list of 20 floats.
+Typed<"list[float]"> frequency_list(const Frequencies& p);
+
+// A number that may be missing as a float or None.
+Typed<"float | None"> float_or_none(const std::optional<double>& value);
 
 // A 400-entry table as 20 lists of 20 floats.
 Typed<"list[list[float]]"> table_lists(
@@ -168,6 +196,8 @@ RAA_ARGUMENT(Row, to_row, "Sequence[int]");
 RAA_ARGUMENT(Rows, to_rows, "Sequence[Sequence[int]]");
 RAA_ARGUMENT(Path, to_path,
              "str | bytes | os.PathLike[str] | os.PathLike[bytes]");
+RAA_ARGUMENT(PathOrNone, to_path_or_none,
+             "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None");
 RAA_ARGUMENT(Text, to_text, "str | bytes");
 RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
 RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");

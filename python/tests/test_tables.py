@@ -196,10 +196,15 @@ def test_repr_shows_the_corners_of_both_tables():
     def corners(t):
         return f"[[{t[0][0]!r}, {t[0][1]!r}, ..., {t[0][19]!r}], ..., [{t[19][0]!r}, ..., {t[19][19]!r}]]"
 
+    # Each letter with itself alone: f_ii = 1/20 and b_ii = 1/400, so the
+    # relative entropy is 20 (1/20) ln 20.
     diagonal = raa.Tables([[float(i == j) for j in range(20)] for i in range(20)])
-    assert repr(diagonal) == "Tables(f=[[0.05, 0.0, ..., 0.0], ..., [0.0, ..., 0.05]], b=" + corners(diagonal.b) + ")"
+    assert repr(diagonal) == (
+        f"Tables(entropy={math.log(20)!r}, f=[[0.05, 0.0, ..., 0.0], ..., [0.0, ..., 0.05]], "
+        f"b={corners(diagonal.b)})"
+    )
     for tables in [diagonal, raa.BLOSUM62]:
-        assert repr(tables) == f"Tables(f={corners(tables.f)}, b={corners(tables.b)})"
+        assert repr(tables) == f"Tables(entropy={tables.entropy!r}, f={corners(tables.f)}, b={corners(tables.b)})"
 
 
 def test_bad_paths():

@@ -3,8 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "data/blosum62.hpp"
-#include "tables/table_reader.hpp"
+#include "tables/tables_input.hpp"
 
 namespace raa {
 
@@ -180,12 +179,16 @@ std::optional<std::array<bool, AA_COUNT + 1>> subsets_list(
   return wanted;
 }
 
-CLI::Option* add_tables_option(CommandLine& line, TablesChoice& choice) {
-  return line.value("--tables", choice.file, "a file");
+TablesOptions add_tables_option(CommandLine& line, TablesChoice& choice) {
+  return {line.value("--tables", choice.file, "a file"),
+          line.value("--background", choice.background, "a name or a file")};
 }
 
 PairTables chosen_tables(const TablesChoice& choice) {
-  return choice.file ? read_pair_tables(*choice.file) : blosum62_tables();
+  std::optional<Background> background;
+  if (choice.background) background = Background::named(*choice.background);
+  return choice.file ? read_tables(*choice.file, background).tables
+                     : builtin_tables(background);
 }
 
 }  // namespace raa

@@ -95,15 +95,25 @@ std::optional<unsigned> whole_number(std::string_view text, unsigned low,
 std::optional<std::array<bool, AA_COUNT + 1>> subsets_list(
     std::string_view text);
 
-// --tables FILE, which every tool that scores takes.
+// --tables FILE and --background NAME|FILE, which every tool that scores
+// takes: a table of pairs or a score matrix ("-" standard input), and the
+// background frequencies it is read with (tables/tables_input.hpp).
 struct TablesChoice {
   std::optional<std::string> file;
+  std::optional<std::string> background;
 };
 
-// Adds --tables to `line`.
-CLI::Option* add_tables_option(CommandLine& line, TablesChoice& choice);
+struct TablesOptions {
+  CLI::Option* tables;
+  CLI::Option* background;
+};
 
-// The tables of the file chosen, else the built-in BLOSUM62 ones.
+// Adds --tables and --background to `line`.
+TablesOptions add_tables_option(CommandLine& line, TablesChoice& choice);
+
+// The tables of the file chosen, else the built-in BLOSUM62 ones, with the
+// background chosen (without a file, it replaces the built-in one unless it
+// is implied).
 PairTables chosen_tables(const TablesChoice& choice);
 
 }  // namespace raa

@@ -5,6 +5,10 @@ namespace raa {
 OpenError::OpenError(std::string_view path)
     : Error(" ERROR : cannot open " + std::string(path) + " (reading mode)") {}
 
+OpenError::OpenError(std::string_view path, std::string_view hint)
+    : Error(" ERROR : cannot open " + std::string(path) + " (reading mode); " +
+            std::string(hint)) {}
+
 ReadError::ReadError(std::string_view path)
     : Error(" ERROR : cannot read " + std::string(path)) {}
 

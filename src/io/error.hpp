@@ -15,10 +15,12 @@ class Error : public std::runtime_error {
 };
 
 // A file cannot be opened, or opens but cannot be read as a file:
-// " ERROR : cannot open NAME (reading mode)".
+// " ERROR : cannot open NAME (reading mode)", and "; HINT" when the caller
+// knows what else the name could have meant.
 class OpenError : public Error {
  public:
   explicit OpenError(std::string_view path);
+  OpenError(std::string_view path, std::string_view hint);
 };
 
 // Reading failed after the file was opened: " ERROR : cannot read NAME", or

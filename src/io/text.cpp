@@ -1,5 +1,8 @@
 #include "io/text.hpp"
 
+#include <array>
+#include <charconv>
+
 namespace raa {
 namespace {
 
@@ -43,6 +46,12 @@ std::string quote(std::string_view token, std::size_t shown) {
   }
   if (token.size() > shown) text += "...";
   return text + "'";
+}
+
+std::string shortest_text(double value) {
+  std::array<char, 32> text;
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value);
+  return {text.data(), end.ptr};
 }
 
 }  // namespace raa

@@ -17,4 +17,8 @@ std::string visible(std::string_view bytes);
 // `shown` bytes of it, followed by "..." when it is longer.
 std::string quote(std::string_view token, std::size_t shown = 32);
 
+// The shortest decimal text that reads back as `value` (std::to_chars), as
+// tables are written so that reading them gives the same doubles.
+std::string shortest_text(double value);
+
 }  // namespace raa

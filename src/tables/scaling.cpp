@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -29,6 +30,17 @@ double sum_of(const std::array<double, PAIR_COUNT>& table) {
 }
 
 }  // namespace
+
+std::array<double, AA_COUNT> row_sums(
+    const std::array<double, PAIR_COUNT>& table) {
+  std::array<double, AA_COUNT> sums{};
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      sums[i] += table[pair_index(i, j)];
+    }
+  }
+  return sums;
+}
 
 PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
@@ -68,18 +80,31 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
 
   PairTables tables;
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) tables.f[r] = w[r] / total;
-  std::array<double, AA_COUNT> marginal{};
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      marginal[i] += tables.f[pair_index(i, j)];
-    }
-  }
+  const std::array<double, AA_COUNT> marginal = row_sums(tables.f);
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
       tables.b[pair_index(i, j)] = marginal[i] * marginal[j];
     }
   }
   return tables;
+}
+
+std::array<double, PAIR_COUNT> unit_sum(
+    const std::array<double, PAIR_COUNT>& weights) {
+  const double total = sum_of(weights);
+  std::array<double, PAIR_COUNT> f;
+  for (std::size_t r = 0; r < PAIR_COUNT; ++r) f[r] = weights[r] / total;
+  // The sum of all but the last lies in [1/2, 2], so 1 - rest is exact
+  // (Sterbenz), and rest + (1 - rest) rounds to 1 itself.
+  double rest = 0.0;
+  for (std::size_t r = 0; r + 1 < PAIR_COUNT; ++r) rest += f[r];
+  // As far as 400 roundings of the sum can take it from 1.
+  constexpr double SLACK = PAIR_COUNT * std::numeric_limits<double>::epsilon();
+  const double last = 1.0 - rest;
+  if (rest >= 0.5 && last >= 0 && std::fabs(last - f.back()) <= SLACK) {
+    f.back() = last;
+  }
+  return f;
 }
 
 }  // namespace raa

@@ -20,4 +20,18 @@ namespace raa {
 // weights are all 0".
 PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights);
 
+// The sum of each row of a table, in AA order, added along the row: for the
+// f of scaled_tables, the letter frequencies p of its b.
+std::array<double, AA_COUNT> row_sums(
+    const std::array<double, PAIR_COUNT>& table);
+
+// Weights (finite, not negative, not all 0) over their sum, with the last
+// entry, that of V with V, set so that they add up to exactly 1 in the order
+// scaled_tables adds them: such a table, written out and read back, is
+// itself to the bit. When the last entry cannot absorb the rounding (it would
+// fall below 0, or move by more than the rounding of 400 additions can), the
+// weights are only divided.
+std::array<double, PAIR_COUNT> unit_sum(
+    const std::array<double, PAIR_COUNT>& weights);
+
 }  // namespace raa

@@ -23,8 +23,10 @@ namespace {
 constexpr int EXIT_NOTES = 1;
 
 void print_usage(std::string_view program, std::ostream& out) {
-  out << " * usage " << program << " [--strict] [--tables FILE] Alphabet.file\n"
-      << " * usage " << program << " --classes [--tables FILE] Alphabet.file\n"
+  out << " * usage " << program
+      << " [--strict] [--tables FILE] [--background B] Alphabet.file\n"
+      << " * usage " << program
+      << " --classes [--tables FILE] [--background B] Alphabet.file\n"
       << " * usage " << program << " --matrix N Alphabet.file\n"
       << " * usage " << program << " --help | --version\n";
 }
@@ -33,15 +35,21 @@ void print_help(std::string_view program, std::ostream& out) {
   print_usage(program, out);
   out << "Prints one tab-separated row per partition of Alphabet.file:\n"
          "line, name, subsets, score, partition and notes.\n"
-         "  --strict       exit with status 1 when any line has a note\n"
-         "  --tables FILE  score with the pair frequencies or counts of FILE,\n"
-         "                 a lower triangle or a square (see raa-inspect(1))\n"
-         "  --classes      print the pair classes of raa-condense's option\n"
-         "                 line: flags, pairs and sums\n"
-         "  --matrix N     print only the same-subset matrix of partition N\n"
-         "                 (1 for the first line)\n"
-         "  -h, --help     print this help\n"
-         "  --version      print the version\n";
+         "  --strict        exit with status 1 when any line has a note\n"
+         "  --tables FILE   score with the pair frequencies or counts of\n"
+         "                  FILE, a lower triangle or a square, or with a\n"
+         "                  score matrix (see raa-inspect(1)); - reads\n"
+         "                  standard input\n"
+         "  --background B  the letter frequencies the tables are read\n"
+         "                  with: robinson, blosum62, implied (a score\n"
+         "                  matrix's own, its default) or a FILE of\n"
+         "                  LETTER FREQUENCY lines\n"
+         "  --classes       print the pair classes of raa-condense's\n"
+         "                  option line: flags, pairs and sums\n"
+         "  --matrix N      print only the same-subset matrix of\n"
+         "                  partition N (1 for the first line)\n"
+         "  -h, --help      print this help\n"
+         "  --version       print the version\n";
 }
 
 struct Options {
@@ -77,12 +85,13 @@ Start parse(int argc, const char* const* argv, Options& options) {
   CLI::Option* matrix =
       line.checked("--matrix", options.matrix, "a partition number",
                    "a partition number", all_digits);
-  CLI::Option* tables = add_tables_option(line, options.tables);
+  const TablesOptions tables = add_tables_option(line, options.tables);
   line.positionals(files);
   line.exclusive(strict, matrix);
   line.exclusive(classes, matrix);
-  line.exclusive(tables, matrix);
+  line.exclusive(tables.tables, matrix);
   line.exclusive(strict, classes);
+  line.exclusive(tables.background, matrix);
   const Start start = line.parse(argc, argv);
   if (start != Start::run) return start;
   if (files.empty()) throw UsageError{"no alphabet file is given"};

@@ -28,9 +28,10 @@ namespace {
 void print_usage(std::string_view program, std::ostream& out) {
   out << " * usage " << program
       << " [--subsets LIST] [--greedy] [--alphabet] [--tables FILE]"
-         " [--threads N]\n"
+         " [--background B] [--threads N]\n"
       << " * usage " << program
-      << " --compare Alphabet.file [--tables FILE] [--threads N]\n"
+      << " --compare Alphabet.file [--tables FILE] [--background B]"
+         " [--threads N]\n"
       << " * usage " << program << " --help | --version\n";
 }
 
@@ -48,7 +49,13 @@ void print_help(std::string_view program, std::ostream& out) {
          "                  best partition and the notes of raa-inspect\n"
          "  --tables FILE   score with the pair frequencies or counts of "
          "FILE,\n"
-         "                  a lower triangle or a square (see raa-search(1))\n"
+         "                  a lower triangle or a square, or with a score\n"
+         "                  matrix (see raa-search(1)); - reads standard\n"
+         "                  input\n"
+         "  --background B  the letter frequencies the tables are read\n"
+         "                  with: robinson, blosum62, implied (a score\n"
+         "                  matrix's own, its default) or a FILE of\n"
+         "                  LETTER FREQUENCY lines\n"
          "  --threads N     worker threads (default: one per core); the\n"
          "                  output is the same for every N\n"
          "  -h, --help      print this help\n"

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "data/blosum62.hpp"
+#include "tables/background.hpp"
+
 namespace raa {
 namespace {
 
@@ -140,6 +143,21 @@ TEST(SubsetsList, NumbersRangesAndMixes) {
   for (const char* text :
        {"", "0", "21", "4-2", "2,,3", "2-", "-3", "1-2-3", "4294967300"}) {
     EXPECT_EQ(subsets_list(text), std::nullopt) << text;
+  }
+}
+
+// Without --tables, a background other than the implied one applies to
+// the built-in joint table: f stays, b is the products of its frequencies.
+TEST(ChosenTables, BackgroundOfTheBuiltInTables) {
+  EXPECT_EQ(chosen_tables({}).b, BLOSUM62.b);
+  EXPECT_EQ(chosen_tables({std::nullopt, "implied"}).b, BLOSUM62.b);
+  const PairTables robinson = chosen_tables({std::nullopt, "robinson"});
+  EXPECT_EQ(robinson.f, BLOSUM62.f);
+  const Frequencies p = robinson_frequencies();
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      EXPECT_EQ(robinson.b[pair_index(i, j)], p[i] * p[j]) << i << ' ' << j;
+    }
   }
 }
 

@@ -1,0 +1,156 @@
+// Reads arbitrary bytes as a background file and checks the outcome against
+// a plain model of the format, worked out here from its description alone:
+// either an error at the same line, or the same frequencies, computed in
+// long double from the same numbers.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.hpp"
+#include "data/amino_acids.hpp"
+#include "tables/background.hpp"
+#include "tables/table_reader.hpp"
+
+namespace raa::fuzz {
+namespace {
+
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// [-] (digits [. digits*] | . digits) [(e|E) [+|-] digits]
+bool decimal(std::string_view t) {
+  std::size_t i = 0;
+  if (i < t.size() && t[i] == '-') ++i;
+  std::size_t whole = 0;
+  while (i < t.size() && digit(t[i])) ++i, ++whole;
+  std::size_t fraction = 0;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && digit(t[i])) ++i, ++fraction;
+  }
+  if (whole + fraction == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t exponent = 0;
+    while (i < t.size() && digit(t[i])) ++i, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == t.size();
+}
+
+// A frequency the format accepts (finite, above 0), or nothing.
+std::optional<double> frequency(std::string_view t) {
+  if (!decimal(t)) return std::nullopt;
+  const std::string text(t);
+  const double v = std::strtod(text.c_str(), nullptr);
+  if (std::isinf(v) || !(v > 0)) return std::nullopt;
+  return v;
+}
+
+struct Outcome {
+  std::size_t error_line = 0;  // 0 when the file is good
+  std::vector<long double> p;
+  // A frequency whose square lies within rounding of the smallest normal
+  // double, where either outcome is right.
+  bool borderline = false;
+};
+
+constexpr long double SMALLEST_NORMAL = 2.2250738585072014e-308L;
+
+Outcome model(std::string_view text) {
+  const std::vector<std::string_view> lines = split_lines(text);
+  std::size_t newlines = 0;
+  for (const char c : text) newlines += c == '\n';
+  Outcome out;
+  std::vector<double> value(AA_COUNT, 0);
+  std::vector<std::size_t> line_of(AA_COUNT, 0);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    std::vector<std::string_view> words;
+    const std::string_view line = lines[n];
+    for (std::size_t i = 0; i < line.size();) {
+      if (blank(line[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < line.size() && !blank(line[j])) ++j;
+      words.push_back(line.substr(i, j - i));
+      i = j;
+    }
+    if (words.empty() || words[0][0] == '#') continue;
+    const std::size_t k =
+        words[0].size() == 1 ? AA.find(words[0][0]) : std::string_view::npos;
+    const auto v = words.size() == 2 ? frequency(words[1]) : std::nullopt;
+    if (k == std::string_view::npos || line_of[k] != 0 || !v) {
+      out.error_line = n + 1;
+      return out;
+    }
+    value[k] = *v;
+    line_of[k] = n + 1;
+  }
+  long double total = 0;
+  for (std::size_t k = 0; k < AA_COUNT; ++k) {
+    if (line_of[k] == 0) {
+      out.error_line = newlines + 1;
+      return out;
+    }
+    total += value[k];
+  }
+  for (std::size_t k = 0; k < AA_COUNT; ++k) {
+    const long double p = value[k] / total;
+    // Products of two frequencies must stay normal doubles.
+    const long double square = p * p;
+    if (std::fabs(square / SMALLEST_NORMAL - 1) < 1e-9L) {
+      out.borderline = true;
+    }
+    if (square < SMALLEST_NORMAL) {
+      out.error_line = line_of[k];
+      return out;
+    }
+    out.p.push_back(p);
+  }
+  return out;
+}
+
+void check_input(std::string_view text) {
+  const Outcome expected = model(text);
+  if (expected.borderline) return;
+  std::istringstream in{std::string(text)};
+  try {
+    const Frequencies p = read_background(in, "t");
+    FUZZ_CHECK(expected.error_line == 0);
+    long double sum = 0;
+    for (std::size_t k = 0; k < AA_COUNT; ++k) {
+      FUZZ_CHECK(std::fabs(p[k] - expected.p[k]) <= 1e-13L * expected.p[k]);
+      sum += p[k];
+    }
+    FUZZ_CHECK(std::fabs(sum - 1) < 1e-13L);
+  } catch (const TableError& error) {
+    FUZZ_CHECK(error.line() == expected.error_line);
+    const std::string message = error.what();
+    const std::string prefix =
+        " ERROR : t:" + std::to_string(error.line()) + ": ";
+    FUZZ_CHECK(message.starts_with(prefix) && message.size() > prefix.size());
+    FUZZ_CHECK(message.find('\n') == std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace raa::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  raa::fuzz::check_input(
+      std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}

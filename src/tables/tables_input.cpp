@@ -1,0 +1,223 @@
+#include "tables/tables_input.hpp"
+
+#include <array>
+#include <cmath>
+#include <exception>
+#include <ios>
+#include <streambuf>
+#include <utility>
+#include <vector>
+
+#include "data/blosum62.hpp"
+#include "io/error.hpp"
+#include "io/file_input.hpp"
+#include "io/text.hpp"
+#include "tables/log_odds.hpp"
+#include "tables/scaling.hpp"
+#include "tables/score_matrix.hpp"
+#include "tables/table_reader.hpp"
+#include "tables/tokens.hpp"
+
+namespace raa {
+namespace {
+
+// Hands out `prefix`, the text read ahead to tell the kind of file, then the
+// rest of `source` (none when the read-ahead met the end). A failure of the
+// source during the read-ahead is thrown again once the prefix is out, so
+// that the reader sees the lines before the failure, then the failure, as
+// it would have read them itself.
+class ReplayBuf : public std::streambuf {
+ public:
+  ReplayBuf(std::string prefix, std::streambuf* source,
+            std::exception_ptr failure)
+      : prefix_(std::move(prefix)), source_(source), failure_(failure) {
+    setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    if (failure_) std::rethrow_exception(failure_);
+    if (source_ == nullptr) return traits_type::eof();
+    const std::streamsize got =
+        source_->sgetn(buffer_.data(), static_cast<std::streamsize>(BUFFER));
+    if (got <= 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    return traits_type::to_int_type(buffer_[0]);
+  }
+
+ private:
+  static constexpr std::size_t BUFFER = 1 << 16;
+  std::string prefix_;
+  std::streambuf* source_;
+  std::exception_ptr failure_;
+  std::array<char, BUFFER> buffer_;
+};
+
+Frequencies row_sums(const PairTables& tables) {
+  Frequencies p{};
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      p[i] += tables.f[pair_index(i, j)];
+    }
+  }
+  return p;
+}
+
+std::array<double, PAIR_COUNT> products(const Frequencies& p) {
+  std::array<double, PAIR_COUNT> b;
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j)
+      b[pair_index(i, j)] = p[i] * p[j];
+  }
+  return b;
+}
+
+std::string described(const Background& background) {
+  if (background.kind == Background::Kind::file) {
+    return "the background of " + background.file;
+  }
+  return "the " + background.name() + " background";
+}
+
+LoadedTables pair_table(const PairTables& tables,
+                        const std::optional<Background>& background) {
+  LoadedTables loaded;
+  loaded.tables = tables;
+  if (background && background->kind != Background::Kind::implied) {
+    loaded.frequencies = background_frequencies(*background);
+    loaded.tables.b = products(loaded.frequencies);
+  } else {
+    // The table's own letter frequencies, those scaled_tables forms b of.
+    loaded.frequencies = row_sums(tables);
+  }
+  if (background) loaded.background = background->name();
+  loaded.entropy = relative_entropy(loaded.tables);
+  return loaded;
+}
+
+LoadedTables score_matrix(const ScoreMatrix& matrix, std::string_view name,
+                          const std::optional<Background>& given) {
+  const auto fail = [&](const std::string& reason) {
+    throw TableError(name, matrix.last_row_line, reason);
+  };
+  const Scores& s = matrix.scores;
+  if (!has_positive_score(s)) {
+    fail(
+        "no score of the 20 letters is above 0, so lambda has no positive "
+        "root");
+  }
+  const Background background = given.value_or(Background{});
+  LoadedTables loaded;
+  loaded.kind = TableKind::score_matrix;
+  loaded.background = background.name();
+  Frequencies p;
+  double lambda = 0;
+  if (background.kind == Background::Kind::implied) {
+    const auto implied = implied_background(s);
+    if (!implied) {
+      fail(
+          "no lambda gives every letter a frequency above 0 in the "
+          "background this matrix implies; give one, such as --background "
+          "robinson");
+    }
+    p = implied->p;
+    lambda = implied->lambda;
+    // b as reading f back as a table forms it.
+    loaded.tables = scaled_tables(target_frequencies(s, p, lambda));
+    loaded.frequencies = row_sums(loaded.tables);
+  } else {
+    p = background_frequencies(background);
+    const double expected = expected_score(s, p);
+    if (!(expected < 0)) {
+      fail("the expected score with " + described(background) + " is " +
+           shortest_text(expected) +
+           ", not below 0, so lambda has no positive root");
+    }
+    const auto root = score_lambda(s, p);
+    if (!root) fail("lambda lies beyond the range of a double");
+    lambda = *root;
+    loaded.tables.f = target_frequencies(s, p, lambda);
+    loaded.tables.b = products(p);
+    loaded.frequencies = p;
+  }
+  double weighted = 0;
+  for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
+    weighted += loaded.tables.f[r] * s[r];
+  }
+  loaded.entropy = lambda * weighted;
+  loaded.matrix = MatrixStatistics{lambda, expected_score(s, p)};
+  return loaded;
+}
+
+}  // namespace
+
+LoadedTables read_tables(std::istream& in, std::string_view name,
+                         const std::optional<Background>& background) {
+  // Read ahead to the first row: the header, and the line after it.
+  std::string prefix;
+  std::string text;
+  std::size_t significant = 0;
+  bool matrix = false;
+  bool at_end = false;
+  std::exception_ptr failure;
+  while (true) {
+    try {
+      if (!std::getline(in, text)) {
+        // A stream without exceptions tells a failure by its badbit.
+        if (in.bad()) failure = std::make_exception_ptr(ReadError(name));
+        at_end = true;
+        break;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+      at_end = true;
+      break;
+    }
+    prefix += text;
+    if (in.eof()) {
+      at_end = true;
+    } else {
+      prefix += '\n';
+    }
+    const std::vector<std::string_view> words = tokens::split(text);
+    if (!tokens::skipped(words) && ++significant == 2) {
+      matrix = is_row_label(words.front());
+      break;
+    }
+    if (at_end) break;
+  }
+  ReplayBuf replay(std::move(prefix), at_end ? nullptr : in.rdbuf(), failure);
+  std::istream again(&replay);
+  // A failure comes out of the readers as it would from `in`: thrown as it
+  // is where `in` throws, else as the readers' ReadError.
+  again.exceptions(in.exceptions());
+  if (matrix) {
+    return score_matrix(read_score_matrix(again, name), name, background);
+  }
+  return pair_table(read_pair_tables(again, name), background);
+}
+
+LoadedTables read_tables(const std::string& path,
+                         const std::optional<Background>& background) {
+  InputFile file(path, {.dash_is_standard_input = true});
+  return read_tables(file.stream(), file.name(), background);
+}
+
+PairTables builtin_tables(const std::optional<Background>& background) {
+  PairTables tables = BLOSUM62;
+  if (background && background->kind != Background::Kind::implied) {
+    tables.b = products(background_frequencies(*background));
+  }
+  return tables;
+}
+
+double relative_entropy(const PairTables& tables) {
+  double sum = 0;
+  for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
+    const double f = tables.f[r];
+    if (f > 0) sum += f * std::log(f / tables.b[r]);
+  }
+  return sum;
+}
+
+}  // namespace raa

@@ -1,0 +1,1 @@
+"$RAA" --tables ../../../../examples/blosum62.qij ../../../../examples/published.txt

@@ -1,0 +1,1 @@
+"$RAA_SEARCH" --greedy --tables ../two-groups/two-groups.mat

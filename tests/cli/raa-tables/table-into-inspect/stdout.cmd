@@ -1,0 +1,1 @@
+"$RAA_INSPECT" --tables ../../../../examples/blosum62.qij ../../../../examples/published.txt

@@ -1,0 +1,44 @@
+#include "from_tables.hpp"
+
+#include "comments.hpp"
+#include "io/file_input.hpp"
+#include "io/text.hpp"
+#include "tables/table_writer.hpp"
+
+namespace raa {
+
+std::vector<std::string> table_comments(const LoadedTables& loaded,
+                                        const std::string& source) {
+  const bool matrix = loaded.kind == TableKind::score_matrix;
+  std::vector<std::string> lines;
+  lines.push_back(
+      "source: " + source +
+      (matrix ? " (score matrix)" : " (pair frequencies or counts)"));
+  add_background_lines(lines,
+                       loaded.background.empty()
+                           ? "the table's own letter frequencies"
+                           : loaded.background,
+                       loaded.frequencies);
+  if (matrix) {
+    lines.push_back("lambda: " + shortest_text(loaded.matrix->lambda) +
+                    " nats per unit of score");
+  }
+  add_entropy_line(lines, loaded.entropy);
+  if (matrix) {
+    lines.push_back("expected score: " +
+                    shortest_text(loaded.matrix->expected_score));
+  }
+  return lines;
+}
+
+void write_tables_of_file(const TablesToolOptions& options, std::ostream& out) {
+  const std::string& path = options.inputs.front();
+  std::optional<Background> background;
+  if (options.background) background = Background::named(*options.background);
+  const LoadedTables loaded = read_tables(path, background);
+  const std::vector<std::string> comments = table_comments(
+      loaded, path == "-" ? std::string(STANDARD_INPUT_NAME) : path);
+  write_pair_tables(loaded.tables, comments, out);
+}
+
+}  // namespace raa

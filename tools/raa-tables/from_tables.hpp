@@ -1,0 +1,23 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
+#include "tables/tables_input.hpp"
+
+namespace raa {
+
+// The '#' lines above the tables of a file --tables reads: its source, the
+// background and its 20 frequencies, the relative entropy, and for a score
+// matrix lambda and the expected score.
+std::vector<std::string> table_comments(const LoadedTables& loaded,
+                                        const std::string& source);
+
+// raa-tables on a file of tables or a score matrix: reads options.inputs[0]
+// with options.background and writes its tables to `out`. Throws the
+// library's errors before anything is written.
+void write_tables_of_file(const TablesToolOptions& options, std::ostream& out);
+
+}  // namespace raa
