@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/blosum62.hpp"
+#include "partitions/reader.hpp"
 
 namespace raa::python {
 namespace {
@@ -151,6 +152,56 @@ Text to_text(py::handle text) {
   return {py::reinterpret_steal<py::bytes>(bytes)};
 }
 
+Partition to_partition(py::handle partition) {
+  if (is_text(partition)) return {parse_partition(to_text(partition).bytes)};
+  if (!is_sequence(partition)) {
+    throw py::type_error(
+        "a partition is a line of an alphabet file (str) or a sequence of "
+        "20 integer labels, not " +
+        type_name(partition));
+  }
+  return {to_row(partition).labels};
+}
+
+StrOrNone to_str_or_none(py::handle text) {
+  if (text.is_none()) return {};
+  if (!py::isinstance<py::str>(text)) {
+    throw py::type_error("the text is a str or None, not " + type_name(text));
+  }
+  return {to_text(text).bytes};
+}
+
+LetterPair to_letter_pair(py::handle pair) {
+  const auto is_letter = [](py::handle item) {
+    return py::isinstance<py::str>(item);
+  };
+  if (!py::isinstance<py::tuple>(pair) || py::len(pair) != 2 ||
+      !is_letter(pair[py::int_(0)]) || !is_letter(pair[py::int_(1)])) {
+    throw py::type_error(
+        "an entry is named by two letters, as in m['A', 'R'], not " +
+        (py::isinstance<py::tuple>(pair)
+             ? "a tuple of " + std::to_string(py::len(pair)) + " items"
+             : type_name(pair)));
+  }
+  return {to_text(pair[py::int_(0)]).bytes, to_text(pair[py::int_(1)]).bytes};
+}
+
+Number to_number(py::handle number) {
+  if (PyBool_Check(number.ptr()) || is_text(number) ||
+      !(PyFloat_Check(number.ptr()) || PyIndex_Check(number.ptr()))) {
+    throw py::type_error("the scale is a number, not " + type_name(number));
+  }
+  const double value = PyFloat_AsDouble(number.ptr());
+  if (value == -1.0 && PyErr_Occurred()) {
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) {
+      throw py::error_already_set();
+    }
+    PyErr_Clear();
+    throw py::value_error("the scale is beyond the range of a double");
+  }
+  return {value};
+}
+
 const PairTables& TablesOrNone::chosen() const {
   return tables != nullptr ? *tables : blosum62_tables();
 }
@@ -250,6 +301,17 @@ Typed<"list[int]"> row_list(const PartitionRow& row) {
   py::list list(AA_COUNT);
   for (std::size_t k = 0; k < AA_COUNT; ++k) list[k] = py::int_(row[k]);
   return {std::move(list)};
+}
+
+py::object array_or_lists(py::list lists, const char* dtype) {
+  py::object numpy;
+  try {
+    numpy = py::module_::import("numpy");
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ImportError)) throw;
+    return lists;
+  }
+  return numpy.attr("array")(lists, py::arg("dtype") = dtype);
 }
 
 Typed<"list[float]"> frequency_list(const Frequencies& p) {

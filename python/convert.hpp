@@ -82,6 +82,28 @@ struct PathOrNone {
   std::optional<std::string> bytes;
 };
 
+// A partition as the reduce functions take it: one line of an alphabet file
+// (a str or bytes, read as parse_partition reads it) or a row.
+struct Partition {
+  PartitionRow labels{};
+};
+
+// A str or None.
+struct StrOrNone {
+  std::optional<std::string> bytes;
+};
+
+// Two letters that name an entry of a matrix, as m['A', 'R'] gives them.
+struct LetterPair {
+  std::string first;
+  std::string second;
+};
+
+// A real number (an int or a float, not a bool), such as a scale.
+struct Number {
+  double value = 0;
+};
+
 // A str, as UTF-8 with surrogate escapes turned back into the bytes they
 // stand for, or bytes as they are.
 struct Text {
@@ -121,6 +143,10 @@ Rows to_rows(py::handle rows);
 Path to_path(py::handle path);
 PathOrNone to_path_or_none(py::handle path);
 Text to_text(py::handle text);
+Partition to_partition(py::handle partition);
+StrOrNone to_str_or_none(py::handle text);
+LetterPair to_letter_pair(py::handle pair);
+Number to_number(py::handle number);
 TablesOrNone to_tables(py::handle tables);
 Subsets to_subsets(py::handle subsets);
 Threads to_threads(py::handle threads);
@@ -130,18 +156,23 @@ Flag to_flag(py::handle flag);
 // A partition row as a list of 20 ints.
 Typed<"list[int]"> row_list(const PartitionRow& row);
 
-// 20 lists of 20 items, entry(i, j) for the letters AA[i] and AA[j]: every
-// 20 x 20 result of the module is made here.
-template <class Entry>
+// N lists of N items, entry(i, j) for row i and column j: every square
+// result of the module is made here, 20 x 20 over the letters of AA unless
+// another size is given.
+template <std::size_t N = AA_COUNT, class Entry>
 py::list square_lists(Entry entry) {
-  py::list rows(AA_COUNT);
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    py::list row(AA_COUNT);
-    for (std::size_t j = 0; j < AA_COUNT; ++j) row[j] = entry(i, j);
+  py::list rows(N);
+  for (std::size_t i = 0; i < N; ++i) {
+    py::list row(N);
+    for (std::size_t j = 0; j < N; ++j) row[j] = entry(i, j);
     rows[i] = std::move(row);
   }
   return rows;
 }
+
+// Lists of lists as a NumPy array of `dtype` when NumPy can be imported,
+// else as they are.
+py::object array_or_lists(py::list lists, const char* dtype);
 
 // 20 letter frequencies as a list of 20 floats.
 Typed<"list[float]"> frequency_list(const Frequencies& p);
@@ -199,6 +230,10 @@ RAA_ARGUMENT(Path, to_path,
 RAA_ARGUMENT(PathOrNone, to_path_or_none,
              "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None");
 RAA_ARGUMENT(Text, to_text, "str | bytes");
+RAA_ARGUMENT(Partition, to_partition, "str | bytes | Sequence[int]");
+RAA_ARGUMENT(StrOrNone, to_str_or_none, "str | None");
+RAA_ARGUMENT(LetterPair, to_letter_pair, "tuple[str, str]");
+RAA_ARGUMENT(Number, to_number, "float");
 RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
 RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");
 RAA_ARGUMENT(Threads, to_threads, "int");

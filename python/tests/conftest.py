@@ -17,7 +17,7 @@ AA = "ARNDCQEGHILKMFPSTWYV"
 
 def tool(name):
     """The path of a built tool, which CTest passes in RAA_CONDENSE,
-    RAA_INSPECT and RAA_SEARCH."""
+    RAA_INSPECT, RAA_SEARCH and RAA_REDUCE."""
     variable = "RAA_" + name.upper()
     path = os.environ.get(variable)
     if not path:
@@ -25,10 +25,11 @@ def tool(name):
     return path
 
 
-def run(name, *args, status=0, cwd=None):
+def run(name, *args, status=0, cwd=None, input=None):
     """A run of a tool, its exit status checked: .stdout and .stderr are
-    bytes."""
-    done = subprocess.run([tool(name), *map(str, args)], capture_output=True, cwd=cwd)
+    bytes; `input`, bytes, is its standard input."""
+    done = subprocess.run([tool(name), *map(str, args)], capture_output=True,
+                          cwd=cwd, input=input)
     assert done.returncode == status, done.stderr
     return done
 

@@ -87,12 +87,12 @@ def test_attributes_have_the_stubs_types():
 
 def class_members(cls):
     """What a class of the module defines itself: its public names, and the
-    methods with a signature of their own (__init__ only where it has a
-    constructor)."""
+    special methods with a signature of their own (__init__ only where it
+    has a constructor)."""
     members = set()
     for name, value in vars(cls).items():
         doc = getattr(value, "__doc__", None) or ""
-        if not name.startswith("_") or (name in {"__init__", "__repr__"} and doc.startswith(name + "(")):
+        if not name.startswith("_") or doc.startswith(name + "("):
             members.add(name)
     return members
 
@@ -116,6 +116,11 @@ def test_classes_have_the_stubs_members(name):
     assert set(members) == class_members(cls)
     for member, definition in members.items():
         value = vars(cls)[member]
+        if isinstance(definition, ast.AnnAssign):
+            # A class attribute, which the class's docstring names.
+            assert ast.unparse(definition.annotation) == f"ClassVar[{type(value).__name__}]", member
+            assert member in cls.__doc__, member
+            continue
         decorators = [ast.unparse(d) for d in definition.decorator_list]
         if isinstance(value, property):
             assert decorators == ["property"], member
@@ -148,6 +153,10 @@ def test_every_name_is_documented():
         if inspect.isclass(value):
             for member, attribute in vars(value).items():
                 if member.startswith("_") and member != "__init__":
+                    continue
+                if not (callable(attribute) or hasattr(attribute, "__get__")):
+                    # Data, named in the class's docstring.
+                    assert member in value.__doc__, f"{name}.{member}"
                     continue
                 if member == "__init__" and not (attribute.__doc__ or "").startswith("__init__("):
                     continue

@@ -162,8 +162,12 @@ SourceBuf::int_type SourceBuf::underflow() {
 
 std::streamsize SourceBuf::xsgetn(char* data, std::streamsize size) {
   std::streamsize done = std::min<std::streamsize>(size, egptr() - gptr());
-  std::memcpy(data, gptr(), static_cast<std::size_t>(done));
-  gbump(static_cast<int>(done));
+  // Before the first underflow there is no buffer at all: gptr() is null,
+  // which memcpy must not be given even for no bytes.
+  if (done > 0) {
+    std::memcpy(data, gptr(), static_cast<std::size_t>(done));
+    gbump(static_cast<int>(done));
+  }
   // What is left goes straight into the caller's memory.
   while (done < size) {
     const std::size_t got =

@@ -1,8 +1,8 @@
 #include "tables/background.hpp"
 
-#include <memory>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>

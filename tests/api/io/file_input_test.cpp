@@ -111,6 +111,22 @@ TEST(InputFile, LargeReadsAfterBufferedBytes) {
   }
 }
 
+// A large read as the first read, before the stream has any buffer (as
+// raa-reduce reads its blocks): the sanitizers check the empty copy first.
+TEST(InputFile, LargeReadFirst) {
+  const std::string text = random_text(1 << 18);
+  for (const bool compressed : {false, true}) {
+    const TempFile file(compressed ? gzip(text) : text);
+    InputFile input(file.path(), GZIP);
+    std::string got(text.size() + 10, '\0');
+    input.stream().read(got.data(), static_cast<std::streamsize>(got.size()));
+    EXPECT_EQ(input.stream().gcount(),
+              static_cast<std::streamsize>(text.size()));
+    got.resize(text.size());
+    EXPECT_EQ(got, text) << (compressed ? "gzip" : "plain");
+  }
+}
+
 struct BadGzip {
   std::string name;
   friend void PrintTo(const BadGzip& c, std::ostream* os) { *os << c.name; }

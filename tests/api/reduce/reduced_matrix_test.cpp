@@ -1,0 +1,281 @@
+#include "reduce/reduced_matrix.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/blosum62.hpp"
+#include "partitions/reader.hpp"
+#include "test_support.hpp"
+
+namespace raa {
+namespace {
+
+constexpr const char* NCBI_BLOSUM62 = "/usr/share/ncbi/data/BLOSUM62";
+
+std::size_t at(char letter) {
+  return static_cast<std::size_t>(letter_index(letter));
+}
+
+std::size_t column(char letter) { return MATRIX_LETTERS.find(letter); }
+
+// Tables with the given f of a few pairs (both orders) and the b of the
+// given letter frequencies p, all other entries 0.
+PairTables tables_of(std::vector<std::tuple<char, char, double>> f_pairs,
+                     std::vector<std::pair<char, double>> p) {
+  PairTables tables{};
+  for (const auto& [x, y, f] : f_pairs) {
+    tables.f[pair_index(at(x), at(y))] = f;
+    tables.f[pair_index(at(y), at(x))] = f;
+  }
+  for (const auto& [x, px] : p) {
+    for (const auto& [y, py] : p) tables.b[pair_index(at(x), at(y))] = px * py;
+  }
+  return tables;
+}
+
+// The two-group case worked by hand. Groups g = ADS and h = the other 17
+// letters; f is A-A 0.10, S-S 0.04, A-S 0.03, A-R 0.05, R-R 0.40, N-N 0.20,
+// R-N 0.05 (each pair of two letters in both orders), so the letter
+// frequencies are A 0.18, S 0.07, R 0.50, N 0.25 and
+//   F_gg = 0.10 + 0.04 + 2 x 0.03 = 0.2,  B_gg = 0.25^2 = 0.0625,
+//   F_gh = 0.05,                          B_gh = 0.25 x 0.75 = 0.1875,
+//   F_hh = 0.40 + 0.20 + 2 x 0.05 = 0.7,  B_hh = 0.75^2 = 0.5625.
+// At S = 2: 2 log2(3.2) = 3.356 -> 3, 2 log2(0.2667) = -3.814 -> -4,
+// 2 log2(1.2444) = 0.631 -> 1. B spans both groups (D in g, N in h), so its
+// F and B are the marginals of the other side: log2(1) = 0. The smallest
+// score is -4, for *. Entropy = 0.2 log2 3.2 + 2 x 0.05 log2 0.2667 + 0.7
+// log2 1.2444 = 0.3356 - 0.1907 + 0.2209 = 0.3658 bits; Expected = 0.0625
+// log2 3.2 + 2 x 0.1875 log2 0.2667 + 0.5625 log2 1.2444 = 0.1049 - 0.7151 +
+// 0.1775 = -0.4327 bits; the expected score of the integers is 0.0625 x 3 -
+// 2 x 0.1875 x 4 + 0.5625 x 1 = -0.75.
+constexpr const char* TWO_GROUPS = "ASD RNCQEGHILKMFPTWYV";
+PairTables two_group_tables() {
+  return tables_of({{'A', 'A', 0.10},
+                    {'S', 'S', 0.04},
+                    {'A', 'S', 0.03},
+                    {'A', 'R', 0.05},
+                    {'R', 'R', 0.40},
+                    {'N', 'N', 0.20},
+                    {'R', 'N', 0.05}},
+                   {{'A', 0.18}, {'S', 0.07}, {'R', 0.50}, {'N', 0.25}});
+}
+
+TEST(ReducedMatrix, TwoGroupsByHand) {
+  const ReducedMatrix matrix =
+      reduced_matrix(parse_partition(TWO_GROUPS), two_group_tables());
+  std::ostringstream out;
+  print_reduced_matrix(matrix, {"ADS RNCQEGHILKMFPTWYV", "two groups"}, out);
+  EXPECT_EQ(
+      out.str(),
+      "# Reduced score matrix of the alphabet ADS RNCQEGHILKMFPTWYV\n"
+      "# Tables: two groups\n"
+      "# Scale S = 2: scores in 1/2 bit units, lambda = ln(2)/S = 0.346574 "
+      "nats per unit\n"
+      "# Entropy = 0.3658 bits, Expected = -0.4327 bits, of the groups' "
+      "frequencies before rounding\n"
+      "# Expected score = -0.7500 units, of the scores below on the "
+      "background\n"
+      "   A  R  N  D  C  Q  E  G  H  I  L  K  M  F  P  S  T  W  Y  V  B  J  Z  "
+      "X  *\n"
+      "A  3 -4 -4  3 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4  3 -4 -4 -4 -4  0 -4 -4 "
+      "-1 -4\n"
+      "R -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "N -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "D  3 -4 -4  3 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4  3 -4 -4 -4 -4  0 -4 -4 "
+      "-1 -4\n"
+      "C -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "Q -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "E -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "G -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "H -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "I -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "L -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "K -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "M -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "F -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "P -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "S  3 -4 -4  3 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4  3 -4 -4 -4 -4  0 -4 -4 "
+      "-1 -4\n"
+      "T -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "W -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "Y -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "V -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "B  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0 "
+      "-1 -4\n"
+      "J -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "Z -4  1  1 -4  1  1  1  1  1  1  1  1  1  1  1 -4  1  1  1  1  0  1  1 "
+      "-1 -4\n"
+      "X -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 "
+      "-1 -4\n"
+      "* -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 -4 "
+      "-4  1\n");
+}
+
+// The same case at other scales: S log2 of 3.2, 0.2667 and 1.2444.
+TEST(ReducedMatrix, ScoresScaleWithS) {
+  const PartitionRow row = parse_partition(TWO_GROUPS);
+  struct Case {
+    double scale;
+    std::int32_t gg, gh, hh;
+  };
+  // S = 1: 1.678, -1.907, 0.316; S = 4: 6.712, -7.628, 1.262; S = 100:
+  // 167.8, -190.7, 31.6.
+  for (const Case c :
+       {Case{1, 2, -2, 0}, Case{4, 7, -8, 1}, Case{100, 168, -191, 32}}) {
+    const ReducedMatrix m = reduced_matrix(row, two_group_tables(), c.scale);
+    EXPECT_EQ(m.scores[column('A')][column('S')], c.gg) << c.scale;
+    EXPECT_EQ(m.scores[column('A')][column('R')], c.gh) << c.scale;
+    EXPECT_EQ(m.scores[column('V')][column('W')], c.hh) << c.scale;
+    EXPECT_EQ(m.scores[column('*')][column('A')], c.gh) << c.scale;
+    EXPECT_DOUBLE_EQ(m.lambda, std::log(2.0) / c.scale);
+  }
+}
+
+TEST(ReducedMatrix, WidensItsColumnsForLongScores) {
+  std::ostringstream out;
+  print_reduced_matrix(
+      reduced_matrix(parse_partition(TWO_GROUPS), two_group_tables(), 100),
+      {"x", "y"}, out);
+  std::string line;
+  std::istringstream lines(out.str());
+  for (int n = 0; n < 7; ++n) std::getline(lines, line);
+  // The first row, A: A R N D, each in five columns (-191 and a space).
+  EXPECT_EQ(line.substr(0, 21), "A  168 -191 -191  168");
+}
+
+// Halves go away from zero. {A} against the other letters, with f and b
+// chosen so that F / B is exactly 2 or 1/2 (every number is a power of two
+// or three eighths): S log2(F / B) is then exactly +-S.
+struct Tie {
+  std::string name;
+  friend void PrintTo(const Tie& c, std::ostream* os) { *os << c.name; }
+  double scale;
+  double f_aa, f_ar, f_rr, p_a;
+  std::int32_t aa, ar;
+};
+
+class Rounding : public ::testing::TestWithParam<Tie> {};
+
+TEST_P(Rounding, GoesAwayFromZero) {
+  const Tie& c = GetParam();
+  const PairTables tables =
+      tables_of({{'A', 'A', c.f_aa}, {'A', 'R', c.f_ar}, {'R', 'R', c.f_rr}},
+                {{'A', c.p_a}, {'R', 1 - c.p_a}});
+  const ReducedMatrix m =
+      reduced_matrix(parse_partition("A RNDCQEGHILKMFPSTWYV"), tables, c.scale);
+  EXPECT_EQ(m.scores[column('A')][column('A')], c.aa);
+  EXPECT_EQ(m.scores[column('A')][column('R')], c.ar);
+}
+
+// p_A = 1/4: F_AA / B_AA = (1/8) / (1/16) = 2, and A against the rest
+// (1/8) / (3/16) = 2/3, log2 -0.585. p_A = 1/2: F_AA / B_AA = (3/8) / (1/4)
+// = 3/2, log2 0.585, and A against the rest (1/8) / (1/4) = 1/2.
+INSTANTIATE_TEST_SUITE_P(
+    Ties, Rounding,
+    ::testing::ValuesIn(std::vector<Tie>{
+        {"plus_half", 0.5, 0.125, 0.125, 0.625, 0.25, 1, 0},
+        {"plus_one_and_a_half", 1.5, 0.125, 0.125, 0.625, 0.25, 2, -1},
+        {"plus_two_and_a_half", 2.5, 0.125, 0.125, 0.625, 0.25, 3, -1},
+        {"minus_half", 0.5, 0.375, 0.125, 0.375, 0.5, 0, -1},
+        {"minus_two_and_a_half", 2.5, 0.375, 0.125, 0.375, 0.5, 1, -3},
+    }),
+    [](const auto& test_case) { return test_case.param.name; });
+
+// Where F is 0 the score is the smallest of the matrix, which counts X's
+// -1: here every other score is 2 (F = 0.5, B = 0.25 on both diagonals),
+// so A against the rest, and *, score -1. The expected score in bits takes
+// B log2 0 for that pair: -inf.
+TEST(ReducedMatrix, PairsNeverSeenScoreTheSmallest) {
+  const PairTables tables =
+      tables_of({{'A', 'A', 0.5}, {'R', 'R', 0.5}}, {{'A', 0.5}, {'R', 0.5}});
+  const ReducedMatrix m =
+      reduced_matrix(parse_partition("A RNDCQEGHILKMFPSTWYV"), tables);
+  EXPECT_EQ(m.scores[column('A')][column('A')], 2);
+  EXPECT_EQ(m.scores[column('R')][column('V')], 2);
+  EXPECT_EQ(m.scores[column('A')][column('R')], -1);
+  EXPECT_EQ(m.scores[column('*')][column('A')], -1);
+  EXPECT_EQ(m.scores[column('*')][column('*')], 1);
+  EXPECT_EQ(m.expected_bits, -std::numeric_limits<double>::infinity());
+  // The entropy: 2 x 0.5 log2 2 = 1 bit.
+  EXPECT_DOUBLE_EQ(m.entropy_bits, 1.0);
+}
+
+// A group with no weight at all (W here) scores the smallest against all.
+TEST(ReducedMatrix, GroupWithoutWeightScoresTheSmallest) {
+  const ReducedMatrix m = reduced_matrix(
+      parse_partition("AS W RNDCQEGHILKMFPTYV"), two_group_tables());
+  for (const char other : std::string_view("ARWYB*")) {
+    EXPECT_EQ(m.scores[column('W')][column(other)], -4) << other;
+  }
+  EXPECT_EQ(m.scores[column('W')][column('X')], -1);
+}
+
+TEST(ReducedMatrix, RefusesBadScalesAndInfiniteScores) {
+  const PartitionRow row = parse_partition(TWO_GROUPS);
+  for (const double scale : {0.0, -1.0, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_THROW(reduced_matrix(row, two_group_tables(), scale),
+                 std::invalid_argument);
+  }
+  EXPECT_THROW(reduced_matrix(row, two_group_tables(), 1e12),
+               std::out_of_range);
+  PairTables no_background = two_group_tables();
+  no_background.b.fill(0);
+  EXPECT_THROW(reduced_matrix(row, no_background), MatrixError);
+}
+
+// Twenty one-letter groups on the built-in tables at S = 2 give ncbi-data's
+// BLOSUM62, compared with the file itself, every row and column: the 20
+// letters, B, J, Z, X and *. The header's figures are those of the BLOSUM62
+// file of the BLOCKS database: Entropy = 0.6979, Expected = -0.5209 bits.
+TEST(ReducedMatrix, OneLetterGroupsGiveBlosum62) {
+  const ReducedMatrix m = reduced_matrix(
+      parse_partition("A R N D C Q E G H I L K M F P S T W Y V"), BLOSUM62);
+  EXPECT_NEAR(m.entropy_bits, 0.6979, 5e-5);
+  EXPECT_NEAR(m.expected_bits, -0.5209, 5e-5);
+  std::ifstream file(NCBI_BLOSUM62);
+  if (!file) {
+    GTEST_SKIP() << "ncbi-data is not installed: " << NCBI_BLOSUM62
+                 << " is missing";
+  }
+  std::string ncbi_body, line;
+  while (std::getline(file, line)) {
+    if (!line.starts_with('#')) ncbi_body += line + '\n';
+  }
+  std::ostringstream out;
+  print_reduced_matrix(m, {"", ""}, out);
+  std::string body;
+  std::istringstream lines(out.str());
+  while (std::getline(lines, line)) {
+    if (!line.starts_with('#')) body += line + '\n';
+  }
+  EXPECT_EQ(body, ncbi_body);
+}
+
+}  // namespace
+}  // namespace raa

@@ -1,0 +1,1 @@
+grep -v '^#' rules.txt | cut -d'|' -f3
