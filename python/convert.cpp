@@ -186,10 +186,11 @@ LetterPair to_letter_pair(py::handle pair) {
   return {to_text(pair[py::int_(0)]).bytes, to_text(pair[py::int_(1)]).bytes};
 }
 
-Number to_number(py::handle number) {
-  if (PyBool_Check(number.ptr()) || is_text(number) ||
+double to_real(py::handle number, const char* name) {
+  if (PyBool_Check(number.ptr()) ||
       !(PyFloat_Check(number.ptr()) || PyIndex_Check(number.ptr()))) {
-    throw py::type_error("the scale is a number, not " + type_name(number));
+    throw py::type_error(std::string(name) + " is a number, not " +
+                         type_name(number));
   }
   const double value = PyFloat_AsDouble(number.ptr());
   if (value == -1.0 && PyErr_Occurred()) {
@@ -197,9 +198,26 @@ Number to_number(py::handle number) {
       throw py::error_already_set();
     }
     PyErr_Clear();
-    throw py::value_error("the scale is beyond the range of a double");
+    throw py::value_error(std::string(name) +
+                          " is beyond the range of a double");
   }
-  return {value};
+  return value;
+}
+
+Paths to_paths(py::handle paths) {
+  Paths result;
+  if (is_text(paths) || py::hasattr(paths, "__fspath__")) {
+    result.files.push_back(to_path(paths).bytes);
+    return result;
+  }
+  if (!py::isinstance<py::iterable>(paths)) {
+    throw py::type_error("paths is a path or an iterable of paths, not " +
+                         type_name(paths));
+  }
+  for (const py::handle path : paths) {
+    result.files.push_back(to_path(path).bytes);
+  }
+  return result;
 }
 
 const PairTables& TablesOrNone::chosen() const {
@@ -289,12 +307,13 @@ Weights to_weights(py::handle weights) {
   return result;
 }
 
-Flag to_flag(py::handle flag) {
+bool to_flag(py::handle flag, const char* name) {
   // NumPy's bool_ is no subclass of bool, but stands for one.
   if (PyBool_Check(flag.ptr()) || type_name(flag) == "numpy.bool_") {
-    return {flag.cast<bool>()};
+    return flag.cast<bool>();
   }
-  throw py::type_error("a flag is True or False, not " + type_name(flag));
+  throw py::type_error(std::string(name) + " is True or False, not " +
+                       type_name(flag));
 }
 
 Typed<"list[int]"> row_list(const PartitionRow& row) {

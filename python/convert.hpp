@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "alignments/pair_counts.hpp"
 #include "data/amino_acids.hpp"
 #include "data/pair_tables.hpp"
 #include "partitions/partition.hpp"
@@ -44,14 +46,24 @@ struct Typed {
   py::object object;
 };
 
+// What counting pairs in alignments told, as the '#' lines of raa-tables.
+struct AlignmentCounts {
+  std::vector<std::string> files;
+  CountTotals totals;
+  double pair_weight = 0;  // the 400 ordered weights as counted
+  double pseudocount = 0;
+  std::array<double, PAIR_COUNT> weights{};  // with the pseudocount
+};
+
 // The Python Tables: the two tables a partition is scored by, and what
 // reading them told. Functions that take tables take it as a PairTables.
 struct Tables : PairTables {
-  std::optional<double> lambda;           // for a score matrix
-  std::optional<double> expected_score;   // for a score matrix
-  std::optional<std::string> background;  // as the '#' lines of raa-tables
-  Frequencies frequencies{};              // the p of b
-  double entropy = 0;                     // in nats
+  std::optional<AlignmentCounts> alignments;  // for tables of alignments
+  std::optional<double> lambda;               // for a score matrix
+  std::optional<double> expected_score;       // for a score matrix
+  std::optional<std::string> background;      // as the '#' lines of raa-tables
+  Frequencies frequencies{};                  // the p of b
+  double entropy = 0;                         // in nats
 
   static Tables of(const PairTables& tables, const Frequencies& p);
   static Tables of(const LoadedTables& loaded);
@@ -77,6 +89,11 @@ struct Path {
   std::string bytes;
 };
 
+// One path as above, or an iterable of them.
+struct Paths {
+  std::vector<std::string> files;
+};
+
 // A path as above, or None.
 struct PathOrNone {
   std::optional<std::string> bytes;
@@ -97,11 +114,6 @@ struct StrOrNone {
 struct LetterPair {
   std::string first;
   std::string second;
-};
-
-// A real number (an int or a float, not a bool), such as a scale.
-struct Number {
-  double value = 0;
 };
 
 // A str, as UTF-8 with surrogate escapes turned back into the bytes they
@@ -133,10 +145,21 @@ struct Weights {
   std::array<double, PAIR_COUNT> table{};
 };
 
-// True or False (or NumPy's bools), nothing else: a flag such as strict=.
+// True or False (or NumPy's bools), nothing else, for the argument `name`,
+// such as strict=.
+template <TypeName name>
 struct Flag {
   bool value = false;
 };
+
+// A real number (an int or a float, not a bool) for the argument `name`.
+template <TypeName name>
+struct Real {
+  double value = 0;
+};
+
+bool to_flag(py::handle flag, const char* name);
+double to_real(py::handle number, const char* name);
 
 Row to_row(py::handle labels);
 Rows to_rows(py::handle rows);
@@ -146,12 +169,11 @@ Text to_text(py::handle text);
 Partition to_partition(py::handle partition);
 StrOrNone to_str_or_none(py::handle text);
 LetterPair to_letter_pair(py::handle pair);
-Number to_number(py::handle number);
 TablesOrNone to_tables(py::handle tables);
 Subsets to_subsets(py::handle subsets);
 Threads to_threads(py::handle threads);
 Weights to_weights(py::handle weights);
-Flag to_flag(py::handle flag);
+Paths to_paths(py::handle paths);
 
 // A partition row as a list of 20 ints.
 Typed<"list[int]"> row_list(const PartitionRow& row);
@@ -233,14 +255,44 @@ RAA_ARGUMENT(Text, to_text, "str | bytes");
 RAA_ARGUMENT(Partition, to_partition, "str | bytes | Sequence[int]");
 RAA_ARGUMENT(StrOrNone, to_str_or_none, "str | None");
 RAA_ARGUMENT(LetterPair, to_letter_pair, "tuple[str, str]");
-RAA_ARGUMENT(Number, to_number, "float");
+
 RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
 RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");
 RAA_ARGUMENT(Threads, to_threads, "int");
 RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
-RAA_ARGUMENT(Flag, to_flag, "bool");
+RAA_ARGUMENT(Paths, to_paths,
+             "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "
+             "Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]]");
 
 #undef RAA_ARGUMENT
+
+// Flags and numbers, which name their argument in their messages.
+template <template <raa::python::TypeName> class Value,
+          raa::python::TypeName argument, auto convert,
+          raa::python::TypeName type_name>
+struct named_caster {
+  static constexpr auto name = const_name(type_name.text);
+  bool load(handle source, bool) {
+    value.value = convert(source, argument.text);
+    return true;
+  }
+  operator Value<argument>&() { return value; }
+  template <class>
+  using cast_op_type = Value<argument>&;
+
+ private:
+  Value<argument> value;
+};
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::Flag<argument>>
+    : named_caster<raa::python::Flag, argument, raa::python::to_flag, "bool"> {
+};
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::Real<argument>>
+    : named_caster<raa::python::Real, argument, raa::python::to_real, "float"> {
+};
 
 template <raa::python::TypeName type_name>
 struct type_caster<raa::python::Typed<type_name>> {

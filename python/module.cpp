@@ -10,6 +10,7 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <optional>
@@ -18,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "alignments/alignment_reader.hpp"
+#include "alignments/pair_counts.hpp"
 #include "condense/class_report.hpp"
 #include "condense/condense.hpp"
 #include "convert.hpp"
@@ -25,6 +28,7 @@
 #include "data/pair_tables.hpp"
 #include "data/version.hpp"
 #include "io/error.hpp"
+#include "io/file_input.hpp"
 #include "io/text.hpp"
 #include "partitions/evaluation.hpp"
 #include "partitions/format.hpp"
@@ -104,8 +108,23 @@ std::string corners(const std::array<double, PAIR_COUNT>& table) {
 
 std::string quoted(std::string_view bytes) { return py::repr(text_of(bytes)); }
 
+std::string repr_of(const AlignmentCounts& c) {
+  py::list files;
+  for (const std::string& file : c.files) files.append(text_of(file));
+  const CountTotals& n = c.totals;
+  return "AlignmentCounts(files=" + abbreviated(files) +
+         ", alignments=" + std::to_string(n.alignments) +
+         ", sequences=" + std::to_string(n.sequences) +
+         ", clusters=" + std::to_string(n.clusters) +
+         ", columns=" + std::to_string(n.columns) +
+         ", pair_weight=" + std::string(py::repr(py::float_(c.pair_weight))) +
+         ", pseudocount=" + std::string(py::repr(py::float_(c.pseudocount))) +
+         ")";
+}
+
 std::string repr_of(const Tables& t) {
   std::string text = "Tables(";
+  if (t.alignments) text += "alignments=" + repr_of(*t.alignments) + ", ";
   if (t.background) text += "background=" + quoted(*t.background) + ", ";
   const auto number = [](double value) {
     return std::string(py::repr(py::float_(value)));
@@ -285,6 +304,61 @@ PYBIND11_MODULE(raa, m) {
           "20 lines LETTER FREQUENCY, as --background takes it; for a table "
           "of pairs it replaces the product of its own letter frequencies. "
           "A ValueError names the file, the line and the fault.")
+      .def_static(
+          "from_alignments",
+          [](const Paths& paths, const Real<"identity">& identity,
+             const Flag<"clustering">& clustering,
+             const Real<"pseudocount">& pseudocount) {
+            if (paths.files.empty()) {
+              throw py::value_error("no alignment file given");
+            }
+            if (clustering.value &&
+                !(identity.value >= 0 && identity.value <= 100)) {
+              throw py::value_error(
+                  "identity is from 0 to 100, not " +
+                  std::string(py::repr(py::float_(identity.value))));
+            }
+            if (!std::isfinite(pseudocount.value) || pseudocount.value < 0) {
+              throw py::value_error(
+                  "pseudocount is finite and not negative, not " +
+                  std::string(py::repr(py::float_(pseudocount.value))));
+            }
+            py::gil_scoped_release release;
+            PairCounter counter(
+                {.enabled = clustering.value, .identity = identity.value});
+            AlignmentCounts counts;
+            for (const std::string& path : paths.files) {
+              InputFile file(path,
+                             {.dash_is_standard_input = true, .gzip = true});
+              counter.add_file(file.stream(), file.name());
+              counts.files.push_back(file.name());
+            }
+            const PairTables tables = counter.tables(pseudocount.value);
+            Tables made = Tables::of(tables, row_sums(tables.f));
+            counts.totals = counter.totals();
+            counts.pair_weight = counter.total_weight();
+            counts.pseudocount = pseudocount.value;
+            counts.weights = counter.weights_with(pseudocount.value);
+            made.alignments = std::move(counts);
+            return made;
+          },
+          py::arg("paths"), py::arg("identity") = DEFAULT_IDENTITY,
+          py::arg("clustering") = true, py::arg("pseudocount") = 0.0,
+          "Tables counted from alignments as raa-tables counts them, in the "
+          "manner of BLOSUM: Stockholm or aligned FASTA files, gzip or not, "
+          "'-' for standard input; sequences clustered by single linkage at "
+          "identity percent (none without clustering), each pair of "
+          "sequences of different clusters weighing 1 / (n_a n_b) in every "
+          "column, pseudocount added to each of the 400 ordered weights. "
+          "The tables are those the output of raa-tables reads back as; "
+          "alignments tells the figures of its '#' lines.")
+      .def_property_readonly(
+          "alignments", [](const Tables& t) -> Typed<"AlignmentCounts | None"> {
+            if (!t.alignments) return {py::none()};
+            return {py::cast(*t.alignments)};
+          },
+          "For tables counted from alignments, what the count told "
+          "(AlignmentCounts); None otherwise.")
       .def_property_readonly(
           "f", [](const Tables& t) { return table_lists(t.f); },
           "The joint frequencies, 20 lists of 20 floats in AA order.")
@@ -318,6 +392,50 @@ PYBIND11_MODULE(raa, m) {
           "BLOSUM62, the row sums of f, whose products its published b "
           "rounds).")
       .def("__repr__", [](const Tables& t) { return repr_of(t); });
+  py::class_<AlignmentCounts>(m, "AlignmentCounts",
+                              "What counting pairs in alignments told, as "
+                              "the '#' lines of raa-tables.")
+      .def_property_readonly(
+          "files", [](const AlignmentCounts& c) -> Typed<"list[str]"> {
+            py::list files;
+            for (const std::string& file : c.files) files.append(text_of(file));
+            return {files};
+          },
+          "The files read, as named in messages.")
+      .def_property_readonly(
+          "alignments",
+          [](const AlignmentCounts& c) { return c.totals.alignments; },
+          "The alignments read, over all files (a Stockholm file may hold "
+          "many).")
+      .def_property_readonly(
+          "alignments_without_pairs",
+          [](const AlignmentCounts& c) {
+            return c.totals.alignments_without_pairs;
+          },
+          "The alignments that added no weight, such as one of a single "
+          "cluster.")
+      .def_property_readonly(
+          "sequences",
+          [](const AlignmentCounts& c) { return c.totals.sequences; },
+          "The sequences read, over all alignments.")
+      .def_property_readonly(
+          "clusters",
+          [](const AlignmentCounts& c) { return c.totals.clusters; },
+          "The clusters of sequences, over all alignments.")
+      .def_property_readonly(
+          "columns", [](const AlignmentCounts& c) { return c.totals.columns; },
+          "The columns, over all alignments.")
+      .def_readonly("pair_weight", &AlignmentCounts::pair_weight,
+                    "The sum of the 400 ordered weights as counted.")
+      .def_readonly("pseudocount", &AlignmentCounts::pseudocount,
+                    "The pseudocount added to each of the 400 ordered "
+                    "weights.")
+      .def_property_readonly(
+          "weights",
+          [](const AlignmentCounts& c) { return table_lists(c.weights); },
+          "The weights, pseudocount added, 20 lists of 20 floats in AA "
+          "order, as raa-tables --counts writes them.")
+      .def("__repr__", [](const AlignmentCounts& c) { return repr_of(c); });
   static const Tables blosum62 =
       Tables::of(blosum62_tables(), blosum62_frequencies());
   m.attr("BLOSUM62") = py::cast(&blosum62, py::return_value_policy::reference);
@@ -366,7 +484,7 @@ PYBIND11_MODULE(raa, m) {
       "its notes, as raa-inspect reports them.");
   m.def(
       "parse_partition",
-      [](const Text& text, const Flag& strict) {
+      [](const Text& text, const Flag<"strict">& strict) {
         if (!strict.value) return row_list(parse_partition(text.bytes));
         const LineReport line = inspect_line(text.bytes);
         if (!line.clean()) throw py::value_error(not_clean(line));
@@ -715,7 +833,7 @@ PYBIND11_MODULE(raa, m) {
   m.def(
       "reduced_matrix",
       [](const Partition& partition, const TablesOrNone& tables,
-         const Number& scale) {
+         const Real<"scale">& scale) {
         Reduced reduced;
         try {
           reduced.matrix =

@@ -204,7 +204,7 @@ def test_strict_parse_says_what_the_line_has(text, message):
 def test_strict_parse_of_a_clean_line():
     for text in ["dayhoff6 AGPST C DENQ FWY HKR ILMV\n", "C AGPST DENQ FWY HKR ILMV"]:
         assert raa.parse_partition(text, strict=True) == raa.parse_partition(text)
-    with pytest.raises(TypeError, match="^a flag is True or False, not str$"):
+    with pytest.raises(TypeError, match="^strict is True or False, not str$"):
         raa.parse_partition("ILMV", strict="yes")
     with pytest.raises(ValueError, match="newline before its end"):
         raa.parse_partition("ILMV\nFWY", strict=True)

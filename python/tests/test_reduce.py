@@ -117,8 +117,8 @@ def test_repr_shows_the_figures():
     "call, error, message",
     [
         (lambda: raa.reduced_matrix(EXAMPLE, scale=0), ValueError, "the scale must be a positive number"),
-        (lambda: raa.reduced_matrix(EXAMPLE, scale="2"), TypeError, "the scale is a number, not str"),
-        (lambda: raa.reduced_matrix(EXAMPLE, scale=True), TypeError, "the scale is a number, not bool"),
+        (lambda: raa.reduced_matrix(EXAMPLE, scale="2"), TypeError, "scale is a number, not str"),
+        (lambda: raa.reduced_matrix(EXAMPLE, scale=True), TypeError, "scale is a number, not bool"),
         (
             lambda: raa.reduced_matrix(EXAMPLE, numpy.ones((20, 20))),
             TypeError,

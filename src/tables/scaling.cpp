@@ -101,7 +101,8 @@ std::array<double, PAIR_COUNT> unit_sum(
   // As far as 400 roundings of the sum can take it from 1.
   constexpr double SLACK = PAIR_COUNT * std::numeric_limits<double>::epsilon();
   const double last = 1.0 - rest;
-  if (rest >= 0.5 && last >= 0 && std::fabs(last - f.back()) <= SLACK) {
+  if (f.back() > 0 && rest >= 0.5 && last >= 0 &&
+      std::fabs(last - f.back()) <= SLACK) {
     f.back() = last;
   }
   return f;

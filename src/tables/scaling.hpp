@@ -28,9 +28,10 @@ std::array<double, AA_COUNT> row_sums(
 // Weights (finite, not negative, not all 0) over their sum, with the last
 // entry, that of V with V, set so that they add up to exactly 1 in the order
 // scaled_tables adds them: such a table, written out and read back, is
-// itself to the bit. When the last entry cannot absorb the rounding (it would
-// fall below 0, or move by more than the rounding of 400 additions can), the
-// weights are only divided.
+// itself to the bit. When the last entry cannot absorb the rounding (it is 0,
+// which it stays, as a pair never seen; it would fall below 0; or it would
+// move by more than the rounding of 400 additions can), the weights are only
+// divided.
 std::array<double, PAIR_COUNT> unit_sum(
     const std::array<double, PAIR_COUNT>& weights);
 

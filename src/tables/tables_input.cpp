@@ -11,6 +11,7 @@
 #include "data/blosum62.hpp"
 #include "io/error.hpp"
 #include "io/file_input.hpp"
+#include "io/replay.hpp"
 #include "io/text.hpp"
 #include "tables/log_odds.hpp"
 #include "tables/scaling.hpp"
@@ -20,38 +21,6 @@
 
 namespace raa {
 namespace {
-
-// Hands out `prefix`, the text read ahead to tell the kind of file, then the
-// rest of `source` (none when the read-ahead met the end). A failure of the
-// source during the read-ahead is thrown again once the prefix is out, so
-// that the reader sees the lines before the failure, then the failure, as
-// it would have read them itself.
-class ReplayBuf : public std::streambuf {
- public:
-  ReplayBuf(std::string prefix, std::streambuf* source,
-            std::exception_ptr failure)
-      : prefix_(std::move(prefix)), source_(source), failure_(failure) {
-    setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
-  }
-
- protected:
-  int_type underflow() override {
-    if (failure_) std::rethrow_exception(failure_);
-    if (source_ == nullptr) return traits_type::eof();
-    const std::streamsize got =
-        source_->sgetn(buffer_.data(), static_cast<std::streamsize>(BUFFER));
-    if (got <= 0) return traits_type::eof();
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
-    return traits_type::to_int_type(buffer_[0]);
-  }
-
- private:
-  static constexpr std::size_t BUFFER = 1 << 16;
-  std::string prefix_;
-  std::streambuf* source_;
-  std::exception_ptr failure_;
-  std::array<char, BUFFER> buffer_;
-};
 
 Frequencies row_sums(const PairTables& tables) {
   Frequencies p{};

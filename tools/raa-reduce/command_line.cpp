@@ -168,8 +168,7 @@ std::optional<PartitionRow> chosen_row(const Options& options,
     Inspection inspection = inspect_partitions(line);
     // An empty text is a line too: the partition of one subset.
     if (inspection.lines.empty()) {
-      chosen.emplace();
-      chosen->empty = true;
+      chosen.emplace().empty = true;
     } else {
       chosen = inspection.lines.front();
     }

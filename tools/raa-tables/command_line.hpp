@@ -8,11 +8,19 @@
 namespace raa {
 
 // What the command line of raa-tables asks for. Its inputs are one file
-// that --tables reads; the counting of pairs in alignments adds its own
-// options beside these and takes its files as inputs too.
+// that --tables reads, or alignments to count pairs in.
 struct TablesToolOptions {
   std::vector<std::string> inputs;
   std::optional<std::string> background;  // as given to --background
+  // For alignments: the identity of the clustering in percent, or none at
+  // all, the pseudocount, and whether to write the weights as counted.
+  double identity = 62;
+  bool clustering = true;
+  double pseudocount = 0;
+  bool counts = false;
+  // Whether an option of alignments is given, or several inputs, so that
+  // the inputs are alignments whatever they hold.
+  bool alignments_asked = false;
 };
 
 // Runs raa-tables with its command line and returns the exit status: 0, 2

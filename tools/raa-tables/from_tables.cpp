@@ -31,14 +31,12 @@ std::vector<std::string> table_comments(const LoadedTables& loaded,
   return lines;
 }
 
-void write_tables_of_file(const TablesToolOptions& options, std::ostream& out) {
-  const std::string& path = options.inputs.front();
+void write_tables_of_stream(const TablesToolOptions& options, std::istream& in,
+                            const std::string& name, std::ostream& out) {
   std::optional<Background> background;
   if (options.background) background = Background::named(*options.background);
-  const LoadedTables loaded = read_tables(path, background);
-  const std::vector<std::string> comments = table_comments(
-      loaded, path == "-" ? std::string(STANDARD_INPUT_NAME) : path);
-  write_pair_tables(loaded.tables, comments, out);
+  const LoadedTables loaded = read_tables(in, name, background);
+  write_pair_tables(loaded.tables, table_comments(loaded, name), out);
 }
 
 }  // namespace raa

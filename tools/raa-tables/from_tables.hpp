@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@ namespace raa {
 std::vector<std::string> table_comments(const LoadedTables& loaded,
                                         const std::string& source);
 
-// raa-tables on a file of tables or a score matrix: reads options.inputs[0]
-// with options.background and writes its tables to `out`. Throws the
-// library's errors before anything is written.
-void write_tables_of_file(const TablesToolOptions& options, std::ostream& out);
+// raa-tables on a file of tables or a score matrix, open as `in` and named
+// `name` in messages and in the source line: reads it with
+// options.background and writes its tables to `out`. Throws the library's
+// errors before anything is written.
+void write_tables_of_stream(const TablesToolOptions& options, std::istream& in,
+                            const std::string& name, std::ostream& out);
 
 }  // namespace raa

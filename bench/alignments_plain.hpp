@@ -1,0 +1,27 @@
+#pragma once
+
+// The counting of alignments/pair_counts.hpp written plainly from its
+// definition, as the yardstick of its fast path: every pair of rows
+// compared column by column for the clustering, every pair of rows of
+// different clusters visited in every column for the weights. O(N^2 L).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/amino_acids.hpp"
+
+namespace raa::plain {
+
+// The cluster of each row, numbered in the order of their first rows;
+// every row its own cluster when `clustering` is false.
+std::vector<std::uint32_t> cluster_rows(const std::vector<std::string>& rows,
+                                        bool clustering, double identity);
+
+// The 400 ordered pair weights of the rows under `clusters`.
+std::array<double, PAIR_COUNT> pair_weights(
+    const std::vector<std::string>& rows,
+    const std::vector<std::uint32_t>& clusters);
+
+}  // namespace raa::plain

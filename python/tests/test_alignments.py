@@ -1,0 +1,250 @@
+"""Tables counted from alignments: Tables.from_alignments against the hand
+derivation, against raa-tables, and against a plain count written here over
+alignments that Biopython reads."""
+
+import gzip
+import math
+import subprocess
+from pathlib import Path
+
+import pytest
+
+import raa
+from conftest import AA, SOURCE, run, tool
+
+CASES = SOURCE / "tests" / "cli" / "raa-tables"
+HAND = CASES / "alignment-stockholm" / "hand.sto"
+HMMER = Path("/usr/share/doc/hmmer/examples")
+
+
+def hmmer_file(name):
+    path = HMMER / name
+    if not path.exists():
+        pytest.skip(f"{path} is missing: install the package hmmer-examples")
+    return path
+
+
+def biopython():
+    try:
+        from Bio import AlignIO
+    except ImportError:
+        pytest.skip("Biopython is missing: install the package python3-biopython")
+    return AlignIO
+
+
+def square(unordered):
+    """20 x 20 weights from a dict of unordered letter pairs."""
+    w = [[0.0] * 20 for _ in range(20)]
+    for (x, y), value in unordered.items():
+        w[AA.index(x)][AA.index(y)] = w[AA.index(y)][AA.index(x)] = value
+    return w
+
+
+def plain_count(rows, identity=62.0, clustering=True):
+    """BLOSUM's counting written out plainly: single linkage at identity
+    percent over every pair of sequences, then every pair of sequences of
+    different clusters in every column, each weighing 1 / (n_a n_b)."""
+    rows = [row.upper() for row in rows]
+    n = len(rows)
+    cluster = list(range(n))
+    if clustering:
+        for i in range(n):
+            for j in range(i + 1, n):
+                both = sum(1 for x, y in zip(rows[i], rows[j]) if x in AA and y in AA)
+                same = sum(1 for x, y in zip(rows[i], rows[j]) if x in AA and x == y)
+                if (100 * same / both if both else 0) >= identity:
+                    old, new = cluster[j], cluster[i]
+                    cluster = [new if c == old else c for c in cluster]
+    size = {c: cluster.count(c) for c in cluster}
+    w = [[0.0] * 20 for _ in range(20)]
+    for i in range(n):
+        for j in range(i + 1, n):
+            if cluster[i] == cluster[j]:
+                continue
+            weight = 1 / (size[cluster[i]] * size[cluster[j]])
+            for x, y in zip(rows[i], rows[j]):
+                if x in AA and y in AA:
+                    w[AA.index(x)][AA.index(y)] += weight
+                    w[AA.index(y)][AA.index(x)] += weight
+    return w, len(size)
+
+
+def assert_close(got, want, relative=1e-12):
+    for i in range(20):
+        for j in range(20):
+            assert got[i][j] == pytest.approx(want[i][j], rel=relative, abs=0), (AA[i], AA[j])
+
+
+def tool_tables(*args):
+    """raa-tables' output, and the tables raa reads back from it."""
+    return run("tables", *args).stdout.decode()
+
+
+def comment(output, key):
+    for line in output.splitlines():
+        if line.startswith("# " + key + ": "):
+            return line[len(key) + 4 :]
+    raise AssertionError(key)
+
+
+def test_hand_alignment_gives_the_weights_worked_by_hand():
+    # The derivation is in tests/api/alignments/pair_counts_test.cpp.
+    hand = square({
+        ("A", "A"): 1, ("A", "W"): 0.5, ("R", "R"): 2, ("R", "V"): 2,
+        ("N", "N"): 2, ("N", "E"): 2, ("D", "D"): 1, ("D", "K"): 1.5,
+        ("C", "G"): 2, ("G", "G"): 2, ("Q", "Q"): 1, ("Q", "E"): 1.5,
+    })
+    tables = raa.Tables.from_alignments(HAND)
+    assert tables.alignments.weights == hand
+    assert tables.f == [[w / 28 for w in row] for row in hand]
+    counts = tables.alignments
+    assert (counts.alignments, counts.sequences, counts.clusters, counts.columns) == (1, 5, 3, 6)
+    assert counts.pair_weight == 28 and counts.alignments_without_pairs == 0
+    assert counts.files == [str(HAND)]
+    # Without clustering, against the plain count.
+    rows = ["ARNDCQ", "ARNDC-", "ArEXGQ", "WREDGQ", "-VNKGE"]
+    plain, clusters = plain_count(rows, clustering=False)
+    counted = raa.Tables.from_alignments([HAND], clustering=False, pseudocount=0.5)
+    assert counted.alignments.weights == [[w + 0.5 for w in row] for row in plain]
+    assert counted.alignments.clusters == clusters == 5
+
+
+def test_the_same_tables_as_raa_tables_reads_back(tmp_path):
+    for path in [HAND, hmmer_file("tutorial/Pkinase.sto"), hmmer_file("tutorial/fn3.sto")]:
+        output = tool_tables(path)
+        written = tmp_path / "counted.qij"
+        written.write_text(output)
+        read = raa.Tables.read(written)
+        counted = raa.Tables.from_alignments(path)
+        assert (counted.f, counted.b) == (read.f, read.b), path
+        nats = float(comment(output, "relative entropy").split()[0])
+        assert counted.entropy == nats
+        assert counted.alignments.pair_weight == float(comment(output, "pair weight").split()[0])
+
+
+def test_against_a_plain_count_of_what_biopython_reads():
+    align_io = biopython()
+    for name, identity in [("tutorial/Pkinase.sto", 35), ("tutorial/fn3.sto", 40),
+                           ("tutorial/globins4.sto", 62)]:
+        path = hmmer_file(name)
+        rows = [str(record.seq) for record in align_io.read(str(path), "stockholm")]
+        plain, clusters = plain_count(rows, identity)
+        counted = raa.Tables.from_alignments(path, identity=identity)
+        assert counted.alignments.clusters == clusters, name
+        assert_close(counted.alignments.weights, plain)
+    # A gzipped Pfam file of five alignments, read by Biopython through
+    # Python's gzip.
+    path = hmmer_file("testsuite/minifam.gz")
+    with gzip.open(path, "rt") as text:
+        alignments = [[str(r.seq) for r in a] for a in align_io.parse(text, "stockholm")]
+    total = [[0.0] * 20 for _ in range(20)]
+    clusters = 0
+    for rows in alignments:
+        plain, k = plain_count(rows)
+        clusters += k
+        total = [[a + b for a, b in zip(x, y)] for x, y in zip(total, plain)]
+    counted = raa.Tables.from_alignments(path)
+    assert (counted.alignments.alignments, counted.alignments.clusters) == (5, clusters)
+    assert_close(counted.alignments.weights, total)
+
+
+def test_stockholm_fasta_and_gzip_give_one_table(tmp_path):
+    """Biopython writes Pkinase.sto out as FASTA (wrapped at 60 columns) and
+    Python's gzip compresses it: raa-tables gives the same numbers for all."""
+    align_io = biopython()
+    path = hmmer_file("tutorial/Pkinase.sto")
+    fasta = tmp_path / "Pkinase.fa"
+    align_io.convert(str(path), "stockholm", str(fasta), "fasta")
+    packed = tmp_path / "Pkinase.sto.gz"
+    packed.write_bytes(gzip.compress(path.read_bytes()))
+
+    def numbers(output):
+        return [line for line in output.splitlines() if not line.startswith("# file:")]
+
+    expected = numbers(tool_tables(path))
+    assert numbers(tool_tables(fasta)) == expected
+    assert numbers(tool_tables(packed)) == expected
+    tables = [raa.Tables.from_alignments(p) for p in (path, fasta, packed)]
+    assert tables[0].f == tables[1].f == tables[2].f
+
+
+def test_counted_tables_score_partitions_as_raa_search(tmp_path):
+    """raa-tables Pkinase.sto | raa-search --tables -, and the search of
+    the module on the same tables, give the same best partitions."""
+    path = hmmer_file("tutorial/Pkinase.sto")
+    written = tmp_path / "pkinase.qij"
+    written.write_text(tool_tables(path))
+    lines = run("search", "--tables", written, "--subsets", "4-8").stdout.decode().splitlines()
+    tables = raa.Tables.from_alignments(path)
+    found = raa.best_partitions(tables, subsets=range(4, 9))
+    assert len(lines) == 1 + len(found) == 6
+    for line, best in zip(lines[1:], found):
+        subsets, score, _ = line.split("\t")
+        assert int(subsets) == best.subsets
+        assert score == f"{best.score:.6f}"
+
+
+def test_bad_inputs_raise_with_the_tools_message(tmp_path):
+    one = tmp_path / "one.fa"
+    one.write_text(">only\nACDEF\n")
+    with pytest.raises(ValueError, match=r"one.fa:3: no pair counted in 1 alignment"):
+        raa.Tables.from_alignments(one)
+    with pytest.raises(ValueError, match=r"no pair counted"):
+        raa.Tables.from_alignments(HAND, identity=20)
+    unequal = CASES / "alignment-unequal-lengths" / "unaligned.fa"
+    with pytest.raises(ValueError, match=r"sequence 'test2' has 25 columns"):
+        raa.Tables.from_alignments(unequal)
+    with pytest.raises(OSError, match=r"cannot open"):
+        raa.Tables.from_alignments(tmp_path / "missing.sto")
+    cut = tmp_path / "cut.gz"
+    cut.write_bytes(gzip.compress(HAND.read_bytes())[:40])
+    with pytest.raises(OSError, match=r"the gzip stream ends before its end"):
+        raa.Tables.from_alignments(cut)
+    with pytest.raises(ValueError, match=r"identity"):
+        raa.Tables.from_alignments(HAND, identity=101)
+    with pytest.raises(ValueError, match=r"pseudocount"):
+        raa.Tables.from_alignments(HAND, pseudocount=math.inf)
+    with pytest.raises(TypeError):
+        raa.Tables.from_alignments(HAND, identity="62")
+    with pytest.raises(ValueError, match=r"no alignment file"):
+        raa.Tables.from_alignments([])
+
+
+def test_readme_tables_are_what_doc_alignments_prints():
+    """The README's tables of Pkinase.sto and fn3.sto are the output of
+    doc/alignments.sh, run on the tools under test."""
+    hmmer_file("tutorial/Pkinase.sto")
+    build = Path(tool("tables")).resolve().parents[1]
+    script = SOURCE / "doc" / "alignments.sh"
+    printed = subprocess.run(["bash", script, build], capture_output=True, check=True)
+    readme = (SOURCE / "README.md").read_text()
+    for table in printed.stdout.decode().split("\n\n"):
+        assert table.strip() in readme
+
+
+def test_repr_shows_what_the_count_told():
+    # The figures worked by hand above: 1 alignment, 5 sequences in 3
+    # clusters, 6 columns, a pair weight of 28.
+    tables = raa.Tables.from_alignments(HAND)
+    counts = f"AlignmentCounts(files=[{str(HAND)!r}], alignments=1, sequences=5, clusters=3, columns=6, pair_weight=28.0, pseudocount=0.0)"
+    assert repr(tables.alignments) == counts
+    assert repr(tables).startswith(f"Tables(alignments={counts}, entropy={tables.entropy!r}, f=[[")
+
+
+@pytest.mark.parametrize(
+    "kwargs, error, message",
+    [
+        ({"paths": 3}, TypeError, "paths is a path or an iterable of paths, not int"),
+        ({"paths": [HAND, 3]}, TypeError, "expected str, bytes or os.PathLike object, not int"),
+        ({"identity": "62"}, TypeError, "identity is a number, not str"),
+        ({"identity": 101}, ValueError, "identity is from 0 to 100, not 101.0"),
+        ({"clustering": "no"}, TypeError, "clustering is True or False, not str"),
+        ({"pseudocount": -1}, ValueError, "pseudocount is finite and not negative, not -1.0"),
+        ({"paths": []}, ValueError, "no alignment file given"),
+    ],
+)
+def test_bad_arguments_say_what_was_expected(kwargs, error, message):
+    with pytest.raises(error) as raised:
+        raa.Tables.from_alignments(**{"paths": HAND, **kwargs})
+    assert type(raised.value) is error
+    assert str(raised.value) == message

@@ -1,0 +1,397 @@
+// The counting of pair_counts.hpp, in four stages:
+//
+// 1. encode: each row becomes bytes, 0-19 for the 20 letters (either case)
+//    and NONE for every other byte, padded with NONE to a multiple of CHUNK
+//    bytes; beside it a bit set of the columns that hold a letter.
+// 2. link_rows: single linkage by union-find. A pair of rows already in one
+//    cluster is skipped, as linking it would change nothing; any other pair
+//    is compared CHUNK bytes at a time (count_equal): `both` is the
+//    popcount of the AND of the two bit sets, `same` the equal bytes less
+//    the columns where neither row holds a letter. The rows are linked when
+//    same >= need[both], a table that holds for each `both` the least
+//    `same` with 100 same >= T both, found exactly once per alignment.
+// 3. label_clusters: the clusters numbered in the order of their first rows.
+// 4. count_pairs: cluster by cluster, the letter histogram h_a of every
+//    column. With u_a = h_a / n_a the weighted letter counts of cluster a
+//    and P_a the sum of u_b over the clusters b before a, the weight of
+//    (x, y) in a column, sum over ordered pairs of distinct clusters of
+//    u_a(x) u_b(y), is the sum over a of u_a(x) P_a(y) + P_a(x) u_a(y):
+//    A(x, y) accumulates u_a(x) P_a(y) over clusters and columns, and the
+//    weights are A + A^T. This is the product of the column's weighted
+//    letter counts less the products within each cluster, rearranged so
+//    that nothing is subtracted. It costs O(N L) for the histograms and
+//    O(k L) products for k clusters, in place of O(N^2 L) pairs of rows.
+//
+// Why it is exact. The clusters are those of comparing every pair plainly:
+// the counts are integers, the threshold is compared in exact arithmetic,
+// and skipped pairs lie within one cluster already. Which pairs get weight
+// is exact too: A(x, y) grows only by products of positive numbers, so a
+// weight is 0 exactly when no two sequences of different clusters hold the
+// pair, and A + A^T is symmetric to the bit. The weights themselves are the
+// same sum as the plain count of 1 / (n_a n_b) over pairs of sequences,
+// grouped by cluster and letter; floating point rounds the two groupings
+// differently, so they agree to a relative error, not to the bit. Every term
+// is positive and nothing is subtracted, so each path's relative error is at
+// most its number of roundings times 2^-53: for the plain count up to one a
+// pair of sequences and column, here one a cluster and column (plus one for
+// u and a prefix of k terms). This path is the more precise of the two; the
+// agreement test holds them to the sum of both bounds.
+#include "alignments/pair_counts.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <stdexcept>
+
+#include "tables/scaling.hpp"
+
+namespace raa {
+namespace {
+
+constexpr std::uint8_t NONE = 0xFF;
+constexpr std::size_t CHUNK = 32;  // bytes compared at once
+constexpr std::size_t WORD_BITS = 64;
+// Equal bytes are counted in byte lanes, emptied into a total every FLUSH
+// chunks: a lane then holds at most 31, and the eight lanes of a 64-bit word
+// at most 248, so that one multiplication adds them up within a byte.
+constexpr std::size_t FLUSH = 31;
+constexpr std::uint64_t BYTE_ONES = 0x0101010101010101;
+
+constexpr std::array<std::uint8_t, 256> CODE = [] {
+  std::array<std::uint8_t, 256> code{};
+  code.fill(NONE);
+  for (std::size_t k = 0; k < AA.size(); ++k) {
+    const auto upper = static_cast<unsigned char>(AA[k]);
+    code[upper] = static_cast<std::uint8_t>(k);
+    code[upper - 'A' + 'a'] = static_cast<std::uint8_t>(k);
+  }
+  return code;
+}();
+
+struct Encoded {
+  std::size_t rows = 0;
+  std::size_t columns = 0;
+  std::size_t stride = 0;  // bytes a row, a multiple of CHUNK
+  std::size_t words = 0;   // 64-bit words of a row's bit set
+  std::vector<std::uint8_t> codes;
+  std::vector<std::uint64_t> letters;
+
+  const std::uint8_t* row(std::size_t r) const {
+    return codes.data() + r * stride;
+  }
+  const std::uint64_t* bits(std::size_t r) const {
+    return letters.data() + r * words;
+  }
+};
+
+Encoded encode(const Alignment& alignment) {
+  Encoded e;
+  e.rows = alignment.rows.size();
+  e.columns = alignment.columns();
+  e.stride = (e.columns + CHUNK - 1) / CHUNK * CHUNK;
+  e.words = (e.stride + WORD_BITS - 1) / WORD_BITS;
+  e.codes.assign(e.rows * e.stride, NONE);
+  e.letters.assign(e.rows * e.words, 0);
+  for (std::size_t r = 0; r < e.rows; ++r) {
+    const std::string& row = alignment.rows[r];
+    if (row.size() != e.columns) {
+      throw std::invalid_argument("alignment rows of unequal length");
+    }
+    std::uint8_t* codes = e.codes.data() + r * e.stride;
+    std::uint64_t* bits = e.letters.data() + r * e.words;
+    for (std::size_t c = 0; c < e.columns; ++c) {
+      const std::uint8_t code = CODE[static_cast<unsigned char>(row[c])];
+      codes[c] = code;
+      if (code != NONE)
+        bits[c / WORD_BITS] |= std::uint64_t{1} << (c % WORD_BITS);
+    }
+  }
+  return e;
+}
+
+// need[b]: the least `same` for which 100 same >= T b, for b from 0 to
+// `columns`; columns + 1 where none is. With b = 0 the identity is 0.
+std::vector<std::size_t> thresholds(double identity, std::size_t columns) {
+  // The sign of T b - 100 s, from one rounding of the exact value.
+  const auto reaches = [identity](std::size_t same, std::size_t both) {
+    return std::fma(identity, static_cast<double>(both),
+                    -100.0 * static_cast<double>(same)) <= 0;
+  };
+  std::vector<std::size_t> need(columns + 1);
+  need[0] = identity <= 0 ? 0 : 1;
+  for (std::size_t b = 1; b <= columns; ++b) {
+    auto s = static_cast<std::size_t>(
+        std::ceil(identity * static_cast<double>(b) / 100.0));
+    while (s > 0 && reaches(s - 1, b)) --s;
+    while (s <= b && !reaches(s, b)) ++s;
+    need[b] = s;
+  }
+  return need;
+}
+
+std::uint32_t find_root(std::vector<std::uint32_t>& parent, std::uint32_t r) {
+  while (parent[r] != r) {
+    parent[r] = parent[parent[r]];
+    r = parent[r];
+  }
+  return r;
+}
+
+using Bytes = std::uint8_t __attribute__((vector_size(CHUNK)));
+using Words = std::uint64_t __attribute__((vector_size(CHUNK)));
+
+// The bytes at which a and b agree, over `chunks` chunks of CHUNK bytes.
+[[gnu::always_inline]] inline std::size_t count_equal(const std::uint8_t* a,
+                                                      const std::uint8_t* b,
+                                                      std::size_t chunks) {
+  std::size_t total = 0;
+  for (std::size_t start = 0; start < chunks; start += FLUSH) {
+    const std::size_t end = std::min(chunks, start + FLUSH);
+    Bytes lanes{};
+    for (std::size_t c = start; c < end; ++c) {
+      Bytes x, y;
+      std::memcpy(&x, a + c * CHUNK, CHUNK);
+      std::memcpy(&y, b + c * CHUNK, CHUNK);
+      // -1 in every lane that agrees
+      lanes -= reinterpret_cast<Bytes>(x == y);
+    }
+    const Words words = reinterpret_cast<Words>(lanes);
+    for (std::size_t w = 0; w < CHUNK / sizeof(std::uint64_t); ++w) {
+      total += (words[w] * BYTE_ONES) >> 56;
+    }
+  }
+  return total;
+}
+
+// Stage 2 over all pairs of rows; `parent` starts with every row its own.
+[[gnu::always_inline]] inline void link_pairs(
+    const Encoded& e, const std::vector<std::size_t>& need,
+    std::vector<std::uint32_t>& parent) {
+  const std::size_t chunks = e.stride / CHUNK;
+  for (std::uint32_t i = 0; i < e.rows; ++i) {
+    const std::uint8_t* a = e.row(i);
+    const std::uint64_t* a_bits = e.bits(i);
+    for (std::uint32_t j = i + 1; j < e.rows; ++j) {
+      const std::uint32_t ri = find_root(parent, i);
+      const std::uint32_t rj = find_root(parent, j);
+      if (ri == rj) continue;
+      const std::uint64_t* b_bits = e.bits(j);
+      std::size_t both = 0;
+      std::size_t either = 0;
+      for (std::size_t w = 0; w < e.words; ++w) {
+        both += static_cast<std::size_t>(std::popcount(a_bits[w] & b_bits[w]));
+        either +=
+            static_cast<std::size_t>(std::popcount(a_bits[w] | b_bits[w]));
+      }
+      // Columns where neither holds a letter are equal bytes too.
+      const std::size_t same =
+          count_equal(a, e.row(j), chunks) - (e.stride - either);
+      if (same >= need[both]) parent[std::max(ri, rj)] = std::min(ri, rj);
+    }
+  }
+}
+
+void link_pairs_portable(const Encoded& e, const std::vector<std::size_t>& need,
+                         std::vector<std::uint32_t>& parent) {
+  link_pairs(e, need, parent);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RAA_IDENTITY_AVX2 1
+// The same code, compiled for 32-byte lanes and a popcount instruction.
+__attribute__((target("avx2,popcnt"))) void link_pairs_avx2(
+    const Encoded& e, const std::vector<std::size_t>& need,
+    std::vector<std::uint32_t>& parent) {
+  link_pairs(e, need, parent);
+}
+
+// Asked once; a call made before it is set takes the portable path.
+const bool HAS_AVX2 =
+    (__builtin_cpu_init(),
+     __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"));
+#endif
+
+std::vector<std::uint32_t> label_clusters(std::vector<std::uint32_t>& parent) {
+  std::vector<std::uint32_t> label(parent.size());
+  std::vector<std::uint32_t> of_root(parent.size(), 0);
+  std::uint32_t next = 0;
+  for (std::uint32_t r = 0; r < parent.size(); ++r) {
+    const std::uint32_t root = find_root(parent, r);
+    // A root is its cluster's first row, so it is labelled before the rest.
+    if (root == r) of_root[r] = next++;
+    label[r] = of_root[root];
+  }
+  return label;
+}
+
+std::vector<std::uint32_t> clusters_of(const Encoded& e,
+                                       const Clustering& clustering,
+                                       detail::IdentityKernel kernel) {
+  if (clustering.enabled &&
+      !(clustering.identity >= 0 && clustering.identity <= 100)) {
+    throw std::invalid_argument("identity not within [0, 100]");
+  }
+  std::vector<std::uint32_t> parent(e.rows);
+  std::iota(parent.begin(), parent.end(), 0);
+  if (clustering.enabled) {
+    const std::vector<std::size_t> need =
+        thresholds(clustering.identity, e.columns);
+#ifdef RAA_IDENTITY_AVX2
+    if (HAS_AVX2 && kernel == detail::IdentityKernel::best) {
+      link_pairs_avx2(e, need, parent);
+    } else {
+      link_pairs_portable(e, need, parent);
+    }
+#else
+    (void)kernel;
+    link_pairs_portable(e, need, parent);
+#endif
+  }
+  return label_clusters(parent);
+}
+
+// Stage 4.
+std::array<double, PAIR_COUNT> count_pairs(
+    const Encoded& e, std::span<const std::uint32_t> clusters) {
+  if (clusters.size() != e.rows) {
+    throw std::invalid_argument("one cluster label a row expected");
+  }
+  std::vector<std::vector<std::uint32_t>> members(e.rows);
+  for (std::uint32_t r = 0; r < e.rows; ++r) {
+    if (clusters[r] >= e.rows) {
+      throw std::invalid_argument("a cluster label beyond the row count");
+    }
+    members[clusters[r]].push_back(r);
+  }
+  std::array<double, PAIR_COUNT> a{};
+  std::vector<std::uint32_t> histogram(e.columns * AA_COUNT, 0);
+  std::vector<double> prefix(e.columns * AA_COUNT, 0.0);
+  for (const std::vector<std::uint32_t>& rows : members) {
+    if (rows.empty()) continue;
+    for (const std::uint32_t r : rows) {
+      const std::uint8_t* codes = e.row(r);
+      for (std::size_t c = 0; c < e.columns; ++c) {
+        if (codes[c] != NONE) ++histogram[c * AA_COUNT + codes[c]];
+      }
+    }
+    const auto n = static_cast<double>(rows.size());
+    for (std::size_t c = 0; c < e.columns; ++c) {
+      std::uint32_t* h = histogram.data() + c * AA_COUNT;
+      double* p = prefix.data() + c * AA_COUNT;
+      std::array<double, AA_COUNT> u{};
+      for (std::size_t x = 0; x < AA_COUNT; ++x) {
+        if (h[x] == 0) continue;
+        u[x] = h[x] / n;
+        h[x] = 0;
+        for (std::size_t y = 0; y < AA_COUNT; ++y) {
+          a[pair_index(x, y)] += u[x] * p[y];
+        }
+      }
+      for (std::size_t x = 0; x < AA_COUNT; ++x) p[x] += u[x];
+    }
+  }
+  std::array<double, PAIR_COUNT> weights;
+  for (std::size_t x = 0; x < AA_COUNT; ++x) {
+    for (std::size_t y = 0; y < AA_COUNT; ++y) {
+      weights[pair_index(x, y)] = a[pair_index(x, y)] + a[pair_index(y, x)];
+    }
+  }
+  return weights;
+}
+
+double sum_of(const std::array<double, PAIR_COUNT>& weights) {
+  double sum = 0;
+  for (const double w : weights) sum += w;
+  return sum;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> detail::cluster_rows(const Alignment& alignment,
+                                                const Clustering& clustering,
+                                                IdentityKernel kernel) {
+  return clusters_of(encode(alignment), clustering, kernel);
+}
+
+std::vector<std::uint32_t> cluster_rows(const Alignment& alignment,
+                                        const Clustering& clustering) {
+  return detail::cluster_rows(alignment, clustering,
+                              detail::IdentityKernel::best);
+}
+
+std::array<double, PAIR_COUNT> pair_weights(
+    const Alignment& alignment, std::span<const std::uint32_t> clusters) {
+  return count_pairs(encode(alignment), clusters);
+}
+
+PairCounter::PairCounter(const Clustering& clustering)
+    : clustering_(clustering) {
+  if (clustering.enabled &&
+      !(clustering.identity >= 0 && clustering.identity <= 100)) {
+    throw std::invalid_argument("identity not within [0, 100]");
+  }
+}
+
+void PairCounter::add(const Alignment& alignment) {
+  const Encoded e = encode(alignment);
+  const std::vector<std::uint32_t> clusters =
+      clusters_of(e, clustering_, detail::IdentityKernel::best);
+  const std::array<double, PAIR_COUNT> weights = count_pairs(e, clusters);
+  bool counted = false;
+  for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
+    weights_[r] += weights[r];
+    counted = counted || weights[r] != 0;
+  }
+  ++totals_.alignments;
+  totals_.sequences += e.rows;
+  totals_.clusters +=
+      clusters.empty() ? 0
+                       : *std::max_element(clusters.begin(), clusters.end()) +
+                             std::size_t{1};
+  totals_.columns += e.columns;
+  if (!counted) ++totals_.alignments_without_pairs;
+}
+
+void PairCounter::add_file(std::istream& in, std::string_view name) {
+  AlignmentReader reader(in, name);
+  Alignment alignment;
+  while (reader.next(alignment)) add(alignment);
+  ++totals_.files;
+  last_name_ = name;
+  last_line_ = reader.line();
+}
+
+double PairCounter::total_weight() const { return sum_of(weights_); }
+
+std::array<double, PAIR_COUNT> PairCounter::weights_with(
+    double pseudocount) const {
+  if (!std::isfinite(pseudocount) || pseudocount < 0) {
+    throw std::invalid_argument("pseudocount negative or not finite");
+  }
+  if (total_weight() == 0) {
+    const std::size_t n = totals_.alignments;
+    std::string reason = "no pair counted in " + std::to_string(n) +
+                         (n == 1 ? " alignment" : " alignments") +
+                         ": a pair needs two sequences" +
+                         (clustering_.enabled ? " of different clusters" : "") +
+                         " with letters in the same column";
+    if (totals_.files == 0) throw Error(" ERROR : " + reason);
+    throw AlignmentError(last_name_, last_line_, reason);
+  }
+  std::array<double, PAIR_COUNT> weights = weights_;
+  for (double& w : weights) w += pseudocount;
+  return weights;
+}
+
+std::array<double, PAIR_COUNT> PairCounter::frequencies(
+    double pseudocount) const {
+  return unit_sum(weights_with(pseudocount));
+}
+
+PairTables PairCounter::tables(double pseudocount) const {
+  return scaled_tables(frequencies(pseudocount));
+}
+
+}  // namespace raa

@@ -1,0 +1,1 @@
+sed 's/^# file: hand.sto$/# file: hand.fa/' ../alignment-stockholm/stdout

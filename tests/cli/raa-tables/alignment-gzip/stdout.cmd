@@ -1,0 +1,1 @@
+sed 's/^# file: hand.sto$/# file: hand.fa.gz/' ../alignment-stockholm/stdout

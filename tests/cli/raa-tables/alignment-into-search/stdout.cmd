@@ -1,0 +1,1 @@
+"$RAA_SEARCH" --tables hand-counts.qij --subsets 1-5

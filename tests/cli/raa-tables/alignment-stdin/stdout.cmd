@@ -1,0 +1,1 @@
+sed 's/^# file: hand.sto$/# file: standard input/' ../alignment-stockholm/stdout
