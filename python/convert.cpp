@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "data/blosum62.hpp"
+#include "io/text.hpp"
 #include "partitions/reader.hpp"
 
 namespace raa::python {
@@ -267,6 +268,18 @@ Threads to_threads(py::handle threads) {
         std::string(py::str(threads)));
   }
   return {static_cast<unsigned>(*count)};
+}
+
+Goal to_goal(py::handle objective) {
+  if (!py::isinstance<py::str>(objective)) {
+    throw py::type_error("objective is 'score' or 'information', not " +
+                         type_name(objective));
+  }
+  const std::string name = to_text(objective).bytes;
+  if (name == "score") return {Objective::score};
+  if (name == "information") return {Objective::information};
+  throw py::value_error("objective is 'score' or 'information', not " +
+                        quote(name));
 }
 
 Weights to_weights(py::handle weights) {

@@ -17,6 +17,7 @@
 #include "data/pair_tables.hpp"
 #include "partitions/partition.hpp"
 #include "search/chosen.hpp"
+#include "search/search.hpp"
 #include "tables/background.hpp"
 #include "tables/tables_input.hpp"
 
@@ -134,6 +135,11 @@ struct Subsets {
   SubsetChoice choice{};
 };
 
+// What a search maximizes: "score" or "information".
+struct Goal {
+  Objective objective = Objective::score;
+};
+
 // A thread count for the search: a whole number, 0 for one per core.
 struct Threads {
   unsigned count = 0;
@@ -172,6 +178,7 @@ LetterPair to_letter_pair(py::handle pair);
 TablesOrNone to_tables(py::handle tables);
 Subsets to_subsets(py::handle subsets);
 Threads to_threads(py::handle threads);
+Goal to_goal(py::handle objective);
 Weights to_weights(py::handle weights);
 Paths to_paths(py::handle paths);
 
@@ -259,6 +266,7 @@ RAA_ARGUMENT(LetterPair, to_letter_pair, "tuple[str, str]");
 RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
 RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");
 RAA_ARGUMENT(Threads, to_threads, "int");
+RAA_ARGUMENT(Goal, to_goal, "Literal['score', 'information']");
 RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
 RAA_ARGUMENT(Paths, to_paths,
              "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "

@@ -38,6 +38,7 @@
 #include "reduce/reduced_matrix.hpp"
 #include "search/chosen.hpp"
 #include "search/greedy.hpp"
+#include "search/information_search.hpp"
 #include "search/search.hpp"
 #include "tables/background.hpp"
 #include "tables/scaling.hpp"
@@ -609,6 +610,17 @@ PYBIND11_MODULE(raa, m) {
       "subsets of f ln(f / b), f and b summed over the pairs inside the "
       "subset; with BLOSUM62 unless tables are given. Letters with a label "
       "below 0 belong to no subset and add nothing.");
+  m.def(
+      "information",
+      [](const Row& row, const TablesOrNone& tables) {
+        return information(row.labels, tables.chosen());
+      },
+      py::arg("row"), py::arg("tables") = py::none(),
+      "The information of the row, that of raa-inspect: the relative "
+      "entropy in nats of the reduced pair table, the sum over all ordered "
+      "pairs of subsets (g, h) of F ln(F / B), F and B summed over the "
+      "pairs of a letter of g and a letter of h; with BLOSUM62 unless "
+      "tables are given.");
 
   // Condensation.
   py::class_<ListedClass>(m, "PairClass",
@@ -666,7 +678,8 @@ PYBIND11_MODULE(raa, m) {
       .def_readonly("subsets", &ScoredPartition::subsets,
                     "The number of subsets.")
       .def_readonly("score", &ScoredPartition::score,
-                    "eval_partition of the row with the search's tables.")
+                    "The value of the row under the search's objective "
+                    "with its tables: eval_partition, or information.")
       .def_property_readonly(
           "row", [](const ScoredPartition& s) { return row_list(s.row); },
           "The normalized row.")
@@ -678,38 +691,49 @@ PYBIND11_MODULE(raa, m) {
   m.def(
       "best_partitions",
       [](const TablesOrNone& tables, const Subsets& subsets,
-         const Threads& threads) -> Typed<"list[ScoredPartition]"> {
+         const Threads& threads,
+         const Goal& goal) -> Typed<"list[ScoredPartition]"> {
         const PairTables& weights = tables.chosen();
         const SearchOptions options{threads.count, {}};
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
-          all = best_partitions(weights.f, weights.b, options);
+          if (goal.objective == Objective::score) {
+            all = best_partitions(weights.f, weights.b, options);
+          } else {
+            // Seconds a k: only those asked for.
+            all = best_information_partitions(weights, options,
+                                              chosen_counts(subsets.choice));
+          }
         }
         return {py::cast(chosen(all, subsets.choice))};
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("threads") = 0,
+      py::arg("objective") = "score",
       "For every number of subsets k from 1 to 20, or those of `subsets`, "
-      "the partition into k subsets with the highest score, as raa-search "
-      "finds it, in increasing k, on `threads` threads (0: one per core). "
-      "Other Python threads run meanwhile.");
+      "the partition into k subsets with the highest score, or with the "
+      "highest information for objective='information', as raa-search "
+      "--objective finds it, in increasing k, on `threads` threads (0: one "
+      "per core). Other Python threads run meanwhile. ValueError for tables "
+      "the information search cannot take.");
   m.def(
       "greedy_partitions",
-      [](const TablesOrNone& tables,
-         const Subsets& subsets) -> Typed<"list[ScoredPartition]"> {
+      [](const TablesOrNone& tables, const Subsets& subsets,
+         const Goal& goal) -> Typed<"list[ScoredPartition]"> {
         const PairTables& weights = tables.chosen();
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
-          all = greedy_partitions(weights.f, weights.b);
+          all = greedy_partitions(weights.f, weights.b, goal.objective);
         }
         return {py::cast(chosen(all, subsets.choice))};
       },
       py::arg("tables") = py::none(), py::kw_only(),
-      py::arg("subsets") = py::none(),
-      "The chain of greedy merges, from 1 to 20 subsets or those of "
-      "`subsets`, as raa-search --greedy finds it.");
+      py::arg("subsets") = py::none(), py::arg("objective") = "score",
+      "The chain of greedy merges under the score or the information, from "
+      "1 to 20 subsets or those of `subsets`, as raa-search --greedy "
+      "--objective finds it.");
 
   // Reduced alphabets.
   m.def(

@@ -106,21 +106,22 @@ def test_parse_partition_of_a_string():
 
 
 def test_inspect_table_is_that_of_raa_inspect(random_files):
-    """raa-inspect's table rebuilt from inspect_partitions and
-    eval_partition, byte for byte, with the built-in tables and with a
+    """raa-inspect's table rebuilt from inspect_partitions, eval_partition
+    and information, byte for byte, with the built-in tables and with a
     table file."""
     qij = EXAMPLES / "blosum62.qij"
     for tables_args, tables in [((), None), (("--tables", qij), raa.Tables.read(qij))]:
         for path in alphabet_files() + random_files:
             expected = run("inspect", *tables_args, path).stdout
             lines, _ = read_with_warnings(raa.inspect_partitions, path)
-            text = "line\tname\tsubsets\tscore\tpartition\tnotes\n"
+            text = "line\tname\tsubsets\tscore\tinformation\tpartition\tnotes\n"
             for line in lines:
                 score = raa.eval_partition(line.partition, tables)
+                information = raa.information(line.partition, tables)
                 text += (
                     f"{line.line}\t{visible(line.name)}\t{line.subsets}\t"
-                    f"{score:.6f}\t{raa.subsets_text(line.partition)}\t"
-                    f"{line.notes}\n"
+                    f"{score:.6f}\t{information:.6f}\t"
+                    f"{raa.subsets_text(line.partition)}\t{line.notes}\n"
                 )
             assert text.encode() == expected, path
 

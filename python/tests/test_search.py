@@ -11,9 +11,9 @@ import raa
 from conftest import EXAMPLES, plain_score, qij_text, run, visible
 
 
-def table(results):
+def table(results, column="score"):
     """raa-search's table of the results."""
-    text = "subsets\tscore\tpartition\n"
+    text = f"subsets\t{column}\tpartition\n"
     for result in results:
         text += f"{result.subsets}\t{result.score:.6f}\t{result.partition}\n"
     return text.encode()
@@ -88,16 +88,18 @@ def test_search_and_chain_with_a_table_are_raa_search_tables(tmp_path):
 def compare_text(path, best, tables=None):
     """raa-search --compare rebuilt: each line against the best partition of
     its size, a gap within rounding of 0 written as 0, and the line's notes."""
-    text = "line\tname\tsubsets\tscore\tbest\tgap\tbest-partition\tnotes\n"
+    text = "line\tname\tsubsets\tscore\tinformation\tbest\tgap\tbest-partition\tnotes\n"
     for line in raa.inspect_partitions(path):
         score = raa.eval_partition(line.partition, tables)
+        information = raa.information(line.partition, tables)
         top = best[line.subsets - 1]
         gap = top.score - score
         if -1e-12 < gap < 0:
             gap = 0.0
         text += (
             f"{line.line}\t{visible(line.name)}\t{line.subsets}\t{score:.6f}\t"
-            f"{top.score:.6f}\t{gap:.6f}\t{top.partition}\t{line.notes}\n"
+            f"{information:.6f}\t{top.score:.6f}\t{gap:.6f}\t{top.partition}\t"
+            f"{line.notes}\n"
         )
     return text.encode()
 
@@ -165,23 +167,76 @@ def test_search_lets_other_threads_run(best):
     assert count > 1000
 
 
+@pytest.fixture(scope="module")
+def best_information():
+    return raa.best_partitions(objective="information")
+
+
+def test_best_information_is_raa_search_objective_information(best_information):
+    assert table(best_information, "information") == run(
+        "search", "--objective", "information"
+    ).stdout
+    for result in best_information:
+        assert result.score == raa.information(result.row)
+    # hp2 is the best of two subsets by either objective; its information,
+    # worked out by hand from the tables: the two inner cells
+    # 0.1464388 + 0.1712672, the two across -0.0842851 each.
+    assert best_information[1].partition == "ARNDQEGHKPST CILMFWYV"
+    assert best_information[1].score == pytest.approx(0.1491358, abs=1e-7)
+    chosen = raa.best_partitions(subsets=[12, 2], threads=2, objective="information")
+    assert [(r.row, r.score) for r in chosen] == [
+        (r.row, r.score) for r in (best_information[1], best_information[11])
+    ]
+
+
+def test_greedy_under_information_reaches_the_twelve_groups():
+    chain = raa.greedy_partitions(objective="information")
+    assert table(chain, "information") == run(
+        "search", "--greedy", "--objective", "information"
+    ).stdout
+    assert chain[11].partition == "AST RK ND C QE G H IV LM FY P W"
+    for result in chain:
+        assert result.score == raa.information(result.row)
+
+
+def test_information_with_a_table_is_raa_search_tables(tmp_path):
+    """Counts in which C weighs nothing, through a table file for raa-search
+    --tables --objective information and as numbers for Tables: C goes
+    where the tie rule puts it, alike in both."""
+    counts = [[(5 * max(i, j) + 3 * min(i, j) + i * j) % 17 for j in range(20)] for i in range(20)]
+    counts[4] = [0] * 20
+    for row in counts:
+        row[4] = 0
+    path = tmp_path / "counts.qij"
+    path.write_text(qij_text(counts))
+    tables = raa.Tables(counts)
+    chosen = raa.best_partitions(tables, subsets=[2, 3, 18, 19, 20], objective="information")
+    assert table(chosen, "information") == run(
+        "search", "--tables", path, "--objective", "information", "--subsets", "2,3,18-20"
+    ).stdout
+    for result in chosen:
+        assert result.score == raa.information(result.row, tables)
+
+
 @pytest.mark.parametrize(
-    "kwargs, error",
+    "kwargs, error, message",
     [
-        ({"threads": -1}, ValueError),
-        ({"threads": 2**40}, ValueError),
-        ({"threads": 1.5}, TypeError),
-        ({"threads": "2"}, TypeError),
-        ({"subsets": 0}, ValueError),
-        ({"subsets": 21}, ValueError),
-        ({"subsets": [2, 21]}, ValueError),
-        ({"subsets": "2-8"}, TypeError),
-        ({"subsets": 2.0}, TypeError),
-        ({"subsets": [2.0]}, TypeError),
-        ({"tables": "BLOSUM62"}, TypeError),
+        ({"objective": "entropy"}, ValueError, "objective is 'score' or 'information', not 'entropy'"),
+        ({"objective": 1}, TypeError, "objective is 'score' or 'information', not int"),
+        ({"threads": -1}, ValueError, "threads is a whole number, 0 for one per core, not -1"),
+        ({"threads": 2**40}, ValueError, f"threads is a whole number, 0 for one per core, not {2**40}"),
+        ({"threads": 1.5}, TypeError, "threads is an integer, not float"),
+        ({"threads": "2"}, TypeError, "threads is an integer, not str"),
+        ({"subsets": 0}, ValueError, "a number of subsets is from 1 to 20, not 0"),
+        ({"subsets": 21}, ValueError, "a number of subsets is from 1 to 20, not 21"),
+        ({"subsets": [2, 21]}, ValueError, "a number of subsets is from 1 to 20, not 21"),
+        ({"subsets": "2-8"}, TypeError, "subsets is an int or an iterable of ints from 1 to 20, not str"),
+        ({"subsets": 2.0}, TypeError, "subsets is an int or an iterable of ints from 1 to 20, not float"),
+        ({"subsets": [2.0]}, TypeError, "a number of subsets is an integer, not float"),
+        ({"tables": "BLOSUM62"}, TypeError, "tables is a raa.Tables or None, not str"),
     ],
 )
-def test_bad_arguments(kwargs, error):
+def test_bad_arguments(kwargs, error, message):
     search = lambda: raa.best_partitions(**kwargs)
     greedy = lambda: raa.greedy_partitions(**{k: v for k, v in kwargs.items() if k != "threads"})
     calls = [search, greedy] if "threads" not in kwargs else [search]
@@ -189,3 +244,4 @@ def test_bad_arguments(kwargs, error):
         with pytest.raises(error) as raised:
             call()
         assert type(raised.value) is error
+        assert str(raised.value) == message

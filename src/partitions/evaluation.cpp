@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include <immintrin.h>
 #endif
 
+#include "data/cpu.hpp"
 #include "io/error.hpp"
 
 namespace raa {
@@ -54,8 +57,7 @@ bool detail::equals_portable(const PartitionRow& p, const PartitionRow& q) {
 
 namespace {
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define RAA_EQUALS_AVX2 1
+#ifdef RAA_X86_AVX2
 
 // Flags the letters i whose sameness with letter i + D (cyclically) differs
 // between the rows. x holds a row's 20 labels as bytes, one lane half with
@@ -117,16 +119,13 @@ __attribute__((target("avx2"))) int equals_avx2(const PartitionRow& p,
   return (static_cast<std::uint32_t>(_mm256_movemask_epi8(differ)) & 0xFFFFF) ==
          0;
 }
-
-// Asked once; a call made before it is set takes the portable path.
-const bool HAS_AVX2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 }  // namespace
 
 bool equals(const PartitionRow& p, const PartitionRow& q) {
-#ifdef RAA_EQUALS_AVX2
-  if (HAS_AVX2) {
+#ifdef RAA_X86_AVX2
+  if (detail::has_avx2()) {
     const int same = equals_avx2(p, q);
     if (same >= 0) return same == 1;
   }
@@ -219,16 +218,12 @@ std::uint32_t letters_of(const PartitionRow& row, std::int32_t label) {
 #endif
 }
 
-}  // namespace
-
-double eval_partition(const PartitionRow& row,
-                      const std::array<double, PAIR_COUNT>& f_table,
-                      const std::array<double, PAIR_COUNT>& b_table) {
-  // The letters of each label that occurs, as bits in AA order, the labels
-  // in increasing order. A label no letter carries adds nothing, so the sum
-  // is the same, to the bit, as walking every label from 0 to the largest,
-  // and the cost does not depend on label size.
-  std::array<std::uint32_t, AA_COUNT> subsets{};
+// The letters of each label that occurs, as bits in AA order, the labels in
+// increasing order; letters with labels below 0 are left out. Returns the
+// number of labels.
+std::size_t subsets_of(const PartitionRow& row,
+                       std::array<std::uint32_t, AA_COUNT>& subsets) {
+  subsets.fill(0);
   std::size_t count = 0;
   std::uint32_t any = 0;
   for (const std::int32_t label : row) any |= static_cast<std::uint32_t>(label);
@@ -251,6 +246,19 @@ double eval_partition(const PartitionRow& row,
     }
     count = static_cast<std::size_t>(end - labels.begin());
   }
+  return count;
+}
+
+}  // namespace
+
+double eval_partition(const PartitionRow& row,
+                      const std::array<double, PAIR_COUNT>& f_table,
+                      const std::array<double, PAIR_COUNT>& b_table) {
+  // A label no letter carries adds nothing, so the sum is the same, to the
+  // bit, as walking every label from 0 to the largest, and the cost does not
+  // depend on label size.
+  std::array<std::uint32_t, AA_COUNT> subsets;
+  const std::size_t count = subsets_of(row, subsets);
   double sum = 0.0;
   for (std::size_t s = 0; s < count; ++s) {
     if (subsets[s] == 0) continue;
@@ -258,6 +266,55 @@ double eval_partition(const PartitionRow& row,
     if (term.adds) sum += term.value;
   }
   return sum;
+}
+
+double information(const PartitionRow& row,
+                   const std::array<double, PAIR_COUNT>& f_table,
+                   const std::array<double, PAIR_COUNT>& b_table) {
+  std::array<std::uint32_t, AA_COUNT> subsets;
+  const std::size_t count = subsets_of(row, subsets);
+  constexpr std::size_t NO_SUBSET = AA_COUNT;
+  std::array<std::size_t, AA_COUNT> subset_of;
+  subset_of.fill(NO_SUBSET);
+  for (std::size_t s = 0; s < count; ++s) {
+    for (std::uint32_t bits = subsets[s]; bits != 0; bits &= bits - 1) {
+      subset_of[static_cast<std::size_t>(std::countr_zero(bits))] = s;
+    }
+  }
+  // Cell (g, h) at pair_index(g, h); one pass in AA order adds each cell's
+  // pairs j outer, k inner.
+  std::array<double, PAIR_COUNT> f{};
+  std::array<double, PAIR_COUNT> b{};
+  for (std::size_t j = 0; j < AA_COUNT; ++j) {
+    if (subset_of[j] == NO_SUBSET) continue;
+    for (std::size_t k = 0; k < AA_COUNT; ++k) {
+      if (subset_of[k] == NO_SUBSET) continue;
+      const std::size_t cell = pair_index(subset_of[j], subset_of[k]);
+      f[cell] += f_table[pair_index(j, k)];
+      b[cell] += b_table[pair_index(j, k)];
+    }
+  }
+  std::array<double, PAIR_COUNT> terms;
+  std::size_t size = 0;
+  for (std::size_t g = 0; g < count; ++g) {
+    for (std::size_t h = 0; h < count; ++h) {
+      const std::size_t cell = pair_index(g, h);
+      if (f[cell] > 0 && b[cell] > 0) {
+        terms[size++] = f[cell] * std::log(f[cell] / b[cell]);
+      }
+    }
+  }
+  // A total order even on values that are not numbers, which tables that
+  // overflow can give.
+  std::sort(terms.begin(), terms.begin() + static_cast<std::ptrdiff_t>(size),
+            [](double x, double y) { return std::strong_order(x, y) < 0; });
+  double sum = 0.0;
+  for (std::size_t t = 0; t < size; ++t) sum += terms[t];
+  return sum;
+}
+
+double information(const PartitionRow& row, const PairTables& tables) {
+  return information(row, tables.f, tables.b);
 }
 
 }  // namespace raa

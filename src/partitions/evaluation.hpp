@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "data/amino_acids.hpp"
+#include "data/pair_tables.hpp"
 #include "partitions/partition.hpp"
 
 namespace raa {
@@ -34,5 +35,21 @@ void display_subset_matching_matrix(const PartitionRow& row,
 double eval_partition(const PartitionRow& row,
                       const std::array<double, PAIR_COUNT>& f_table,
                       const std::array<double, PAIR_COUNT>& b_table);
+
+// The relative entropy of the reduced pair table, in nats: the sum over all
+// ordered pairs of subsets (g, h) of F ln(F / B), with F and B the sums of
+// f_table and b_table over the pairs of a letter of g and a letter of h
+// (letters of g outer, of h inner, both in AA order, from 0.0). Terms whose
+// F or B is not above 0 add nothing; letters with a label below 0 are in no
+// subset. eval_partition is its part with g = h, summed alike.
+//
+// The terms are added from the smallest to the largest, from 0.0: the value
+// depends on the sums of the cells alone, not on how the subsets are
+// labelled or ordered, so that partitions that differ only in where letters
+// of no weight go (rows and columns of 0 in both tables) have the same bits.
+double information(const PartitionRow& row,
+                   const std::array<double, PAIR_COUNT>& f_table,
+                   const std::array<double, PAIR_COUNT>& b_table);
+double information(const PartitionRow& row, const PairTables& tables);
 
 }  // namespace raa

@@ -212,11 +212,12 @@ std::string notes(const LineReport& line) {
 
 void print_table(const Inspection& inspection, const PairTables& tables,
                  std::ostream& out) {
-  out << "line\tname\tsubsets\tscore\tpartition\tnotes\n";
+  out << "line\tname\tsubsets\tscore\tinformation\tpartition\tnotes\n";
   for (const LineReport& line : inspection.lines) {
     out << line.line << '\t' << visible(line.name) << '\t'
         << subset_count(line.partition) << '\t'
         << score_text(eval_partition(line.partition, tables.f, tables.b))
+        << '\t' << score_text(information(line.partition, tables.f, tables.b))
         << '\t' << subsets_text(line.partition) << '\t' << notes(line) << '\n';
   }
 }

@@ -63,7 +63,7 @@ LineReport inspect_line(std::string_view text);
 std::string notes(const LineReport& line);
 
 // The tab-separated table: a header line, then one row per line report,
-// scored by eval_partition with `tables`.
+// scored by eval_partition and information with `tables`.
 void print_table(const Inspection& inspection, const PairTables& tables,
                  std::ostream& out = std::cout);
 

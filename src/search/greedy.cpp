@@ -9,13 +9,16 @@ namespace raa {
 
 std::vector<ScoredPartition> greedy_partitions(
     const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table) {
+    const std::array<double, PAIR_COUNT>& b_table, Objective objective) {
+  const auto value = [&](const PartitionRow& row) {
+    return objective == Objective::score ? eval_partition(row, f_table, b_table)
+                                         : information(row, f_table, b_table);
+  };
   PartitionRow row;
   for (std::size_t k = 0; k < AA_COUNT; ++k) {
     row[k] = static_cast<std::int32_t>(k);
   }
-  std::vector<ScoredPartition> chain{
-      {AA_COUNT, row, eval_partition(row, f_table, b_table)}};
+  std::vector<ScoredPartition> chain{{AA_COUNT, row, value(row)}};
   for (std::size_t subsets = AA_COUNT; subsets > 1; --subsets) {
     const auto count = static_cast<std::int32_t>(subsets);
     PartitionRow chosen{};
@@ -30,7 +33,7 @@ std::vector<ScoredPartition> greedy_partitions(
           if (label == j) label = i;
           if (label > j) --label;
         }
-        const double score = eval_partition(merged, f_table, b_table);
+        const double score = value(merged);
         if (!any || score > chosen_score) {
           chosen = merged;
           chosen_score = score;

@@ -8,11 +8,17 @@
 
 #include "data/amino_acids.hpp"
 #include "partitions/partition.hpp"
+#include "search/subset_program.hpp"
 
 namespace raa {
 
+// What a search maximizes: the score (eval_partition, the subsets' own
+// pairs) or the information (information, every pair of subsets).
+enum class Objective { score, information };
+
 // A partition of the 20 letters, normalized, with its number of subsets and
-// its score: eval_partition(row, f_table, b_table), as raa-inspect prints it.
+// its value under the search's objective: eval_partition(row, f_table,
+// b_table), as raa-inspect prints it, or information(row, f_table, b_table).
 struct ScoredPartition {
   std::size_t subsets = 0;
   PartitionRow row{};
@@ -55,8 +61,16 @@ std::vector<ScoredPartition> best_partitions(
 
 namespace detail {
 
-// Which inner loop the search runs.
-enum class Kernel { automatic, portable };
+// The threads a search runs on: `asked`, or one per core for 0.
+unsigned thread_count(unsigned asked);
+
+// What one subset adds to the score, f ln(f / b) when both sums are
+// positive, for every set of the first `letters` letters of the tables, in
+// the sets of subset_program.hpp (the first letter the top bit).
+std::vector<double> subset_terms(std::size_t letters,
+                                 const std::array<double, PAIR_COUNT>& f_table,
+                                 const std::array<double, PAIR_COUNT>& b_table,
+                                 unsigned threads);
 
 // The search on the first `letters` letters of AA only (1 to 20), for tests
 // that check it against enumeration on small letter sets, and the way into

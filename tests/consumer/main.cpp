@@ -14,6 +14,7 @@
 #include "partitions/line_report.hpp"
 #include "partitions/reader.hpp"
 #include "search/greedy.hpp"
+#include "search/information_search.hpp"
 #include "tables/table_reader.hpp"
 
 int main() {
@@ -48,5 +49,9 @@ int main() {
   const auto chain = raa::greedy_partitions(raa::BLOSUM_FIJ, raa::BLOSUM_BIJ);
   std::cout << raa::subsets_text(chain[1].row) << '\t' << chain[1].score
             << '\n';
+
+  // The best two subsets by the information: hp2, 0.1491358 by hand.
+  const auto two = raa::best_information_partitions(raa::BLOSUM62, {}, {2});
+  std::cout << raa::subsets_text(two[0].row) << '\t' << two[0].score << '\n';
   return std::cout.good() ? 0 : 1;
 }

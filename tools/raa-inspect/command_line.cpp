@@ -34,7 +34,7 @@ void print_usage(std::string_view program, std::ostream& out) {
 void print_help(std::string_view program, std::ostream& out) {
   print_usage(program, out);
   out << "Prints one tab-separated row per partition of Alphabet.file:\n"
-         "line, name, subsets, score, partition and notes.\n"
+         "line, name, subsets, score, information, partition and notes.\n"
          "  --strict        exit with status 1 when any line has a note\n"
          "  --tables FILE   score with the pair frequencies or counts of\n"
          "                  FILE, a lower triangle or a square, or with a\n"

@@ -1,6 +1,7 @@
 #include "command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
@@ -20,6 +21,7 @@
 #include "partitions/reader.hpp"
 #include "search/chosen.hpp"
 #include "search/greedy.hpp"
+#include "search/information_search.hpp"
 #include "search/search.hpp"
 
 namespace raa {
@@ -27,11 +29,11 @@ namespace {
 
 void print_usage(std::string_view program, std::ostream& out) {
   out << " * usage " << program
-      << " [--subsets LIST] [--greedy] [--alphabet] [--tables FILE]"
-         " [--background B] [--threads N]\n"
+      << " [--subsets LIST] [--greedy] [--alphabet] [--objective O]"
+         " [--tables FILE] [--background B] [--threads N]\n"
       << " * usage " << program
-      << " --compare Alphabet.file [--tables FILE] [--background B]"
-         " [--threads N]\n"
+      << " --compare Alphabet.file [--objective O] [--tables FILE]"
+         " [--background B] [--threads N]\n"
       << " * usage " << program << " --help | --version\n";
 }
 
@@ -44,9 +46,12 @@ void print_help(std::string_view program, std::ostream& out) {
          "  --greedy        the chain of greedy merges instead of the best\n"
          "  --alphabet      an alphabet file instead of the table, one line\n"
          "                  per partition, named bestK (greedyK)\n"
+         "  --objective O   what is maximized: score (the pairs inside the\n"
+         "                  subsets, the default) or information (the\n"
+         "                  relative entropy of the whole reduced table)\n"
          "  --compare FILE  each partition of an alphabet file against the\n"
-         "                  best one of its size: score, best score, gap,\n"
-         "                  best partition and the notes of raa-inspect\n"
+         "                  best one of its size: score, information, best,\n"
+         "                  gap, best partition and the notes of raa-inspect\n"
          "  --tables FILE   score with the pair frequencies or counts of "
          "FILE,\n"
          "                  a lower triangle or a square, or with a score\n"
@@ -64,6 +69,7 @@ void print_help(std::string_view program, std::ostream& out) {
 
 struct Options {
   SubsetChoice subsets{};
+  Objective objective = Objective::score;
   bool greedy = false;
   bool alphabet = false;
   std::optional<unsigned> threads;
@@ -80,6 +86,11 @@ Start parse(int argc, const char* const* argv, Options& options) {
       "--subsets", subsets, "a list of numbers of subsets",
       "numbers from 1 to 20, as in 4, 2,4,8 or 2-8",
       [](const std::string& text) { return subsets_list(text).has_value(); });
+  std::optional<std::string> objective;
+  line.checked("--objective", objective, "score or information",
+               "score or information", [](const std::string& text) {
+                 return text == "score" || text == "information";
+               });
   line.whole_number("--threads", options.threads, "a number of threads", 1,
                     4096);
   add_tables_option(line, options.tables);
@@ -99,12 +110,24 @@ Start parse(int argc, const char* const* argv, Options& options) {
   } else {
     options.subsets.fill(true);
   }
+  if (objective == "information") options.objective = Objective::information;
   return Start::run;
+}
+
+// The value of a partition under the objective.
+double value_of(Objective objective, const PartitionRow& row,
+                const PairTables& tables) {
+  return objective == Objective::score ? eval_partition(row, tables.f, tables.b)
+                                       : information(row, tables.f, tables.b);
 }
 
 void print_results(const std::vector<ScoredPartition>& results,
                    const Options& options, std::ostream& out) {
-  if (!options.alphabet) out << "subsets\tscore\tpartition\n";
+  if (!options.alphabet) {
+    out << "subsets\t"
+        << (options.objective == Objective::score ? "score" : "information")
+        << "\tpartition\n";
+  }
   for (const ScoredPartition& result : chosen(results, options.subsets)) {
     if (options.alphabet) {
       out << (options.greedy ? "greedy" : "best") << result.subsets << ' '
@@ -116,24 +139,44 @@ void print_results(const std::vector<ScoredPartition>& results,
   }
 }
 
-// Each line of the file beside the best partition of its size.
+// Each line of the file beside the best partition of its size under the
+// objective: its score and information, the best value and the gap.
 void print_comparison(const Inspection& inspection,
                       const std::vector<ScoredPartition>& best,
-                      const PairTables& tables, std::ostream& out) {
-  out << "line\tname\tsubsets\tscore\tbest\tgap\tbest-partition\tnotes\n";
+                      const PairTables& tables, Objective objective,
+                      std::ostream& out) {
+  out << "line\tname\tsubsets\tscore\tinformation\tbest\tgap\tbest-"
+         "partition\tnotes\n";
   for (const LineReport& line : inspection.lines) {
     const auto subsets = static_cast<std::size_t>(subset_count(line.partition));
-    const ScoredPartition& optimum = best[subsets - 1];
+    const auto optimum = std::find_if(
+        best.begin(), best.end(),
+        [&](const ScoredPartition& p) { return p.subsets == subsets; });
     const double score = eval_partition(line.partition, tables.f, tables.b);
+    const double info = information(line.partition, tables.f, tables.b);
     // The best is best to within the rounding of sums taken in another
     // order: a line that ties with it has no gap, not a negative one.
-    double gap = optimum.score - score;
+    double gap = optimum->score - value_of(objective, line.partition, tables);
     if (gap < 0 && gap > -1e-12) gap = 0;
     out << line.line << '\t' << visible(line.name) << '\t' << subsets << '\t'
-        << score_text(score) << '\t' << score_text(optimum.score) << '\t'
-        << score_text(gap) << '\t' << subsets_text(optimum.row) << '\t'
-        << notes(line) << '\n';
+        << score_text(score) << '\t' << score_text(info) << '\t'
+        << score_text(optimum->score) << '\t' << score_text(gap) << '\t'
+        << subsets_text(optimum->row) << '\t' << notes(line) << '\n';
   }
+}
+
+// The numbers of subsets to search: those asked for, or those of the lines
+// to compare.
+std::vector<std::size_t> searched_subsets(
+    const Options& options, const std::optional<Inspection>& inspection) {
+  SubsetChoice wanted = options.subsets;
+  if (inspection) {
+    wanted.fill(false);
+    for (const LineReport& line : inspection->lines) {
+      wanted[static_cast<std::size_t>(subset_count(line.partition))] = true;
+    }
+  }
+  return chosen_counts(wanted);
 }
 
 }  // namespace
@@ -154,7 +197,7 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
 
         std::vector<ScoredPartition> results;
         if (options.greedy) {
-          results = greedy_partitions(tables.f, tables.b);
+          results = greedy_partitions(tables.f, tables.b, options.objective);
         } else {
           std::optional<ProgressLine> progress;
           SearchOptions search{options.threads.value_or(0), {}};
@@ -162,10 +205,20 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
             progress.emplace(err, "raa-search");
             search.progress = std::ref(*progress);
           }
-          results = best_partitions(tables.f, tables.b, search);
+          if (options.objective == Objective::score) {
+            results = best_partitions(tables.f, tables.b, search);
+          } else {
+            // The information search takes seconds a k: only the k needed.
+            const std::vector<std::size_t> subsets =
+                searched_subsets(options, inspection);
+            if (!subsets.empty()) {
+              results = best_information_partitions(tables, search, subsets);
+            }
+          }
         }
         if (inspection) {
-          print_comparison(*inspection, results, tables, out);
+          print_comparison(*inspection, results, tables, options.objective,
+                           out);
         } else {
           print_results(results, options, out);
         }

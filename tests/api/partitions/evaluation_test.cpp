@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -208,6 +209,79 @@ TEST(PartitionProperties, ScoreKeepsUnderOrderPreservingRenaming) {
       ASSERT_EQ(eval(renamed), eval(row));
     }
   }
+}
+
+double info(const PartitionRow& row) {
+  return information(row, BLOSUM_FIJ, BLOSUM_BIJ);
+}
+
+TEST(Information, OneSubsetAndSingletons) {
+  // One subset is one cell, the one subset of the score.
+  EXPECT_EQ(info(row_of({})), eval(row_of({})));
+  // Twenty singletons: the relative entropy of BLOSUM62, 0.6979 bits as
+  // published, 0.4837568 nats.
+  EXPECT_NEAR(info(singletons()), 0.6979 * std::log(2.0), 5e-5);
+  EXPECT_NEAR(info(singletons()), 0.4837568, 1e-7);
+}
+
+TEST(Information, Hp2ByHand) {
+  // hp2, AGTSNQDEHRKP CMFILVWY: the two inner cells as in the score, and
+  // the two cells across, f = 0.1088558 and b = 0.2361120 each, adding
+  // 0.1088558 ln(0.1088558 / 0.2361120) = -0.0842851 each:
+  //   0.1464388 + 0.1712672 - 2 x 0.0842851 = 0.1491358.
+  const PartitionRow hp2 = row_of({{"CMFILVWY", 1}});
+  EXPECT_NEAR(info(hp2), 0.1491358, 1e-7);
+  EXPECT_EQ(info(hp2), information(hp2, BLOSUM62));
+}
+
+// The value depends on the cells alone: any renaming of the labels, order
+// kept or not, gives the same bits, and so does moving letters of no weight;
+// a letter with a label below 0 is in no subset.
+TEST(Information, SameBitsForTheSameCells) {
+  std::mt19937 random(20260105);
+  std::array<double, PAIR_COUNT> f{};
+  std::array<double, PAIR_COUNT> b{};
+  std::uniform_real_distribution<double> draw(0.0, 0.01);
+  // H, K and W weigh nothing.
+  const auto weighs = [](std::size_t i) {
+    return AA[i] != 'H' && AA[i] != 'K' && AA[i] != 'W';
+  };
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      if (weighs(i) && weighs(j)) {
+        f[pair_index(i, j)] = draw(random);
+        b[pair_index(i, j)] = draw(random);
+      }
+    }
+  }
+  std::uniform_int_distribution<std::int32_t> label(0, 5);
+  for (int trial = 0; trial < 200; ++trial) {
+    PartitionRow row;
+    for (auto& entry : row) entry = label(random);
+    const double value = information(row, f, b);
+    PartitionRow renamed = row;
+    for (auto& entry : renamed) entry = (5 - entry) * 1000 + 7;
+    ASSERT_EQ(information(renamed, f, b), value);
+    PartitionRow moved = row;
+    for (std::size_t i = 0; i < AA_COUNT; ++i) {
+      if (!weighs(i)) moved[i] = label(random);
+    }
+    ASSERT_EQ(information(moved, f, b), value);
+  }
+  // Without the letters of label -1, as if their rows were 0.
+  PartitionRow row = row_of({{"ILMV", 1}, {"FWY", 2}});
+  row[static_cast<std::size_t>(letter_index('C'))] = -1;
+  std::array<double, PAIR_COUNT> f_without = f;
+  std::array<double, PAIR_COUNT> b_without = b;
+  const auto c = static_cast<std::size_t>(letter_index('C'));
+  for (std::size_t j = 0; j < AA_COUNT; ++j) {
+    f_without[pair_index(c, j)] = f_without[pair_index(j, c)] = 0;
+    b_without[pair_index(c, j)] = b_without[pair_index(j, c)] = 0;
+  }
+  row[c] = 0;
+  const double without = information(row, f_without, b_without);
+  row[c] = -1;
+  EXPECT_EQ(information(row, f, b), without);
 }
 
 }  // namespace

@@ -278,16 +278,18 @@ TEST(Notes, AllKindsInTheirOrder) {
 }
 
 TEST(PrintTable, HeaderThenOneRowPerLine) {
-  // hp2 scores 0.3177060; one subset of all letters -4.9999988e-7.
+  // hp2 scores 0.3177060 and its information is 0.1491358 (both worked out
+  // in evaluation_test.cpp); one subset of all letters is -4.9999988e-7 by
+  // either.
   const Inspection inspection = inspect_text(
       "hp2 AGTSNQDEHRKP CMFILVWY\n"
       "ag ST\n");
   std::ostringstream out;
   print_table(inspection, out);
   EXPECT_EQ(out.str(),
-            "line\tname\tsubsets\tscore\tpartition\tnotes\n"
-            "1\thp2\t2\t0.317706\tARNDQEGHKPST CILMFWYV\t\n"
-            "2\tag\t1\t-0.000000\tARNDCQEGHILKMFPSTWYV\t"
+            "line\tname\tsubsets\tscore\tinformation\tpartition\tnotes\n"
+            "1\thp2\t2\t0.317706\t0.149136\tARNDQEGHKPST CILMFWYV\t\n"
+            "2\tag\t1\t-0.000000\t-0.000000\tARNDCQEGHILKMFPSTWYV\t"
             "missing=ARNDCQEGHILKMFPWYV\n");
 }
 

@@ -28,8 +28,14 @@ TEST(Chosen, KeepsTheChosenInTheirOrder) {
   EXPECT_EQ(subsets_of(kept), (std::vector<std::size_t>{1, 8, 20}));
   EXPECT_EQ(kept[1].row, all[7].row);
   EXPECT_EQ(kept[1].score, 4.0);
+  EXPECT_EQ(chosen_counts(choice), (std::vector<std::size_t>{1, 8, 20}));
   choice.fill(true);
   EXPECT_EQ(subsets_of(chosen(all, choice)), subsets_of(all));
+  EXPECT_EQ(chosen_counts(choice), subsets_of(all));
+  // Entry 0 stands for no number of subsets.
+  choice.fill(false);
+  choice[0] = true;
+  EXPECT_TRUE(chosen_counts(choice).empty());
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "data/blosum62.hpp"
+#include "data/cpu.hpp"
+#include "partition_enumeration.hpp"
 #include "partitions/evaluation.hpp"
 #include "search/greedy.hpp"
 #include "test_support.hpp"
@@ -20,56 +22,11 @@
 namespace raa {
 namespace {
 
+using test::for_each_partition;
+using test::random_tables;
 using test::row_of;
 using test::singletons;
-using Table = std::array<double, PAIR_COUNT>;
-
-struct Tables {
-  Table f{};
-  Table b{};
-};
-
-// Random tables of the first `weighted` letters, the others weighing
-// nothing. The joint table is symmetric, as frequencies are; the background
-// one is drawn on its own, so that it is no product of margins.
-Tables random_tables(std::uint32_t seed, std::size_t weighted = AA_COUNT) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> draw(0.0, 1.0);
-  Tables tables;
-  for (std::size_t i = 0; i < weighted; ++i) {
-    for (std::size_t j = 0; j <= i; ++j) {
-      // Mostly small entries off the diagonal, as in substitution data.
-      const double f = i == j ? 5 * draw(rng) : std::pow(draw(rng), 3);
-      tables.f[pair_index(i, j)] = tables.f[pair_index(j, i)] = f / 100;
-      tables.b[pair_index(i, j)] = draw(rng) / 100;
-      tables.b[pair_index(j, i)] = draw(rng) / 100;
-    }
-  }
-  return tables;
-}
-
-// Calls `visit` with every partition of the first `letters` letters into
-// exactly `subsets` subsets, as a row labelled by first appearance; the
-// letters after them join subset 0.
-void for_each_partition(std::size_t letters, std::size_t subsets,
-                        const std::function<void(const PartitionRow&)>& visit) {
-  PartitionRow row{};
-  std::function<void(std::size_t, std::size_t)> place = [&](std::size_t letter,
-                                                            std::size_t used) {
-    if (letter == letters) {
-      if (used == subsets) visit(row);
-      return;
-    }
-    // Too few letters left to open the subsets still missing.
-    if (subsets - used > letters - letter) return;
-    const std::size_t open = std::min(used + 1, subsets);
-    for (std::size_t label = 0; label < open; ++label) {
-      row[letter] = static_cast<std::int32_t>(label);
-      place(letter + 1, std::max(used, label + 1));
-    }
-  };
-  place(0, 0);
-}
+using test::Tables;
 
 struct Enumerated {
   double best = -INFINITY;
@@ -100,13 +57,45 @@ const Tables& blosum62() {
   return tables;
 }
 
-// The search on the 20 letters, once per set of tables.
-const std::vector<ScoredPartition>& searched(const std::string& name,
-                                             const Tables& tables) {
-  static std::map<std::string, std::vector<ScoredPartition>> done;
-  auto found = done.find(name);
+// The partitions of a search on the 20 letters as best_partitions gives
+// them, scored by eval_partition.
+std::vector<ScoredPartition> scored(const detail::LetterSetResult& found,
+                                    const Tables& tables) {
+  std::vector<ScoredPartition> result;
+  for (const auto& subsets : found.partitions) {
+    ScoredPartition best{subsets.size(), {}, 0.0};
+    for (std::size_t s = 0; s < subsets.size(); ++s) {
+      for (std::size_t i = 0; i < AA_COUNT; ++i) {
+        if ((subsets[s] >> i & 1) != 0) {
+          best.row[i] = static_cast<std::int32_t>(s);
+        }
+      }
+    }
+    best.score = eval_partition(best.row, tables.f, tables.b);
+    result.push_back(best);
+  }
+  return result;
+}
+
+// The search on the 20 letters, once per set of tables and kernel; the
+// portable kernel runs on every machine, its widest blocks among them.
+const std::vector<ScoredPartition>& searched(
+    const std::string& name, const Tables& tables,
+    detail::Kernel kernel = detail::Kernel::automatic) {
+  static std::map<std::pair<std::string, detail::Kernel>,
+                  std::vector<ScoredPartition>>
+      done;
+  const auto key = std::pair{name, kernel};
+  auto found = done.find(key);
   if (found == done.end()) {
-    found = done.emplace(name, best_partitions(tables.f, tables.b)).first;
+    found =
+        done.emplace(key,
+                     kernel == detail::Kernel::automatic
+                         ? best_partitions(tables.f, tables.b)
+                         : scored(detail::best_partitions_of_first(
+                                      AA_COUNT, tables.f, tables.b, {}, kernel),
+                                  tables))
+            .first;
   }
   return found->second;
 }
@@ -141,18 +130,25 @@ struct EnumerationCase {
 class AgainstEnumeration : public ::testing::TestWithParam<EnumerationCase> {};
 
 // Every partition into k subsets is scored; the search must give the best,
-// and as the best stands clear of the rest, the same partition.
+// and as the best stands clear of the rest, the same partition. Both
+// kernels: the portable one on every machine.
 TEST_P(AgainstEnumeration, BestOfAllPartitions) {
   const EnumerationCase& c = GetParam();
   const Tables tables = c.tables();
   const std::string table_name = c.name.substr(0, c.name.find('_'));
-  const ScoredPartition& found = searched(table_name, tables).at(c.subsets - 1);
   const Enumerated all = enumerate(AA_COUNT, c.subsets, tables);
   ASSERT_GT(all.best - all.runner_up, SLACK) << "the best is not clear";
-  EXPECT_EQ(found.subsets, c.subsets);
-  EXPECT_GE(found.score, all.best - SLACK);
-  EXPECT_EQ(found.row, all.row);
-  EXPECT_EQ(found.score, eval_partition(found.row, tables.f, tables.b));
+  for (const auto kernel :
+       {detail::Kernel::automatic, detail::Kernel::portable}) {
+    SCOPED_TRACE(kernel == detail::Kernel::automatic ? "automatic kernel"
+                                                     : "portable kernel");
+    const ScoredPartition& found =
+        searched(table_name, tables, kernel).at(c.subsets - 1);
+    EXPECT_EQ(found.subsets, c.subsets);
+    EXPECT_GE(found.score, all.best - SLACK);
+    EXPECT_EQ(found.row, all.row);
+    EXPECT_EQ(found.score, eval_partition(found.row, tables.f, tables.b));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,16 +255,21 @@ TEST(Threads, SameResultForAnyCount) {
 }
 
 // Both inner loops give the same values and partitions to the bit, ties
-// included, on sets large enough for the work to be cut into chunks.
+// included, on sets large enough for the work to be cut into chunks and for
+// the widest blocks of levels (parts of 16 letters and more).
 TEST(Kernels, PortableLoopAgrees) {
+  if (!detail::has_avx2()) {
+    GTEST_SKIP() << "no AVX2 on this processor: the automatic kernel is the "
+                    "portable one, and there is nothing to compare";
+  }
   Tables tied = random_tables(6, 12);
   for (const Tables& tables : {random_tables(7), tied}) {
     for (const unsigned threads : {1u, 4u}) {
       const SearchOptions options{threads, {}};
       const auto fast = detail::best_partitions_of_first(
-          16, tables.f, tables.b, options, detail::Kernel::automatic);
+          18, tables.f, tables.b, options, detail::Kernel::automatic);
       const auto portable = detail::best_partitions_of_first(
-          16, tables.f, tables.b, options, detail::Kernel::portable);
+          18, tables.f, tables.b, options, detail::Kernel::portable);
       EXPECT_EQ(fast.partitions, portable.partitions);
       ASSERT_EQ(fast.values.size(), portable.values.size());
       for (std::size_t k = 0; k < fast.values.size(); ++k) {

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The figures of the information search in the README: for the built-in
+# tables and two random ones, the whole table k = 1 to 20 on all cores
+# (wall and CPU time, nodes), each k alone, and the plain branch and bound
+# of bench/information_plain.cpp (the refinement bound alone, one thread)
+# for the k it finishes, all in the same run of raa_information_bench; then
+# the peak memory of raa-search --objective information.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+missing=()
+[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+fi
+cmake --preset release >/dev/null
+cmake --build --preset release --target raa_information_bench raa-search \
+  >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo "cores: $(nproc)"
+build/release/bin/raa_information_bench --benchmark_format=csv \
+  2>/dev/null >"$work/bench.csv"
+# Columns: name, iterations, real_time, cpu_time, time_unit, ..., the
+# counters finished and nodes last.
+awk -F, '
+  /^"BM_/ {
+    gsub(/"/, "", $1)
+    n = split($1, part, "/")
+    tables = part[2]; sub(/tables:/, "", tables)
+    k = part[3]; sub(/k:/, "", k)
+    finished = $(NF - 1); nodes = $NF
+    if (part[1] == "BM_InformationTable") {
+      table_wall[tables] = $3; table_cpu[tables] = $4; table_nodes[tables] = nodes
+    } else if (part[1] == "BM_InformationOneK") {
+      wall[tables, k] = $3; cpu[tables, k] = $4; count[tables, k] = nodes
+    } else {
+      plain[tables, k] = $4; plain_nodes[tables, k] = nodes
+      plain_done[tables, k] = finished
+    }
+  }
+  END {
+    split("BLOSUM62|random, a background of its own|random, products of the margins", names, "|")
+    for (t = 0; t <= 2; t++) {
+      printf "\n%s: whole table %.2f s wall, %.2f s CPU, %d nodes\n",
+             names[t + 1], table_wall[t] / 1000, table_cpu[t] / 1000, table_nodes[t]
+      printf "   k     wall ms      CPU ms        nodes   plain CPU ms   plain nodes   ratio\n"
+      for (k = 1; k <= 20; k++) {
+        line = sprintf("  %2d  %10.1f  %10.1f  %11d", k, wall[t, k], cpu[t, k], count[t, k])
+        if ((t, k) in plain) {
+          if (plain_done[t, k] == 1) {
+            line = line sprintf("  %13.1f  %12d  %6.1fx", plain[t, k], plain_nodes[t, k],
+                                plain[t, k] / cpu[t, k])
+          } else {
+            line = line sprintf("  %13s  %12s", "gave up", ">" plain_nodes[t, k] - 1)
+          }
+        }
+        print line
+      }
+    }
+    print "\n(each k alone includes the bound tables, about 0.1 s wall; target:"
+    print " every k under 60 s wall, goal 10 s for BLOSUM62)"
+  }' "$work/bench.csv"
+
+echo
+echo "peak memory of raa-search --objective information (/usr/bin/time -v):"
+for threads in 1 "$(nproc)"; do
+  /usr/bin/time -v build/release/bin/raa-search --objective information \
+    --threads "$threads" 2>"$work/time.txt" >/dev/null
+  awk -v t="$threads" '/Maximum resident/ {
+      printf "  %2d thread(s)  %6.1f MiB\n", t, $NF / 1024 }' "$work/time.txt"
+done

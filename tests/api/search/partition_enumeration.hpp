@@ -1,0 +1,70 @@
+#pragma once
+
+// What the search tests share: random tables, and every partition of the
+// first letters, one by one.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <random>
+
+#include "data/amino_acids.hpp"
+#include "partitions/partition.hpp"
+
+namespace raa::test {
+
+using Table = std::array<double, PAIR_COUNT>;
+
+struct Tables {
+  Table f{};
+  Table b{};
+};
+
+// Random tables of the first `weighted` letters, the others weighing
+// nothing. The joint table is symmetric, as frequencies are; the background
+// one is drawn on its own, so that it is no product of margins.
+inline Tables random_tables(std::uint32_t seed,
+                            std::size_t weighted = AA_COUNT) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> draw(0.0, 1.0);
+  Tables tables;
+  for (std::size_t i = 0; i < weighted; ++i) {
+    for (std::size_t j = 0; j <= i; ++j) {
+      // Mostly small entries off the diagonal, as in substitution data.
+      const double f = i == j ? 5 * draw(rng) : std::pow(draw(rng), 3);
+      tables.f[pair_index(i, j)] = tables.f[pair_index(j, i)] = f / 100;
+      tables.b[pair_index(i, j)] = draw(rng) / 100;
+      tables.b[pair_index(j, i)] = draw(rng) / 100;
+    }
+  }
+  return tables;
+}
+
+// Calls `visit` with every partition of the first `letters` letters into
+// exactly `subsets` subsets, as a row labelled by first appearance; the
+// letters after them join subset 0.
+inline void for_each_partition(
+    std::size_t letters, std::size_t subsets,
+    const std::function<void(const PartitionRow&)>& visit) {
+  PartitionRow row{};
+  std::function<void(std::size_t, std::size_t)> place = [&](std::size_t letter,
+                                                            std::size_t used) {
+    if (letter == letters) {
+      if (used == subsets) visit(row);
+      return;
+    }
+    // Too few letters left to open the subsets still missing.
+    if (subsets - used > letters - letter) return;
+    const std::size_t open = std::min(used + 1, subsets);
+    for (std::size_t label = 0; label < open; ++label) {
+      row[letter] = static_cast<std::int32_t>(label);
+      place(letter + 1, std::max(used, label + 1));
+    }
+  };
+  place(0, 0);
+}
+
+}  // namespace raa::test
