@@ -115,6 +115,32 @@ BENCHMARK(BM_InformationPlain)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The plain branch and bound for every k of the built-in tables, with no
+// budget: half an hour on one thread, run by bench/information.sh only when
+// PLAIN_ALL=1.
+void BM_InformationPlainTable(benchmark::State& state) {
+  const PairTables tables = tables_of(state.range(0));
+  std::uint64_t nodes = 0;
+  for (auto _ : state) {
+    nodes = 0;
+    for (std::size_t k = 1; k <= AA_COUNT; ++k) {
+      const plain::Best best =
+          plain::best_information_partition(AA_COUNT, k, tables.f, tables.b);
+      nodes += best.nodes;
+      benchmark::DoNotOptimize(best.value);
+    }
+  }
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["finished"] = 1;
+}
+BENCHMARK(BM_InformationPlainTable)
+    ->ArgName("tables")
+    ->Arg(0)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace raa
 

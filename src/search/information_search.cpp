@@ -6,9 +6,10 @@
 //      every set without the first position (the subset program).
 //   3. For every number of subsets j of the weighted letters that some k
 //      asked for needs: a first partition from the greedy merge and a local
-//      search, then the branch and bound (Walker), its first level shared
-//      among threads. It keeps every partition whose value could equal the
-//      best.
+//      search, then the branch and bound (Walker): the root's children are
+//      the first tasks of the threads, and a walker hands the children left
+//      at its shallowest level to a thread that has none. It keeps every
+//      partition whose value could equal the best.
 //   4. For every k: the partitions kept for the j that k allows, each with
 //      the letters of no weight placed by the tie rule (extend), valued by
 //      information; the best, ties by the rule.

@@ -102,8 +102,9 @@ InformationResult best_information_partitions_of_first(
 // The bound the search puts on a node, for tests: the node has the subsets
 // `fixed` (sets of letters, bit i for AA[i]) and must make `more` subsets
 // of the letters `free`. Every weighted letter among the first `letters` is
-// in exactly one of them, and the search's first letter,
-// first_weighted(...), is in a fixed subset.
+// in exactly one of them; the fixed subsets are in the order the search
+// makes them, each holding the first weighted letter (in AA order) not in
+// those before it.
 double information_bound(std::size_t letters,
                          const std::array<double, PAIR_COUNT>& f_table,
                          const std::array<double, PAIR_COUNT>& b_table,

@@ -285,8 +285,8 @@ TEST(InformationBound, NeverBelowTheBestCompletion) {
       }
       const std::size_t m =
           std::uniform_int_distribution<std::size_t>(1, subsets.size())(random);
-      const std::vector<std::uint32_t> fixed(subsets.begin(),
-                                             subsets.begin() + m);
+      const std::vector<std::uint32_t> fixed(
+          subsets.begin(), subsets.begin() + static_cast<std::ptrdiff_t>(m));
       std::uint32_t free = 0;
       for (std::size_t s = m; s < subsets.size(); ++s) free |= subsets[s];
       std::vector<std::size_t> letters_free;
