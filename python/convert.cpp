@@ -4,22 +4,26 @@
 #include <limits>
 #include <optional>
 
+#include "data/blosum62.hpp"
+#include "io/text.hpp"
+#include "partitions/reader.hpp"
+
 namespace raa::python {
 namespace {
-
-std::string type_name(py::handle object) {
-  return py::str(py::type::handle_of(object).attr("__name__"));
-}
 
 // str and bytes pass as sequences, of characters; no argument takes them so.
 bool is_text(py::handle object) {
   return py::isinstance<py::str>(object) || py::isinstance<py::bytes>(object);
 }
 
+bool is_sequence(py::handle object) {
+  return !is_text(object) && PySequence_Check(object.ptr()) != 0;
+}
+
 // A sequence of exactly `size` items, `what` being a sequence of `items`.
 py::sequence sized_sequence(py::handle object, std::size_t size,
                             const std::string& what, const std::string& items) {
-  if (is_text(object) || !PySequence_Check(object.ptr())) {
+  if (!is_sequence(object)) {
     throw py::type_error(what + " is a sequence of " + std::to_string(size) +
                          " " + items + ", not " + type_name(object));
   }
@@ -49,13 +53,29 @@ std::optional<long long> integer_of(py::handle item, const std::string& what) {
   return value;
 }
 
+// "weights[A]", "weights[A][R]": an entry of Tables(weights) with letters.
+std::string weights_entry(std::size_t i) {
+  return "weights[" + std::string(1, AA[i]) + "]";
+}
+
+std::string weights_entry(std::size_t i, std::size_t j) {
+  return weights_entry(i) + "[" + std::string(1, AA[j]) + "]";
+}
+
 }  // namespace
 
-PartitionRow to_row(py::handle labels) {
+std::string type_name(py::handle object) {
+  const py::handle type = py::type::handle_of(object);
+  const std::string name = py::str(type.attr("__qualname__"));
+  const std::string module = py::str(type.attr("__module__"));
+  return module == "builtins" ? name : module + "." + name;
+}
+
+Row to_row(py::handle labels) {
   const py::sequence sequence =
       sized_sequence(labels, AA_COUNT, "a partition row",
                      "integer labels, one per letter of " + std::string(AA));
-  PartitionRow row;
+  Row row;
   for (std::size_t k = 0; k < AA_COUNT; ++k) {
     const std::string what = "the label of " + std::string(1, AA[k]);
     const auto value = integer_of(sequence[k], what);
@@ -63,38 +83,161 @@ PartitionRow to_row(py::handle labels) {
         *value > std::numeric_limits<std::int32_t>::max()) {
       throw py::value_error(what + " is beyond the range of a 32-bit label");
     }
-    row[k] = static_cast<std::int32_t>(*value);
+    row.labels[k] = static_cast<std::int32_t>(*value);
   }
   return row;
 }
 
-py::list row_list(const PartitionRow& row) {
-  py::list list(AA_COUNT);
-  for (std::size_t k = 0; k < AA_COUNT; ++k) list[k] = py::int_(row[k]);
-  return list;
-}
-
-std::size_t to_rows(py::handle rows, PartitionTable& table) {
-  if (is_text(rows) || !PySequence_Check(rows.ptr())) {
+Rows to_rows(py::handle rows) {
+  if (!is_sequence(rows)) {
     throw py::type_error(
         "the partitions are a sequence of partition rows, not " +
         type_name(rows));
   }
   const auto sequence = py::reinterpret_borrow<py::sequence>(rows);
-  const std::size_t count = sequence.size();
-  if (count > MAX_PARTITIONS) {
+  Rows result;
+  result.count = sequence.size();
+  if (result.count > MAX_PARTITIONS) {
     throw py::value_error("at most " + std::to_string(MAX_PARTITIONS) +
                           " partitions are condensed, not " +
-                          std::to_string(count));
+                          std::to_string(result.count));
   }
-  for (std::size_t p = 0; p < count; ++p) table[p] = to_row(sequence[p]);
-  return count;
+  for (std::size_t p = 0; p < result.count; ++p) {
+    (*result.table)[p] = to_row(sequence[p]).labels;
+  }
+  return result;
 }
 
-std::array<bool, AA_COUNT + 1> to_subset_counts(py::handle subsets) {
-  std::array<bool, AA_COUNT + 1> wanted{};
+Tables Tables::of(const PairTables& tables, const Frequencies& p) {
+  Tables made;
+  static_cast<PairTables&>(made) = tables;
+  made.frequencies = p;
+  made.entropy = relative_entropy(tables);
+  return made;
+}
+
+Tables Tables::of(const LoadedTables& loaded) {
+  Tables made = of(loaded.tables, loaded.frequencies);
+  made.entropy = loaded.entropy;
+  if (!loaded.background.empty()) made.background = loaded.background;
+  if (loaded.matrix) {
+    made.lambda = loaded.matrix->lambda;
+    made.expected_score = loaded.matrix->expected_score;
+  }
+  return made;
+}
+
+Path to_path(py::handle path) {
+  PyObject* native = nullptr;
+  if (PyUnicode_FSConverter(path.ptr(), &native) == 0) {
+    throw py::error_already_set();
+  }
+  return {py::reinterpret_steal<py::bytes>(native)};
+}
+
+PathOrNone to_path_or_none(py::handle path) {
+  if (path.is_none()) return {};
+  return {to_path(path).bytes};
+}
+
+Text to_text(py::handle text) {
+  if (py::isinstance<py::bytes>(text)) {
+    return {py::reinterpret_borrow<py::bytes>(text)};
+  }
+  if (!py::isinstance<py::str>(text)) {
+    throw py::type_error("the text is a str or bytes, not " + type_name(text));
+  }
+  PyObject* bytes =
+      PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+  if (bytes == nullptr) throw py::error_already_set();
+  return {py::reinterpret_steal<py::bytes>(bytes)};
+}
+
+Partition to_partition(py::handle partition) {
+  if (is_text(partition)) return {parse_partition(to_text(partition).bytes)};
+  if (!is_sequence(partition)) {
+    throw py::type_error(
+        "a partition is a line of an alphabet file (str) or a sequence of "
+        "20 integer labels, not " +
+        type_name(partition));
+  }
+  return {to_row(partition).labels};
+}
+
+StrOrNone to_str_or_none(py::handle text) {
+  if (text.is_none()) return {};
+  if (!py::isinstance<py::str>(text)) {
+    throw py::type_error("the text is a str or None, not " + type_name(text));
+  }
+  return {to_text(text).bytes};
+}
+
+LetterPair to_letter_pair(py::handle pair) {
+  const auto is_letter = [](py::handle item) {
+    return py::isinstance<py::str>(item);
+  };
+  if (!py::isinstance<py::tuple>(pair) || py::len(pair) != 2 ||
+      !is_letter(pair[py::int_(0)]) || !is_letter(pair[py::int_(1)])) {
+    throw py::type_error(
+        "an entry is named by two letters, as in m['A', 'R'], not " +
+        (py::isinstance<py::tuple>(pair)
+             ? "a tuple of " + std::to_string(py::len(pair)) + " items"
+             : type_name(pair)));
+  }
+  return {to_text(pair[py::int_(0)]).bytes, to_text(pair[py::int_(1)]).bytes};
+}
+
+double to_real(py::handle number, const char* name) {
+  if (PyBool_Check(number.ptr()) ||
+      !(PyFloat_Check(number.ptr()) || PyIndex_Check(number.ptr()))) {
+    throw py::type_error(std::string(name) + " is a number, not " +
+                         type_name(number));
+  }
+  const double value = PyFloat_AsDouble(number.ptr());
+  if (value == -1.0 && PyErr_Occurred()) {
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) {
+      throw py::error_already_set();
+    }
+    PyErr_Clear();
+    throw py::value_error(std::string(name) +
+                          " is beyond the range of a double");
+  }
+  return value;
+}
+
+Paths to_paths(py::handle paths) {
+  Paths result;
+  if (is_text(paths) || py::hasattr(paths, "__fspath__")) {
+    result.files.push_back(to_path(paths).bytes);
+    return result;
+  }
+  if (!py::isinstance<py::iterable>(paths)) {
+    throw py::type_error("paths is a path or an iterable of paths, not " +
+                         type_name(paths));
+  }
+  for (const py::handle path : paths) {
+    result.files.push_back(to_path(path).bytes);
+  }
+  return result;
+}
+
+const PairTables& TablesOrNone::chosen() const {
+  return tables != nullptr ? *tables : blosum62_tables();
+}
+
+TablesOrNone to_tables(py::handle tables) {
+  if (tables.is_none()) return {};
+  if (!py::isinstance<Tables>(tables)) {
+    throw py::type_error("tables is a raa.Tables or None, not " +
+                         type_name(tables));
+  }
+  return {&tables.cast<const Tables&>()};
+}
+
+Subsets to_subsets(py::handle subsets) {
+  Subsets wanted;
   if (subsets.is_none()) {
-    wanted.fill(true);
+    wanted.choice.fill(true);
     return wanted;
   }
   const auto take = [&wanted](py::handle item) {
@@ -103,7 +246,7 @@ std::array<bool, AA_COUNT + 1> to_subset_counts(py::handle subsets) {
       throw py::value_error("a number of subsets is from 1 to 20, not " +
                             std::string(py::str(item)));
     }
-    wanted[static_cast<std::size_t>(*k)] = true;
+    wanted.choice[static_cast<std::size_t>(*k)] = true;
   };
   if (PyIndex_Check(subsets.ptr())) {
     take(subsets);
@@ -117,50 +260,53 @@ std::array<bool, AA_COUNT + 1> to_subset_counts(py::handle subsets) {
   return wanted;
 }
 
-Objective to_objective(py::handle objective) {
-  if (!py::isinstance<py::str>(objective)) {
-    throw py::type_error("objective is 'score' or 'information', not " +
-                         type_name(objective));
-  }
-  const auto name = objective.cast<std::string>();
-  if (name == "score") return Objective::score;
-  if (name == "information") return Objective::information;
-  throw py::value_error("objective is 'score' or 'information', not '" + name +
-                        "'");
-}
-
-unsigned to_threads(py::handle threads) {
+Threads to_threads(py::handle threads) {
   const auto count = integer_of(threads, "threads");
   if (!count || *count < 0 || *count > std::numeric_limits<unsigned>::max()) {
     throw py::value_error(
         "threads is a whole number, 0 for one per core, not " +
         std::string(py::str(threads)));
   }
-  return static_cast<unsigned>(*count);
+  return {static_cast<unsigned>(*count)};
 }
 
-std::array<double, PAIR_COUNT> to_table(py::handle weights) {
+Goal to_goal(py::handle objective) {
+  if (!py::isinstance<py::str>(objective)) {
+    throw py::type_error("objective is 'score' or 'information', not " +
+                         type_name(objective));
+  }
+  const std::string name = to_text(objective).bytes;
+  if (name == "score") return {Objective::score};
+  if (name == "information") return {Objective::information};
+  throw py::value_error("objective is 'score' or 'information', not " +
+                        quote(name));
+}
+
+Weights to_weights(py::handle weights) {
+  if (!is_sequence(weights)) {
+    throw py::type_error(
+        "weights is a 20 x 20 sequence or array of numbers, not " +
+        type_name(weights));
+  }
   const py::sequence rows =
-      sized_sequence(weights, AA_COUNT, "a table", "rows of 20 numbers");
-  std::array<double, PAIR_COUNT> table;
+      sized_sequence(weights, AA_COUNT, "weights", "rows of 20 numbers");
+  Weights result;
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    const std::string row_name = "row " + std::to_string(i + 1) + " (" +
-                                 std::string(1, AA[i]) + ") of the table";
     const py::sequence row =
-        sized_sequence(rows[i], AA_COUNT, row_name, "numbers");
+        sized_sequence(rows[i], AA_COUNT, weights_entry(i), "numbers");
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
       const py::object item = row[j];
       const auto not_a_number = [&] {
-        return py::type_error(row_name + " holds a " + type_name(item) +
-                              ", not a number");
+        return py::type_error(weights_entry(i, j) + " is a number, not " +
+                              type_name(item));
       };
       if (is_text(item)) throw not_a_number();
       const double value = PyFloat_AsDouble(item.ptr());
       if (value == -1.0 && PyErr_Occurred()) {
         if (PyErr_ExceptionMatches(PyExc_OverflowError)) {
           PyErr_Clear();
-          throw py::value_error(row_name +
-                                " holds a number beyond the range of a double");
+          throw py::value_error(weights_entry(i, j) +
+                                " is beyond the range of a double");
         }
         if (PyErr_ExceptionMatches(PyExc_TypeError)) {
           PyErr_Clear();
@@ -168,43 +314,54 @@ std::array<double, PAIR_COUNT> to_table(py::handle weights) {
         }
         throw py::error_already_set();
       }
-      table[pair_index(i, j)] = value;
+      result.table[pair_index(i, j)] = value;
     }
   }
-  return table;
+  return result;
 }
 
-py::list table_lists(const std::array<double, PAIR_COUNT>& table) {
-  py::list rows(AA_COUNT);
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    py::list row(AA_COUNT);
-    for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      row[j] = py::float_(table[pair_index(i, j)]);
-    }
-    rows[i] = row;
+bool to_flag(py::handle flag, const char* name) {
+  // NumPy's bool_ is no subclass of bool, but stands for one.
+  if (PyBool_Check(flag.ptr()) || type_name(flag) == "numpy.bool_") {
+    return flag.cast<bool>();
   }
-  return rows;
+  throw py::type_error(std::string(name) + " is True or False, not " +
+                       type_name(flag));
 }
 
-std::string to_path(py::handle path) {
-  PyObject* native = nullptr;
-  if (PyUnicode_FSConverter(path.ptr(), &native) == 0) {
-    throw py::error_already_set();
-  }
-  return py::reinterpret_steal<py::bytes>(native);
+Typed<"list[int]"> row_list(const PartitionRow& row) {
+  py::list list(AA_COUNT);
+  for (std::size_t k = 0; k < AA_COUNT; ++k) list[k] = py::int_(row[k]);
+  return {std::move(list)};
 }
 
-std::string to_bytes(py::handle text) {
-  if (py::isinstance<py::bytes>(text)) {
-    return py::reinterpret_borrow<py::bytes>(text);
+py::object array_or_lists(py::list lists, const char* dtype) {
+  py::object numpy;
+  try {
+    numpy = py::module_::import("numpy");
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ImportError)) throw;
+    return lists;
   }
-  if (!py::isinstance<py::str>(text)) {
-    throw py::type_error("the text is a str or bytes, not " + type_name(text));
-  }
-  PyObject* bytes =
-      PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
-  if (bytes == nullptr) throw py::error_already_set();
-  return py::reinterpret_steal<py::bytes>(bytes);
+  return numpy.attr("array")(lists, py::arg("dtype") = dtype);
+}
+
+Typed<"list[float]"> frequency_list(const Frequencies& p) {
+  py::list list(AA_COUNT);
+  for (std::size_t k = 0; k < AA_COUNT; ++k) list[k] = py::float_(p[k]);
+  return {std::move(list)};
+}
+
+Typed<"float | None"> float_or_none(const std::optional<double>& value) {
+  if (!value) return {py::none()};
+  return {py::float_(*value)};
+}
+
+Typed<"list[list[float]]"> table_lists(
+    const std::array<double, PAIR_COUNT>& table) {
+  return {square_lists([&table](std::size_t i, std::size_t j) {
+    return py::float_(table[pair_index(i, j)]);
+  })};
 }
 
 py::str text_of(std::string_view bytes) {
@@ -212,6 +369,16 @@ py::str text_of(std::string_view bytes) {
       bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape");
   if (text == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(text);
+}
+
+py::str message_of(std::string_view line) {
+  for (const std::string_view prefix : {" ERROR : ", " WARNING : "}) {
+    if (line.starts_with(prefix)) {
+      line.remove_prefix(prefix.size());
+      break;
+    }
+  }
+  return text_of(line);
 }
 
 }  // namespace raa::python

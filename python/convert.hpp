@@ -2,62 +2,313 @@
 
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "alignments/pair_counts.hpp"
 #include "data/amino_acids.hpp"
+#include "data/pair_tables.hpp"
 #include "partitions/partition.hpp"
+#include "search/chosen.hpp"
 #include "search/search.hpp"
+#include "tables/background.hpp"
+#include "tables/tables_input.hpp"
 
 // Conversions between Python objects and the library's types, with the
 // exceptions a Python caller expects: TypeError for an object of the wrong
-// kind, ValueError for one of the right kind with a wrong value.
+// kind, ValueError for one of the right kind with a wrong value, each in one
+// line that says what was expected and never prints the object itself.
+//
+// Each argument type below has a type caster (at the end of this file) that
+// converts with these rules and gives pybind11 the type name that help() and
+// raa.pyi show, such as "Sequence[int]"; Typed<"list[int]"> does the same
+// for results.
 namespace raa::python {
 
 namespace py = pybind11;
 
-// A sequence of 20 integer labels (a list, a tuple, a NumPy array), one per
-// letter of AA, each within the range of a 32-bit label.
-PartitionRow to_row(py::handle labels);
+// A string literal as a template argument: the name of a Python type.
+template <std::size_t N>
+struct TypeName {
+  constexpr TypeName(const char (&name)[N]) { std::copy_n(name, N, text); }
+  char text[N];
+};
 
-// A partition row as a list of 20 ints.
-py::list row_list(const PartitionRow& row);
+// A Python object that help() and the stub call by `name`.
+template <TypeName name>
+struct Typed {
+  py::object object;
+};
 
-// A sequence of at most MAX_PARTITIONS partition rows into rows 0, 1, ... of
-// `table`; returns their number.
-std::size_t to_rows(py::handle rows, PartitionTable& table);
+// What counting pairs in alignments told, as the '#' lines of raa-tables.
+struct AlignmentCounts {
+  std::vector<std::string> files;
+  CountTotals totals;
+  double pair_weight = 0;  // the 400 ordered weights as counted
+  double pseudocount = 0;
+  std::array<double, PAIR_COUNT> weights{};  // with the pseudocount
+};
 
-// Which numbers of subsets, 1 to 20, a search result keeps: None for all,
-// an int for one, or an iterable of ints.
-std::array<bool, AA_COUNT + 1> to_subset_counts(py::handle subsets);
+// The Python Tables: the two tables a partition is scored by, and what
+// reading them told. Functions that take tables take it as a PairTables.
+struct Tables : PairTables {
+  std::optional<AlignmentCounts> alignments;  // for tables of alignments
+  std::optional<double> lambda;               // for a score matrix
+  std::optional<double> expected_score;       // for a score matrix
+  std::optional<std::string> background;      // as the '#' lines of raa-tables
+  Frequencies frequencies{};                  // the p of b
+  double entropy = 0;                         // in nats
 
-// "score" or "information"; ValueError for another str, TypeError for
-// anything else.
-Objective to_objective(py::handle objective);
+  static Tables of(const PairTables& tables, const Frequencies& p);
+  static Tables of(const LoadedTables& loaded);
+};
 
-// A thread count for the search: a whole number, 0 for one per core.
-unsigned to_threads(py::handle threads);
+// A partition row: a sequence of 20 integer labels (a list, a tuple, a
+// NumPy array), one per letter of AA, each within the range of a 32-bit
+// label.
+struct Row {
+  PartitionRow labels{};
+};
 
-// A 20 x 20 nested sequence or array of real numbers, rows and columns in AA
-// order, flattened by pair_index.
-std::array<double, PAIR_COUNT> to_table(py::handle weights);
-
-// A 400-entry table as 20 lists of 20 floats.
-py::list table_lists(const std::array<double, PAIR_COUNT>& table);
+// A sequence of at most MAX_PARTITIONS partition rows, in rows 0, 1, ... of
+// `table`.
+struct Rows {
+  std::unique_ptr<PartitionTable> table = std::make_unique<PartitionTable>();
+  std::size_t count = 0;
+};
 
 // A str, bytes or os.PathLike as the bytes of a file name, as open() takes
 // it; Python's own TypeError or ValueError otherwise.
-std::string to_path(py::handle path);
+struct Path {
+  std::string bytes;
+};
+
+// One path as above, or an iterable of them.
+struct Paths {
+  std::vector<std::string> files;
+};
+
+// A path as above, or None.
+struct PathOrNone {
+  std::optional<std::string> bytes;
+};
+
+// A partition as the reduce functions take it: one line of an alphabet file
+// (a str or bytes, read as parse_partition reads it) or a row.
+struct Partition {
+  PartitionRow labels{};
+};
+
+// A str or None.
+struct StrOrNone {
+  std::optional<std::string> bytes;
+};
+
+// Two letters that name an entry of a matrix, as m['A', 'R'] gives them.
+struct LetterPair {
+  std::string first;
+  std::string second;
+};
 
 // A str, as UTF-8 with surrogate escapes turned back into the bytes they
-// stand for, or bytes as they are; TypeError otherwise.
-std::string to_bytes(py::handle text);
+// stand for, or bytes as they are.
+struct Text {
+  std::string bytes;
+};
+
+// A raa.Tables, or None for the built-in BLOSUM62 tables.
+struct TablesOrNone {
+  const PairTables* tables = nullptr;
+  const PairTables& chosen() const;
+};
+
+// Which numbers of subsets, 1 to 20, a search result keeps: None for all,
+// an int for one, or an iterable of ints.
+struct Subsets {
+  SubsetChoice choice{};
+};
+
+// What a search maximizes: "score" or "information".
+struct Goal {
+  Objective objective = Objective::score;
+};
+
+// A thread count for the search: a whole number, 0 for one per core.
+struct Threads {
+  unsigned count = 0;
+};
+
+// A 20 x 20 nested sequence or array of real numbers, rows and columns in AA
+// order, flattened by pair_index.
+struct Weights {
+  std::array<double, PAIR_COUNT> table{};
+};
+
+// True or False (or NumPy's bools), nothing else, for the argument `name`,
+// such as strict=.
+template <TypeName name>
+struct Flag {
+  bool value = false;
+};
+
+// A real number (an int or a float, not a bool) for the argument `name`.
+template <TypeName name>
+struct Real {
+  double value = 0;
+};
+
+bool to_flag(py::handle flag, const char* name);
+double to_real(py::handle number, const char* name);
+
+Row to_row(py::handle labels);
+Rows to_rows(py::handle rows);
+Path to_path(py::handle path);
+PathOrNone to_path_or_none(py::handle path);
+Text to_text(py::handle text);
+Partition to_partition(py::handle partition);
+StrOrNone to_str_or_none(py::handle text);
+LetterPair to_letter_pair(py::handle pair);
+TablesOrNone to_tables(py::handle tables);
+Subsets to_subsets(py::handle subsets);
+Threads to_threads(py::handle threads);
+Goal to_goal(py::handle objective);
+Weights to_weights(py::handle weights);
+Paths to_paths(py::handle paths);
+
+// A partition row as a list of 20 ints.
+Typed<"list[int]"> row_list(const PartitionRow& row);
+
+// N lists of N items, entry(i, j) for row i and column j: every square
+// result of the module is made here, 20 x 20 over the letters of AA unless
+// another size is given.
+template <std::size_t N = AA_COUNT, class Entry>
+py::list square_lists(Entry entry) {
+  py::list rows(N);
+  for (std::size_t i = 0; i < N; ++i) {
+    py::list row(N);
+    for (std::size_t j = 0; j < N; ++j) row[j] = entry(i, j);
+    rows[i] = std::move(row);
+  }
+  return rows;
+}
+
+// Lists of lists as a NumPy array of `dtype` when NumPy can be imported,
+// else as they are.
+py::object array_or_lists(py::list lists, const char* dtype);
+
+// 20 letter frequencies as a list of 20 floats.
+Typed<"list[float]"> frequency_list(const Frequencies& p);
+
+// A number that may be missing as a float or None.
+Typed<"float | None"> float_or_none(const std::optional<double>& value);
+
+// A 400-entry table as 20 lists of 20 floats.
+Typed<"list[list[float]]"> table_lists(
+    const std::array<double, PAIR_COUNT>& table);
 
 // Bytes from a file (names, ignored characters, messages with a path in
 // them) as a str that gives the same bytes back: UTF-8, other bytes as
 // surrogate escapes, as os.fsdecode does.
 py::str text_of(std::string_view bytes);
 
+// A message of the libraries as Python shows it: without the leading
+// " ERROR : " or " WARNING : " of the tools' lines on standard error.
+py::str message_of(std::string_view line);
+
+// The name of an object's type for messages: "str", "numpy.ndarray".
+std::string type_name(py::handle object);
+
 }  // namespace raa::python
+
+namespace pybind11::detail {
+
+// One caster for every argument type above: `convert` makes the value or
+// throws, and `name` is its type in signatures.
+template <class Value, Value (*convert)(handle),
+          raa::python::TypeName type_name>
+struct argument_caster {
+  static constexpr auto name = const_name(type_name.text);
+  bool load(handle source, bool) {
+    value = convert(source);
+    return true;
+  }
+  operator Value&() { return value; }
+  template <class>
+  using cast_op_type = Value&;
+
+ private:
+  Value value;
+};
+
+#define RAA_ARGUMENT(Type, convert, type_name) \
+  template <>                                  \
+  struct type_caster<raa::python::Type>        \
+      : argument_caster<raa::python::Type, raa::python::convert, type_name> {}
+
+RAA_ARGUMENT(Row, to_row, "Sequence[int]");
+RAA_ARGUMENT(Rows, to_rows, "Sequence[Sequence[int]]");
+RAA_ARGUMENT(Path, to_path,
+             "str | bytes | os.PathLike[str] | os.PathLike[bytes]");
+RAA_ARGUMENT(PathOrNone, to_path_or_none,
+             "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None");
+RAA_ARGUMENT(Text, to_text, "str | bytes");
+RAA_ARGUMENT(Partition, to_partition, "str | bytes | Sequence[int]");
+RAA_ARGUMENT(StrOrNone, to_str_or_none, "str | None");
+RAA_ARGUMENT(LetterPair, to_letter_pair, "tuple[str, str]");
+
+RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
+RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");
+RAA_ARGUMENT(Threads, to_threads, "int");
+RAA_ARGUMENT(Goal, to_goal, "Literal['score', 'information']");
+RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
+RAA_ARGUMENT(Paths, to_paths,
+             "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "
+             "Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]]");
+
+#undef RAA_ARGUMENT
+
+// Flags and numbers, which name their argument in their messages.
+template <template <raa::python::TypeName> class Value,
+          raa::python::TypeName argument, auto convert,
+          raa::python::TypeName type_name>
+struct named_caster {
+  static constexpr auto name = const_name(type_name.text);
+  bool load(handle source, bool) {
+    value.value = convert(source, argument.text);
+    return true;
+  }
+  operator Value<argument>&() { return value; }
+  template <class>
+  using cast_op_type = Value<argument>&;
+
+ private:
+  Value<argument> value;
+};
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::Flag<argument>>
+    : named_caster<raa::python::Flag, argument, raa::python::to_flag, "bool"> {
+};
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::Real<argument>>
+    : named_caster<raa::python::Real, argument, raa::python::to_real, "float"> {
+};
+
+template <raa::python::TypeName type_name>
+struct type_caster<raa::python::Typed<type_name>> {
+  static constexpr auto name = const_name(type_name.text);
+  static handle cast(const raa::python::Typed<type_name>& typed,
+                     return_value_policy, handle) {
+    return typed.object.inc_ref();
+  }
+};
+
+}  // namespace pybind11::detail

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Python module alone into a temporary prefix, checks that it
-# lands in the documented place and that Python imports that copy with
-# PYTHONPATH set, then runs the module's tests against it. Arguments: cmake,
+# Installs the Python module alone into a temporary prefix, checks that the
+# package raa (the module as its __init__, the stub and py.typed) lands in
+# the documented place and that Python imports that copy with PYTHONPATH
+# set, then runs the module's tests against it. Arguments: cmake,
 # the build tree, the module's directory under the prefix, the tests'
 # directory, and the pytest command.
 set -euo pipefail
@@ -17,12 +18,15 @@ if ! "$cmake" --install "$build" --prefix "$prefix" --component python \
   cat "$work/log"
   exit 1
 fi
-modules=("$prefix/$site"/raa.*.so)
-if [ ! -f "${modules[0]}" ]; then
-  echo "not installed: $site/raa.*.so"
-  find "$prefix" -type f
-  exit 1
-fi
+modules=("$prefix/$site"/raa/__init__.*.so)
+for file in "${modules[0]}" "$prefix/$site/raa/__init__.pyi" \
+  "$prefix/$site/raa/py.typed"; do
+  if [ ! -f "$file" ]; then
+    echo "not installed: ${file#"$prefix/"}"
+    find "$prefix" -type f
+    exit 1
+  fi
+done
 
 # Away from the build tree, whose module Python would find in the working
 # directory.

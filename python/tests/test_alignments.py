@@ -220,3 +220,31 @@ def test_readme_tables_are_what_doc_alignments_prints():
     readme = (SOURCE / "README.md").read_text()
     for table in printed.stdout.decode().split("\n\n"):
         assert table.strip() in readme
+
+
+def test_repr_shows_what_the_count_told():
+    # The figures worked by hand above: 1 alignment, 5 sequences in 3
+    # clusters, 6 columns, a pair weight of 28.
+    tables = raa.Tables.from_alignments(HAND)
+    counts = f"AlignmentCounts(files=[{str(HAND)!r}], alignments=1, sequences=5, clusters=3, columns=6, pair_weight=28.0, pseudocount=0.0)"
+    assert repr(tables.alignments) == counts
+    assert repr(tables).startswith(f"Tables(alignments={counts}, entropy={tables.entropy!r}, f=[[")
+
+
+@pytest.mark.parametrize(
+    "kwargs, error, message",
+    [
+        ({"paths": 3}, TypeError, "paths is a path or an iterable of paths, not int"),
+        ({"paths": [HAND, 3]}, TypeError, "expected str, bytes or os.PathLike object, not int"),
+        ({"identity": "62"}, TypeError, "identity is a number, not str"),
+        ({"identity": 101}, ValueError, "identity is from 0 to 100, not 101.0"),
+        ({"clustering": "no"}, TypeError, "clustering is True or False, not str"),
+        ({"pseudocount": -1}, ValueError, "pseudocount is finite and not negative, not -1.0"),
+        ({"paths": []}, ValueError, "no alignment file given"),
+    ],
+)
+def test_bad_arguments_say_what_was_expected(kwargs, error, message):
+    with pytest.raises(error) as raised:
+        raa.Tables.from_alignments(**{"paths": HAND, **kwargs})
+    assert type(raised.value) is error
+    assert str(raised.value) == message

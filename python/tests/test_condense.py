@@ -74,6 +74,19 @@ def test_worked_example():
     ]
     assert [c.ordered_pairs for c in condensation.classes] == [246, 8, 86, 60]
     assert condensation.classes[1].pairs == ["AS", "AT", "GS", "GT"]
+    assert repr(condensation) == "Condensation(partitions=3, classes=4)"
+    assert repr(condensation.classes[1]) == (
+        "PairClass(ordered_pairs=8, f=0.03198, b=0.03208, flags=[True, False, True], "
+        "pairs=['AS', 'AT', 'GS', 'GT'])"
+    )
+    # Longer lists by their first eight items and their length.
+    first = condensation.classes[0]
+    shown = ", ".join(repr(pair) for pair in first.pairs[:8])
+    assert len(first.pairs) > 8
+    assert repr(first) == (
+        "PairClass(ordered_pairs=246, f=0.36545, b=0.61569, flags=[False, False, True], "
+        f"pairs=[{shown}, ... {len(first.pairs)} in all])"
+    )
 
 
 def test_no_partitions():

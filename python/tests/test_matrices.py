@@ -50,7 +50,12 @@ def test_uniform_matrix_worked_by_hand():
         assert tables.frequencies == pytest.approx([0.05] * 20, rel=1e-12)
         assert tables.f[3][3] == pytest.approx(x * x / 400, rel=1e-12)
         assert tables.f[3][7] == pytest.approx(1 / (400 * x), rel=1e-12)
-    assert raa.Tables.read(UNIFORM / "uniform.mat").background == "implied"
+    read = raa.Tables.read(UNIFORM / "uniform.mat")
+    assert read.background == "implied"
+    assert repr(read).startswith(
+        f"Tables(background='implied', lambda_={read.lambda_!r}, "
+        f"expected_score={read.expected_score!r}, entropy={read.entropy!r}, f=[["
+    )
 
 
 def test_blosum62_with_robinson_meets_the_published_figures():
@@ -73,7 +78,7 @@ def test_pam250_implies_no_background():
     with pytest.raises(ValueError) as raised:
         raa.Tables.read(path)
     assert str(raised.value) == (
-        f" ERROR : {path}:27: no lambda gives every letter a frequency above 0 in the "
+        f"{path}:27: no lambda gives every letter a frequency above 0 in the "
         "background this matrix implies; give one, such as --background robinson"
     )
     assert raa.Tables.read(path, background="robinson").lambda_ > 0
@@ -121,14 +126,14 @@ def test_bad_backgrounds(tmp_path):
     with pytest.raises(OSError) as raised:
         raa.Tables.read(qij, background="robison")
     assert str(raised.value) == (
-        " ERROR : cannot open robison (reading mode); "
+        "cannot open robison (reading mode); "
         "a background is robinson, blosum62, implied or a file"
     )
     bad = tmp_path / "bad.bg"
     bad.write_text("A 1\nB 2\n")
     with pytest.raises(ValueError) as raised:
         raa.Tables.read(qij, background=bad)
-    assert str(raised.value) == f" ERROR : {bad}:2: 'B' is not one of the 20 letters ARNDCQEGHILKMFPSTWYV"
+    assert str(raised.value) == f"{bad}:2: 'B' is not one of the 20 letters ARNDCQEGHILKMFPSTWYV"
     with pytest.raises(TypeError):
         raa.Tables.read(qij, background=3)
 

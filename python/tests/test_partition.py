@@ -143,7 +143,7 @@ def test_bad_rows(row, error):
 
 
 def test_tables_must_be_tables():
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="^tables is a raa.Tables or None, not str$"):
         raa.eval_partition(DAYHOFF6, "BLOSUM62")
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match="^tables is a raa.Tables or None, not list$"):
         raa.eval_partition(DAYHOFF6, raa.BLOSUM62.f)

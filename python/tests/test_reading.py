@@ -21,9 +21,10 @@ def read_with_warnings(read, path):
 
 def expected_warning(stderr):
     """The TruncationWarnings that match the tool's standard error: its
-    warning lines."""
+    warning lines, without the " WARNING : " that begins them."""
     text = stderr.decode("utf-8", "surrogateescape")
-    return [line for line in text.splitlines() if line.startswith(" WARNING : ")]
+    prefix = " WARNING : "
+    return [line[len(prefix) :] for line in text.splitlines() if line.startswith(prefix)]
 
 
 def printed_section(path):
@@ -62,7 +63,7 @@ def test_truncation_warning_names_the_file(tmp_path):
         rows = raa.read_partitions(path)
     assert len(rows) == 256
     assert [str(w.message) for w in caught] == [
-        f" WARNING : {path} has more than 256 lines; only the first 256 are read"
+        f"{path} has more than 256 lines; only the first 256 are read"
     ]
     # A file of exactly 256 lines is read whole, without a warning.
     path.write_text("ILMV FWY\n" * 256)
@@ -144,6 +145,83 @@ def test_line_report_fields(tmp_path):
     assert (fourth.same_as, fourth.notes) == (1, "same-as=1")
 
 
+def test_named_partitions_are_the_rows_with_their_lines(random_files):
+    """read_named_partitions: the rows of read_partitions, with the line,
+    name and notes inspect_partitions reports for each."""
+    for path in alphabet_files() + random_files:
+        named, caught = read_with_warnings(raa.read_named_partitions, path)
+        rows, expected = read_with_warnings(raa.read_partitions, path)
+        assert [p.row for p in named] == rows, path
+        assert [str(w.message) for w in caught] == [str(w.message) for w in expected]
+        lines, _ = read_with_warnings(raa.inspect_partitions, path)
+        assert [(p.line, p.name, p.notes) for p in named] == [(l.line, l.name, l.notes) for l in lines]
+        assert [l.row for l in lines] == rows
+
+
+def test_named_partitions_by_hand(tmp_path):
+    path = tmp_path / "mine.txt"
+    path.write_bytes(b"dayhoff6 AGPST C DENQ FWY HKR ILMV\nC AG x\n\xff hp2 AGTSNQDEHRKP CMFILVWY\n")
+    first, second, third = raa.read_named_partitions(path)
+    assert first == (1, "dayhoff6", raa.parse_partition("AGPST C DENQ FWY HKR ILMV"), "")
+    # A tuple: unpacked, or read by field.
+    line, name, row, notes = second
+    assert (line, name, notes) == (2, "x", "missing=RNDQEHILKMFPSTWYV")
+    # C's token first: C labelled 0, A and G 1, the letters not named 0.
+    assert row == [1 if a in "AG" else 0 for a in AA]
+    assert third.name == "\udcff hp2" and third.notes == ""
+    assert repr(first) == f"NamedPartition(line=1, name='dayhoff6', row={first.row!r}, notes='')"
+
+
+@pytest.mark.parametrize(
+    "text, message",
+    [
+        ("lvim c ag", "no amino-acid letter named (letters are upper case) (notes empty)"),
+        ("", "no amino-acid letter named (letters are upper case) (notes empty)"),
+        ("AGPST C DENQ FWY HKR", "ILMV never named (notes missing=ILMV)"),
+        ("AGPST C DENQ FWY HKR ILMVA", "A named more than once (notes repeated=A)"),
+        (
+            "AGPST C DENQ FWY HKR ILMVx!",
+            "characters 'x!' ignored (notes ignored=x!)",
+        ),
+        (
+            "murphy2 AGPST C DENQ FWY HKR\0ILMV",
+            "ILMV never named; a NUL byte cuts off 5 bytes (notes missing=ILMV,nul=5)",
+        ),
+        (
+            b"AGPST C DENQ FWY HKR\xe9 ILMV AA",
+            "A named more than once; characters '\\xE9' ignored (notes repeated=A,ignored=\\xE9)",
+        ),
+    ],
+)
+def test_strict_parse_says_what_the_line_has(text, message):
+    """strict=True refuses a line with notes, saying which; without it the
+    line is read as the files are."""
+    with pytest.raises(ValueError) as raised:
+        raa.parse_partition(text, strict=True)
+    assert str(raised.value) == "not a clean partition line: " + message
+    assert len(raa.parse_partition(text)) == 20
+
+
+def test_strict_parse_of_a_clean_line():
+    for text in ["dayhoff6 AGPST C DENQ FWY HKR ILMV\n", "C AGPST DENQ FWY HKR ILMV"]:
+        assert raa.parse_partition(text, strict=True) == raa.parse_partition(text)
+    with pytest.raises(TypeError, match="^strict is True or False, not str$"):
+        raa.parse_partition("ILMV", strict="yes")
+    with pytest.raises(ValueError, match="newline before its end"):
+        raa.parse_partition("ILMV\nFWY", strict=True)
+
+
+def test_line_report_repr(tmp_path):
+    path = tmp_path / "mine.txt"
+    path.write_bytes(b"murphy2 AGPST C DENQ FWY HKR\n")
+    [line] = raa.inspect_partitions(path)
+    # The letters not named join the first subset.
+    assert repr(line) == (
+        "LineReport(line=1, name='murphy2', subsets=5, "
+        "partition='AGILMPSTV RHK NDQE C FWY', notes='missing=ILMV')"
+    )
+
+
 @pytest.mark.parametrize("read", [raa.read_partitions, raa.inspect_partitions])
 def test_files_that_cannot_be_read_are_os_errors(read, tmp_path):
     for path in [tmp_path / "no such file.txt", tmp_path]:
@@ -151,7 +229,8 @@ def test_files_that_cannot_be_read_are_os_errors(read, tmp_path):
         with pytest.raises(OSError) as error:
             read(path)
         assert type(error.value) is OSError
-        assert str(error.value) + "\n" == expected.decode()
+        # The tool's line is the message after its " ERROR : ".
+        assert " ERROR : " + str(error.value) + "\n" == expected.decode()
 
 
 @pytest.mark.parametrize(
@@ -161,6 +240,7 @@ def test_files_that_cannot_be_read_are_os_errors(read, tmp_path):
         (lambda: raa.read_partitions(None), TypeError),
         (lambda: raa.read_partitions("a\0b"), ValueError),
         (lambda: raa.inspect_partitions(["a.txt"]), TypeError),
+        (lambda: raa.read_named_partitions(None), TypeError),
         (lambda: raa.parse_partition("ILMV\nFWY"), ValueError),
         (lambda: raa.parse_partition("ILMV FWY\n\n"), ValueError),
         (lambda: raa.parse_partition(["ILMV", "FWY"]), TypeError),

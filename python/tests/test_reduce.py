@@ -102,3 +102,59 @@ def test_bad_arguments():
         raa.letter_map(3.5)
     with pytest.raises(ValueError):
         raa.reduce_sequence("MKV", [0] * 19)
+
+
+def test_repr_shows_the_figures():
+    m = raa.reduced_matrix(EXAMPLE)
+    assert repr(m) == (
+        f"ReducedMatrix(alphabet='{EXAMPLE}', scale=2.0, lambda_={m.lambda_!r}, "
+        f"entropy_bits={m.entropy_bits!r}, expected_bits={m.expected_bits!r}, "
+        f"expected_score={m.expected_score!r})"
+    )
+
+
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        (lambda: raa.reduced_matrix(EXAMPLE, scale=0), ValueError, "the scale must be a positive number"),
+        (lambda: raa.reduced_matrix(EXAMPLE, scale="2"), TypeError, "scale is a number, not str"),
+        (lambda: raa.reduced_matrix(EXAMPLE, scale=True), TypeError, "scale is a number, not bool"),
+        (
+            lambda: raa.reduced_matrix(EXAMPLE, numpy.ones((20, 20))),
+            TypeError,
+            "tables is a raa.Tables or None, not numpy.ndarray",
+        ),
+        (
+            lambda: raa.letter_map(3.5),
+            TypeError,
+            "a partition is a line of an alphabet file (str) or a sequence of 20 integer labels, not float",
+        ),
+        (
+            lambda: raa.reduce_sequence("MKV", [0] * 19),
+            ValueError,
+            "a partition row has 20 integer labels, one per letter of ARNDCQEGHILKMFPSTWYV, not 19",
+        ),
+        (lambda: raa.reduce_sequence(None, EXAMPLE), TypeError, "the text is a str or bytes, not NoneType"),
+        (
+            lambda: raa.reduced_matrix(EXAMPLE)[3],
+            TypeError,
+            "an entry is named by two letters, as in m['A', 'R'], not int",
+        ),
+        (
+            lambda: raa.reduced_matrix(EXAMPLE)["A", "R", "N"],
+            TypeError,
+            "an entry is named by two letters, as in m['A', 'R'], not a tuple of 3 items",
+        ),
+        (
+            lambda: raa.reduced_matrix(EXAMPLE)["U", "A"],
+            KeyError,
+            "\"no row or column 'U'; the letters are ARNDCQEGHILKMFPSTWYVBJZX*\"",
+        ),
+        (lambda: raa.reduced_matrix(EXAMPLE).text(source=3), TypeError, "the text is a str or None, not int"),
+    ],
+)
+def test_messages_say_what_was_expected(call, error, message):
+    with pytest.raises(error) as raised:
+        call()
+    assert type(raised.value) is error
+    assert str(raised.value) == message

@@ -33,6 +33,16 @@ def test_best_partitions_are_raa_search_table(best):
         assert result.score == plain_score(result.row, raa.BLOSUM62)
 
 
+def test_repr_is_a_line_of_raa_search(best):
+    lines = run("search").stdout.decode().splitlines()[1:]
+    for result, line in zip(best, lines, strict=True):
+        subsets, score, partition = line.split("\t")
+        assert repr(result) == f"ScoredPartition(subsets={subsets}, score={score}, partition='{partition}')"
+    assert repr(best[9]) == (
+        "ScoredPartition(subsets=10, score=0.633351, partition='AST RQEK ND C G H ILMV FY P W')"
+    )
+
+
 def test_greedy_chain_is_raa_search_greedy():
     chain = raa.greedy_partitions()
     assert table(chain) == run("search", "--greedy").stdout
@@ -209,24 +219,24 @@ def test_information_with_a_table_is_raa_search_tables(tmp_path):
 
 
 @pytest.mark.parametrize(
-    "kwargs, error",
+    "kwargs, error, message",
     [
-        ({"objective": "entropy"}, ValueError),
-        ({"objective": 1}, TypeError),
-        ({"threads": -1}, ValueError),
-        ({"threads": 2**40}, ValueError),
-        ({"threads": 1.5}, TypeError),
-        ({"threads": "2"}, TypeError),
-        ({"subsets": 0}, ValueError),
-        ({"subsets": 21}, ValueError),
-        ({"subsets": [2, 21]}, ValueError),
-        ({"subsets": "2-8"}, TypeError),
-        ({"subsets": 2.0}, TypeError),
-        ({"subsets": [2.0]}, TypeError),
-        ({"tables": "BLOSUM62"}, TypeError),
+        ({"objective": "entropy"}, ValueError, "objective is 'score' or 'information', not 'entropy'"),
+        ({"objective": 1}, TypeError, "objective is 'score' or 'information', not int"),
+        ({"threads": -1}, ValueError, "threads is a whole number, 0 for one per core, not -1"),
+        ({"threads": 2**40}, ValueError, f"threads is a whole number, 0 for one per core, not {2**40}"),
+        ({"threads": 1.5}, TypeError, "threads is an integer, not float"),
+        ({"threads": "2"}, TypeError, "threads is an integer, not str"),
+        ({"subsets": 0}, ValueError, "a number of subsets is from 1 to 20, not 0"),
+        ({"subsets": 21}, ValueError, "a number of subsets is from 1 to 20, not 21"),
+        ({"subsets": [2, 21]}, ValueError, "a number of subsets is from 1 to 20, not 21"),
+        ({"subsets": "2-8"}, TypeError, "subsets is an int or an iterable of ints from 1 to 20, not str"),
+        ({"subsets": 2.0}, TypeError, "subsets is an int or an iterable of ints from 1 to 20, not float"),
+        ({"subsets": [2.0]}, TypeError, "a number of subsets is an integer, not float"),
+        ({"tables": "BLOSUM62"}, TypeError, "tables is a raa.Tables or None, not str"),
     ],
 )
-def test_bad_arguments(kwargs, error):
+def test_bad_arguments(kwargs, error, message):
     search = lambda: raa.best_partitions(**kwargs)
     greedy = lambda: raa.greedy_partitions(**{k: v for k, v in kwargs.items() if k != "threads"})
     calls = [search, greedy] if "threads" not in kwargs else [search]
@@ -234,3 +244,4 @@ def test_bad_arguments(kwargs, error):
         with pytest.raises(error) as raised:
             call()
         assert type(raised.value) is error
+        assert str(raised.value) == message

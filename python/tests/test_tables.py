@@ -114,7 +114,8 @@ def test_bad_table_files(case, monkeypatch):
     with pytest.raises(error) as raised:
         raa.Tables.read(name)
     assert type(raised.value) is error
-    assert str(raised.value) + "\n" == expected.decode()
+    # The tool's line is the message after its " ERROR : ".
+    assert " ERROR : " + str(raised.value) + "\n" == expected.decode()
 
 
 def square(value=1.0, at=(0, 0)):
@@ -124,29 +125,86 @@ def square(value=1.0, at=(0, 0)):
 
 
 @pytest.mark.parametrize(
-    "weights, error",
+    "weights, error, message",
     [
-        (square(-1.0), ValueError),
-        (square(math.nan), ValueError),
-        (square(math.inf), ValueError),
-        (square(2.0, at=(3, 5)), ValueError),
-        ([[0] * 20 for _ in range(20)], ValueError),
-        ([[1] * 20 for _ in range(19)], ValueError),
-        ([[1] * 20 for _ in range(19)] + [[1] * 21], ValueError),
-        (square(2**2000), ValueError),
-        (None, TypeError),
-        ("weights", TypeError),
-        ([1.0] * 20, TypeError),
-        (square("1"), TypeError),
-        (square(None), TypeError),
-        (square(1j), TypeError),
-        ({k: [1.0] * 20 for k in range(20)}, TypeError),
+        (square(-1.0), ValueError, "weights[A][A] is negative: -1"),
+        (square(-2.5, at=(19, 19)), ValueError, "weights[V][V] is negative: -2.5"),
+        (square(math.nan), ValueError, "weights[A][A] is not finite: nan"),
+        (square(math.inf, at=(1, 0)), ValueError, "weights[R][A] is not finite: inf"),
+        (
+            square(2.0, at=(3, 5)),
+            ValueError,
+            "weights[D][Q] is 2 but weights[Q][D] is 1: the weights are not symmetric",
+        ),
+        ([[0] * 20 for _ in range(20)], ValueError, "the weights are all 0"),
+        ([[1] * 20 for _ in range(19)], ValueError, "weights has 20 rows of 20 numbers, not 19"),
+        (
+            [[1] * 20 for _ in range(19)] + [[1] * 21],
+            ValueError,
+            "weights[V] has 20 numbers, not 21",
+        ),
+        (square(2**2000), ValueError, "weights[A][A] is beyond the range of a double"),
+        (None, TypeError, "weights is a 20 x 20 sequence or array of numbers, not NoneType"),
+        ("weights", TypeError, "weights is a 20 x 20 sequence or array of numbers, not str"),
+        ([1.0] * 20, TypeError, "weights[A] is a sequence of 20 numbers, not float"),
+        (square("1"), TypeError, "weights[A][A] is a number, not str"),
+        (square(None, at=(0, 4)), TypeError, "weights[A][C] is a number, not NoneType"),
+        (square(1j), TypeError, "weights[A][A] is a number, not complex"),
+        (
+            {k: [1.0] * 20 for k in range(20)},
+            TypeError,
+            "weights is a 20 x 20 sequence or array of numbers, not dict",
+        ),
     ],
 )
-def test_bad_weights(weights, error):
+def test_bad_weights(weights, error, message):
+    """The first entry at fault, by its letters, as weights[i][j]."""
     with pytest.raises(error) as raised:
         raa.Tables(weights)
     assert type(raised.value) is error
+    assert str(raised.value) == message
+
+
+def test_bad_weights_in_an_array():
+    numpy = pytest.importorskip("numpy")
+    weights = numpy.ones((20, 20))
+    weights[2, 7] = -3
+    with pytest.raises(ValueError, match=r"^weights\[N\]\[G\] is negative: -3$"):
+        raa.Tables(weights)
+    with pytest.raises(ValueError, match=r"^weights has 20 rows of 20 numbers, not 3$"):
+        raa.Tables(numpy.ones((3, 20)))
+
+
+def test_tables_where_other_objects_are_given():
+    """An array or a list where Tables are expected: a TypeError of one line
+    that names the type, never the numbers."""
+    numpy = pytest.importorskip("numpy")
+    row = [0] * 20
+    for given, kind in [(numpy.ones((20, 20)), "numpy.ndarray"), (raa.BLOSUM62.f, "list")]:
+        for call in [
+            lambda: raa.eval_partition(row, given),
+            lambda: raa.condense([row], given),
+            lambda: raa.greedy_partitions(given),
+            lambda: raa.best_partitions(given),
+        ]:
+            with pytest.raises(TypeError) as raised:
+                call()
+            assert str(raised.value) == f"tables is a raa.Tables or None, not {kind}"
+
+
+def test_repr_shows_the_corners_of_both_tables():
+    def corners(t):
+        return f"[[{t[0][0]!r}, {t[0][1]!r}, ..., {t[0][19]!r}], ..., [{t[19][0]!r}, ..., {t[19][19]!r}]]"
+
+    # Each letter with itself alone: f_ii = 1/20 and b_ii = 1/400, so the
+    # relative entropy is 20 (1/20) ln 20.
+    diagonal = raa.Tables([[float(i == j) for j in range(20)] for i in range(20)])
+    assert repr(diagonal) == (
+        f"Tables(entropy={math.log(20)!r}, f=[[0.05, 0.0, ..., 0.0], ..., [0.0, ..., 0.05]], "
+        f"b={corners(diagonal.b)})"
+    )
+    for tables in [diagonal, raa.BLOSUM62]:
+        assert repr(tables) == f"Tables(entropy={tables.entropy!r}, f={corners(tables.f)}, b={corners(tables.b)})"
 
 
 def test_bad_paths():

@@ -4,17 +4,42 @@
 
 namespace raa {
 
-std::string class_pairs_text(const PairClasses& classes, std::size_t k) {
-  std::string text;
+std::vector<std::string> class_pairs(const PairClasses& classes,
+                                     std::size_t k) {
+  std::vector<std::string> pairs;
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = i; j < AA_COUNT; ++j) {
-      if (classes.of_pair[pair_index(i, j)] != k) continue;
-      if (!text.empty()) text += ' ';
-      text += AA[i];
-      text += AA[j];
+      if (classes.of_pair[pair_index(i, j)] == k)
+        pairs.push_back({AA[i], AA[j]});
     }
   }
+  return pairs;
+}
+
+std::string class_pairs_text(const PairClasses& classes, std::size_t k) {
+  std::string text;
+  for (const std::string& pair : class_pairs(classes, k)) {
+    if (!text.empty()) text += ' ';
+    text += pair;
+  }
   return text;
+}
+
+ClassListing list_classes(std::size_t B, const PartitionTable& rows,
+                          const PairTables& tables) {
+  ClassListing listing{pair_classes(B, rows), {}};
+  const PairClasses& classes = listing.classes;
+  const auto f = class_sums(classes, tables.f);
+  const auto b = class_sums(classes, tables.b);
+  const auto sizes = class_sizes(classes);
+  for (std::size_t k = 0; k < classes.count; ++k) {
+    ListedClass listed{{}, class_pairs(classes, k), sizes[k], f[k], b[k]};
+    for (std::size_t p = 0; p < classes.partitions; ++p) {
+      listed.flags.push_back(classes.flags[k][p]);
+    }
+    listing.listed.push_back(std::move(listed));
+  }
+  return listing;
 }
 
 void print_classes(const Inspection& inspection, const PairTables& tables,
@@ -23,28 +48,25 @@ void print_classes(const Inspection& inspection, const PairTables& tables,
   for (std::size_t p = 0; p < inspection.lines.size(); ++p) {
     rows[p] = inspection.lines[p].partition;
   }
-  const PairClasses classes = pair_classes(inspection.lines.size(), rows);
-  const auto f = class_sums(classes, tables.f);
-  const auto b = class_sums(classes, tables.b);
-  const auto sizes = class_sizes(classes);
+  const ClassListing listing =
+      list_classes(inspection.lines.size(), rows, tables);
 
   // The Writer of the option line, so that the sums are its bytes.
   Writer writer(out);
   writer.write("class\tflags\tordered-pairs\tpairs\tf\tb\n");
-  for (std::size_t k = 0; k < classes.count; ++k) {
+  for (std::size_t k = 0; k < listing.listed.size(); ++k) {
+    const ListedClass& listed = listing.listed[k];
     writer.write_int(static_cast<long long>(k + 1));
     writer.put('\t');
-    for (std::size_t p = 0; p < classes.partitions; ++p) {
-      writer.put(classes.flags[k][p] ? '1' : '0');
-    }
+    for (const bool flag : listed.flags) writer.put(flag ? '1' : '0');
     writer.put('\t');
-    writer.write_int(static_cast<long long>(sizes[k]));
+    writer.write_int(static_cast<long long>(listed.ordered_pairs));
     writer.put('\t');
-    writer.write(class_pairs_text(classes, k));
+    writer.write(class_pairs_text(listing.classes, k));
     writer.put('\t');
-    writer.write_fixed5(f[k]);
+    writer.write_fixed5(listed.f);
     writer.put('\t');
-    writer.write_fixed5(b[k]);
+    writer.write_fixed5(listed.b);
     writer.put('\n');
   }
   writer.flush();

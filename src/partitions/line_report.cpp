@@ -2,6 +2,8 @@
 
 #include <array>
 #include <bitset>
+#include <sstream>
+#include <utility>
 
 #include "data/blosum62.hpp"
 #include "io/file_input.hpp"
@@ -67,7 +69,8 @@ class LineInspector {
     LineReport report;
     report.line = lines_.size() + 1;
     report.name = std::move(name_);
-    report.partition = table_[lines_.size()];
+    report.row = table_[lines_.size()];
+    report.partition = report.row;
     normalize(report.partition);
     report.empty = named_.none();
     if (!report.empty) report.missing = letters_text(~named_);
@@ -173,6 +176,23 @@ Inspection inspect_partitions(std::istream& in, std::string_view name) {
 Inspection inspect_partitions(const std::string& path) {
   InputFile file(path);
   return inspect_partitions(file.stream(), path);
+}
+
+LineReport inspect_line(std::string_view text) {
+  // parse_partition's check, and its row, which the report's must equal.
+  const PartitionRow row = parse_partition(text);
+  std::istringstream in{std::string(text)};
+  Inspection inspection = inspect_partitions(in);
+  if (inspection.lines.empty()) {
+    LineReport empty;
+    empty.line = 1;
+    empty.row = row;
+    empty.partition = row;
+    normalize(empty.partition);
+    empty.empty = true;
+    return empty;
+  }
+  return std::move(inspection.lines.front());
 }
 
 std::string notes(const LineReport& line) {

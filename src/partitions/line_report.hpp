@@ -25,6 +25,7 @@ struct LineReport {
   std::string name;          // tokens without an amino-acid letter, joined by
                              // one space
   PartitionRow partition{};  // normalized
+  PartitionRow row{};        // as read: the row read_partitions gives
   std::string missing;       // letters the line never names, in AA order; left
                              // empty for an empty line
   std::string repeated;     // letters named in more than one token, in AA order
@@ -49,6 +50,12 @@ Inspection inspect_partitions(std::istream& in, std::string_view name = "-");
 
 // Opens `path` first; throws OpenError when it cannot be read as a file.
 Inspection inspect_partitions(const std::string& path);
+
+// The report of `text` read as line 1 of an alphabet file, such as
+// parse_partition reads it: a final newline may end it, and empty text is an
+// empty line. Throws std::invalid_argument when a newline comes before the
+// end.
+LineReport inspect_line(std::string_view text);
 
 // The notes column: "missing=...", "repeated=...", "ignored=...", "nul=N",
 // "empty" and "same-as=N" in that order, comma-separated; empty for a clean

@@ -1,12 +1,27 @@
 #include "tables/scaling.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace raa {
 namespace {
+
+// "weights[A][R]", the entry of pair_index(i, j) as the Python module's
+// Tables(weights) indexes it, with letters.
+std::string entry_name(std::size_t i, std::size_t j) {
+  return std::string("weights[") + AA[i] + "][" + AA[j] + "]";
+}
+
+// The shortest text that reads back as `value`: "-1", "0.25", "nan".
+std::string number_text(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
 
 double sum_of(const std::array<double, PAIR_COUNT>& table) {
   double sum = 0.0;
@@ -16,17 +31,35 @@ double sum_of(const std::array<double, PAIR_COUNT>& table) {
 
 }  // namespace
 
+std::array<double, AA_COUNT> row_sums(
+    const std::array<double, PAIR_COUNT>& table) {
+  std::array<double, AA_COUNT> sums{};
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      sums[i] += table[pair_index(i, j)];
+    }
+  }
+  return sums;
+}
+
 PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
       const double w = weights[pair_index(i, j)];
-      if (!std::isfinite(w) || w < 0) {
-        throw std::invalid_argument(
-            "scaled_tables: a weight is not finite "
-            "and non-negative");
+      if (!std::isfinite(w)) {
+        throw std::invalid_argument(entry_name(i, j) +
+                                    " is not finite: " + number_text(w));
       }
-      if (w != weights[pair_index(j, i)]) {
-        throw std::invalid_argument("scaled_tables: weights not symmetric");
+      if (w < 0) {
+        throw std::invalid_argument(entry_name(i, j) +
+                                    " is negative: " + number_text(w));
+      }
+      const double mirror = weights[pair_index(j, i)];
+      if (w != mirror && std::isfinite(mirror) && mirror >= 0) {
+        throw std::invalid_argument(entry_name(i, j) + " is " + number_text(w) +
+                                    " but " + entry_name(j, i) + " is " +
+                                    number_text(mirror) +
+                                    ": the weights are not symmetric");
       }
     }
   }
@@ -43,16 +76,11 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
     for (double& value : w) value = std::ldexp(value, -16);
     total = sum_of(w);
   }
-  if (total == 0) throw std::invalid_argument("scaled_tables: all weights 0");
+  if (total == 0) throw std::invalid_argument("the weights are all 0");
 
   PairTables tables;
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) tables.f[r] = w[r] / total;
-  std::array<double, AA_COUNT> marginal{};
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      marginal[i] += tables.f[pair_index(i, j)];
-    }
-  }
+  const std::array<double, AA_COUNT> marginal = row_sums(tables.f);
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
       tables.b[pair_index(i, j)] = marginal[i] * marginal[j];

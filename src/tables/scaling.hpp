@@ -13,8 +13,17 @@ namespace raa {
 // up to 1 over the 400 ordered pairs, b[pair_index(i, j)] is p_i p_j with p_i
 // the sum of row i of f. A letter whose weights are all 0 weighs nothing.
 // Weights whose sum would overflow are first scaled down by a power of two.
-// Throws std::invalid_argument for weights outside that contract.
+// Throws std::invalid_argument for weights outside that contract, naming the
+// first entry at fault in row-major order as "weights[A][R]" with its value:
+// "weights[A][R] is negative: -1", "... is not finite: nan", "weights[A][R]
+// is 2 but weights[R][A] is 1: the weights are not symmetric", or "the
+// weights are all 0".
 PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights);
+
+// The sum of each row of a table, in AA order, added along the row: for the
+// f of scaled_tables, the letter frequencies p of its b.
+std::array<double, AA_COUNT> row_sums(
+    const std::array<double, PAIR_COUNT>& table);
 
 // Weights (finite, not negative, not all 0) over their sum, with the last
 // entry, that of V with V, set so that they add up to exactly 1 in the order

@@ -19,6 +19,7 @@
 #include "partitions/evaluation.hpp"
 #include "partitions/line_report.hpp"
 #include "partitions/reader.hpp"
+#include "search/chosen.hpp"
 #include "search/greedy.hpp"
 #include "search/information_search.hpp"
 #include "search/search.hpp"
@@ -67,7 +68,7 @@ void print_help(std::string_view program, std::ostream& out) {
 }
 
 struct Options {
-  std::array<bool, AA_COUNT + 1> subsets{};
+  SubsetChoice subsets{};
   Objective objective = Objective::score;
   bool greedy = false;
   bool alphabet = false;
@@ -127,8 +128,7 @@ void print_results(const std::vector<ScoredPartition>& results,
         << (options.objective == Objective::score ? "score" : "information")
         << "\tpartition\n";
   }
-  for (const ScoredPartition& result : results) {
-    if (!options.subsets[result.subsets]) continue;
+  for (const ScoredPartition& result : chosen(results, options.subsets)) {
     if (options.alphabet) {
       out << (options.greedy ? "greedy" : "best") << result.subsets << ' '
           << subsets_text(result.row) << '\n';
@@ -169,18 +169,14 @@ void print_comparison(const Inspection& inspection,
 // to compare.
 std::vector<std::size_t> searched_subsets(
     const Options& options, const std::optional<Inspection>& inspection) {
-  std::array<bool, AA_COUNT + 1> wanted = options.subsets;
+  SubsetChoice wanted = options.subsets;
   if (inspection) {
     wanted.fill(false);
     for (const LineReport& line : inspection->lines) {
       wanted[static_cast<std::size_t>(subset_count(line.partition))] = true;
     }
   }
-  std::vector<std::size_t> subsets;
-  for (std::size_t k = 1; k <= AA_COUNT; ++k) {
-    if (wanted[k]) subsets.push_back(k);
-  }
-  return subsets;
+  return chosen_counts(wanted);
 }
 
 }  // namespace

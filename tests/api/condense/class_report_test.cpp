@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "partitions/line_report.hpp"
 #include "tables/scaling.hpp"
@@ -36,6 +39,36 @@ TEST(PrintClasses, OneLineByHand) {
             "LW LY LV KK KM KF KP KS KT KW KY KV MM MF MP MS MT MW MY MV FF "
             "FP FS FT FW FY FV PP PS PT PW PY PV SS ST SW SY SV TT TW TY TV "
             "WW WY WV YY YV VV\t0.90500\t0.90500\n");
+}
+
+// The listing of the same line: its two classes, each spelled out.
+TEST(ListClasses, OneLineByHand) {
+  std::istringstream text("A R\n");
+  const Inspection inspection = inspect_partitions(text);
+  PartitionTable rows{};
+  rows[0] = inspection.lines[0].partition;
+  std::array<double, PAIR_COUNT> ones;
+  ones.fill(1.0);
+  const ClassListing listing = list_classes(1, rows, scaled_tables(ones));
+  ASSERT_EQ(listing.listed.size(), 2u);
+  EXPECT_EQ(listing.classes.count, 2u);
+  const ListedClass& apart = listing.listed[0];
+  const ListedClass& together = listing.listed[1];
+  EXPECT_EQ(apart.flags, std::vector<bool>{false});
+  EXPECT_EQ(together.flags, std::vector<bool>{true});
+  EXPECT_EQ((std::pair{apart.ordered_pairs, together.ordered_pairs}),
+            (std::pair{std::size_t{38}, std::size_t{362}}));
+  // 19 pairs with R apart, 210 - 19 together.
+  EXPECT_EQ((std::pair{apart.pairs.size(), together.pairs.size()}),
+            (std::pair{std::size_t{19}, std::size_t{191}}));
+  EXPECT_EQ(apart.pairs.front(), "AR");
+  EXPECT_EQ(apart.pairs.back(), "RV");
+  EXPECT_EQ(together.pairs[19], "RR");
+  // Sums of 38 and 362 terms of 1/400: to within their rounding.
+  EXPECT_NEAR(apart.f, 0.095, 1e-13);
+  EXPECT_NEAR(together.b, 0.905, 1e-13);
+  EXPECT_THROW(list_classes(MAX_PARTITIONS + 1, rows, scaled_tables(ones)),
+               std::out_of_range);
 }
 
 // No partition: one class of all 400 pairs, with no flags, its pairs in the

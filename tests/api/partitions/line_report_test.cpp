@@ -7,6 +7,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "partitions/reader.hpp"
@@ -226,11 +227,37 @@ TEST(InspectPartitions, RowsEqualThoseOfTheReader) {
     const Inspection inspection = inspect_text(text);
     ASSERT_EQ(inspection.lines.size(), read.count);
     for (std::size_t p = 0; p < read.count; ++p) {
+      ASSERT_EQ(inspection.lines[p].row, table[p])
+          << "line " << p + 1 << " of round " << round;
       normalize(table[p]);
       ASSERT_EQ(inspection.lines[p].partition, table[p])
           << "line " << p + 1 << " of round " << round;
     }
   }
+}
+
+// One line of text, as parse_partition takes it: its row as read, and the
+// notes of the line it would be in a file.
+TEST(InspectLine, ReportsTheOneLine) {
+  // C's token comes first, so C is labelled 0 and A and G 1, the other
+  // letters 0 with C; normalized, A's subset is 0.
+  LineReport line = inspect_line("x C AG\n");
+  EXPECT_EQ(line.row, row_of({{"AG", 1}}));
+  EXPECT_EQ(line.partition, row_of({{"AG", 0}}, 1));
+  EXPECT_EQ((std::pair{line.name, notes(line)}),
+            (std::pair{"x"s, "missing=RNDQEHILKMFPSTWYV"s}));
+  // Lower case is no letter: the line names none.
+  line = inspect_line("lvim c ag");
+  EXPECT_EQ((std::pair{line.name, notes(line)}),
+            (std::pair{"lvim c ag"s, "empty"s}));
+  EXPECT_EQ(line.row, row_of({}));
+  for (const std::string_view text : {""sv, "\n"sv}) {
+    line = inspect_line(text);
+    EXPECT_EQ(line.line, 1u);
+    EXPECT_EQ(notes(line), "empty");
+  }
+  EXPECT_TRUE(inspect_line("AGPST C DENQ FWY HKR ILMV").clean());
+  EXPECT_THROW(inspect_line("ILMV\nFWY"), std::invalid_argument);
 }
 
 TEST(Notes, AllKindsInTheirOrder) {

@@ -312,16 +312,31 @@ TEST(ReadPairTables, ReadErrorAndMissingFile) {
                " ERROR : cannot open no-such.qij (reading mode)");
 }
 
+// The first entry at fault, in row-major order, named with its letters.
 TEST(ScaledTables, RefusesWeightsOutsideItsContract) {
   std::array<double, PAIR_COUNT> weights{};
-  EXPECT_THROW(scaled_tables(weights), std::invalid_argument);
-  weights[at('A', 'R')] = 1;
-  EXPECT_THROW(scaled_tables(weights), std::invalid_argument);
+  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
+               "the weights are all 0");
+  weights[at('A', 'R')] = 2;
   weights[at('R', 'A')] = 1;
+  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
+               "weights[A][R] is 2 but weights[R][A] is 1: the weights are "
+               "not symmetric");
+  // Of an asymmetric pair with a bad entry, the bad entry is reported.
+  weights[at('R', 'A')] = -0.5;
+  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
+               "weights[R][A] is negative: -0.5");
   weights[at('A', 'A')] = -1;
-  EXPECT_THROW(scaled_tables(weights), std::invalid_argument);
+  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
+               "weights[A][A] is negative: -1");
   weights[at('A', 'A')] = NAN;
-  EXPECT_THROW(scaled_tables(weights), std::invalid_argument);
+  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
+               "weights[A][A] is not finite: nan");
+  weights[at('A', 'A')] = 1;
+  weights[at('V', 'Y')] = -INFINITY;
+  weights[at('R', 'A')] = 2;
+  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
+               "weights[V][Y] is not finite: -inf");
 }
 
 // -0 is 0 in every table, whether the weights come as numbers or as text.
