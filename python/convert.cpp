@@ -88,6 +88,17 @@ Row to_row(py::handle labels) {
   return row;
 }
 
+const PartitionRow& scored_labels(const Row& row) {
+  for (std::size_t k = 0; k < AA_COUNT; ++k) {
+    if (row.labels[k] < 0) {
+      throw py::value_error("row[" + std::string(1, AA[k]) + "] is " +
+                            std::to_string(row.labels[k]) +
+                            ": a label to score is 0 or more");
+    }
+  }
+  return row.labels;
+}
+
 Rows to_rows(py::handle rows) {
   if (!is_sequence(rows)) {
     throw py::type_error(

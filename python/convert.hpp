@@ -77,6 +77,12 @@ struct Row {
   PartitionRow labels{};
 };
 
+// The labels of a row that is to be scored: a label below 0 would put its
+// letter in no subset, and the score would leave it out without a word, so
+// it is a ValueError naming the letter ("row[A] is -1: a label to score is 0
+// or more").
+const PartitionRow& scored_labels(const Row& row);
+
 // A sequence of at most MAX_PARTITIONS partition rows, in rows 0, 1, ... of
 // `table`.
 struct Rows {

@@ -603,24 +603,24 @@ PYBIND11_MODULE(raa, m) {
       "eval_partition",
       [](const Row& row, const TablesOrNone& tables) {
         const PairTables& weights = tables.chosen();
-        return eval_partition(row.labels, weights.f, weights.b);
+        return eval_partition(scored_labels(row), weights.f, weights.b);
       },
       py::arg("row"), py::arg("tables") = py::none(),
       "The score of the row, the score of raa-inspect: the sum over its "
       "subsets of f ln(f / b), f and b summed over the pairs inside the "
-      "subset; with BLOSUM62 unless tables are given. Letters with a label "
-      "below 0 belong to no subset and add nothing.");
+      "subset; with BLOSUM62 unless tables are given. A label below 0 is a "
+      "ValueError, as it would put its letter in no subset.");
   m.def(
       "information",
       [](const Row& row, const TablesOrNone& tables) {
-        return information(row.labels, tables.chosen());
+        return information(scored_labels(row), tables.chosen());
       },
       py::arg("row"), py::arg("tables") = py::none(),
       "The information of the row, that of raa-inspect: the relative "
       "entropy in nats of the reduced pair table, the sum over all ordered "
       "pairs of subsets (g, h) of F ln(F / B), F and B summed over the "
       "pairs of a letter of g and a letter of h; with BLOSUM62 unless "
-      "tables are given.");
+      "tables are given. A label below 0 is a ValueError.");
 
   // Condensation.
   py::class_<ListedClass>(m, "PairClass",

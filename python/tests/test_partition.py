@@ -142,6 +142,20 @@ def test_bad_rows(row, error):
         assert type(raised.value) is error
 
 
+def test_negative_labels_are_not_scored():
+    """A label below 0 would leave its letter out of every subset, and the
+    score would be that of fewer letters: an error, naming the letter."""
+    row = list(DAYHOFF6)
+    row[3] = -1
+    for score in [raa.eval_partition, raa.information]:
+        with pytest.raises(ValueError, match=r"^row\[D\] is -1: a label to score is 0 or more$"):
+            score(row)
+        with pytest.raises(ValueError, match=r"^row\[A\] is -1"):
+            score([-1] * 20)
+    # Other functions take any label, as the rows of the library do.
+    assert raa.max_partition(row) == max(row)
+
+
 def test_tables_must_be_tables():
     with pytest.raises(TypeError, match="^tables is a raa.Tables or None, not str$"):
         raa.eval_partition(DAYHOFF6, "BLOSUM62")
