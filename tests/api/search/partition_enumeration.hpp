@@ -1,7 +1,8 @@
 #pragma once
 
-// What the search tests share: random tables, and every partition of the
-// first letters, one by one.
+// What the search tests share: random tables, every partition of the first
+// letters, one by one, and whether one partition merges two subsets of
+// another.
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <random>
 
 #include "data/amino_acids.hpp"
+#include "partitions/evaluation.hpp"
 #include "partitions/partition.hpp"
 
 namespace raa::test {
@@ -65,6 +67,17 @@ inline void for_each_partition(
     }
   };
   place(0, 0);
+}
+
+// Every subset of the finer partition lies in one subset of the coarser,
+// which has one subset fewer.
+inline bool merges_two(const PartitionRow& finer, const PartitionRow& coarser) {
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      if (finer[i] == finer[j] && coarser[i] != coarser[j]) return false;
+    }
+  }
+  return max_partition(finer) == max_partition(coarser) + 1;
 }
 
 }  // namespace raa::test

@@ -312,50 +312,5 @@ TEST(LetterSets, OneToTwenty) {
   EXPECT_DOUBLE_EQ(one.values[0], a * std::log(a / BLOSUM_BIJ[0]));
 }
 
-// Every subset of the finer partition lies in one subset of the coarser,
-// which has one subset fewer.
-bool merges_two(const PartitionRow& finer, const PartitionRow& coarser) {
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      if (finer[i] == finer[j] && coarser[i] != coarser[j]) return false;
-    }
-  }
-  return max_partition(finer) == max_partition(coarser) + 1;
-}
-
-TEST(Greedy, NestedChainNeverAboveTheBest) {
-  for (const auto& [name, tables] : std::vector<std::pair<std::string, Tables>>{
-           {"blosum62", blosum62()}, {"random1", random_tables(1)}}) {
-    const auto chain = greedy_partitions(tables.f, tables.b);
-    const auto& best = searched(name, tables);
-    ASSERT_EQ(chain.size(), AA_COUNT);
-    EXPECT_EQ(chain.back().row, singletons());
-    for (std::size_t k = 1; k <= AA_COUNT; ++k) {
-      const ScoredPartition& link = chain[k - 1];
-      EXPECT_EQ(link.subsets, k);
-      EXPECT_EQ(link.score, eval_partition(link.row, tables.f, tables.b));
-      EXPECT_GE(best[k - 1].score, link.score - SLACK) << name << " k " << k;
-      if (k < AA_COUNT) {
-        EXPECT_TRUE(merges_two(chain[k].row, link.row)) << name << " k " << k;
-      }
-    }
-  }
-}
-
-// From the twenty letters alone, the first merge is the pair that gains
-// most, I with V; on the built-in tables the chain then falls short of the
-// best partition of two subsets, which enumeration shows to be hp2's.
-TEST(Greedy, FirstMergeAndShortfallOnBlosum62) {
-  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ);
-  PartitionRow iv = singletons();
-  iv[static_cast<std::size_t>(letter_index('V'))] =
-      iv[static_cast<std::size_t>(letter_index('I'))];
-  normalize(iv);
-  EXPECT_EQ(chain[18].row, iv);
-  const auto hp2 = row_of({{"CILMFWYV", 1}});
-  EXPECT_EQ(searched("blosum62", blosum62())[1].row, hp2);
-  EXPECT_LT(chain[1].score, eval_partition(hp2, BLOSUM_FIJ, BLOSUM_BIJ) - 0.01);
-}
-
 }  // namespace
 }  // namespace raa

@@ -1,0 +1,134 @@
+// The greedy chains, under the score and the information, against the
+// exact searches.
+#include "search/greedy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/blosum62.hpp"
+#include "partition_enumeration.hpp"
+#include "partitions/evaluation.hpp"
+#include "search/information_search.hpp"
+#include "search/search.hpp"
+#include "test_support.hpp"
+
+namespace raa {
+namespace {
+
+using test::merges_two;
+using test::random_tables;
+using test::row_of;
+using test::singletons;
+using test::Tables;
+
+constexpr double SLACK = 1e-12;
+
+const Tables& blosum62() {
+  static const Tables tables{BLOSUM_FIJ, BLOSUM_BIJ};
+  return tables;
+}
+
+// The partition of `found` with k subsets.
+const ScoredPartition& with_subsets(const std::vector<ScoredPartition>& found,
+                                    std::size_t k) {
+  const auto at = std::find_if(found.begin(), found.end(),
+                               [&](const auto& p) { return p.subsets == k; });
+  if (at == found.end()) throw std::out_of_range("no such k");
+  return *at;
+}
+
+TEST(Greedy, NestedChainNeverAboveTheBest) {
+  for (const auto& [name, tables] : std::vector<std::pair<std::string, Tables>>{
+           {"blosum62", blosum62()}, {"random1", random_tables(1)}}) {
+    const auto chain = greedy_partitions(tables.f, tables.b);
+    const auto best = best_partitions(tables.f, tables.b);
+    ASSERT_EQ(chain.size(), AA_COUNT);
+    EXPECT_EQ(chain.back().row, singletons());
+    for (std::size_t k = 1; k <= AA_COUNT; ++k) {
+      const ScoredPartition& link = chain[k - 1];
+      EXPECT_EQ(link.subsets, k);
+      EXPECT_EQ(link.score, eval_partition(link.row, tables.f, tables.b));
+      EXPECT_GE(best[k - 1].score, link.score - SLACK) << name << " k " << k;
+      if (k < AA_COUNT) {
+        EXPECT_TRUE(merges_two(chain[k].row, link.row)) << name << " k " << k;
+      }
+    }
+  }
+}
+
+// From the twenty letters alone, the first merge is the pair that gains
+// most, I with V; on the built-in tables the chain then falls short of the
+// best partition of two subsets, which enumeration shows to be hp2's.
+TEST(Greedy, FirstMergeAndShortfallOnBlosum62) {
+  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ);
+  PartitionRow iv = singletons();
+  iv[static_cast<std::size_t>(letter_index('V'))] =
+      iv[static_cast<std::size_t>(letter_index('I'))];
+  normalize(iv);
+  EXPECT_EQ(chain[18].row, iv);
+  const auto hp2 = row_of({{"CILMFWYV", 1}});
+  EXPECT_EQ(best_partitions(BLOSUM_FIJ, BLOSUM_BIJ)[1].row, hp2);
+  EXPECT_LT(chain[1].score, eval_partition(hp2, BLOSUM_FIJ, BLOSUM_BIJ) - 0.01);
+}
+
+TEST(InformationGreedy, NestedChainNeverAboveTheBest) {
+  for (const auto& [name, tables] : std::vector<std::pair<std::string, Tables>>{
+           {"blosum62", blosum62()}, {"random1", random_tables(1)}}) {
+    const auto chain =
+        greedy_partitions(tables.f, tables.b, Objective::information);
+    // The whole table on the built-in ones; k = 2, 18 and 19 on random ones,
+    // for which the middle k take seconds.
+    const auto best = best_information_partitions(
+        tables.f, tables.b, {},
+        name == "blosum62" ? std::vector<std::size_t>{}
+                           : std::vector<std::size_t>{2, 18, 19});
+    ASSERT_EQ(chain.size(), AA_COUNT);
+    EXPECT_EQ(chain.back().row, singletons());
+    for (std::size_t k = 1; k <= AA_COUNT; ++k) {
+      const ScoredPartition& link = chain[k - 1];
+      EXPECT_EQ(link.subsets, k);
+      EXPECT_EQ(link.score, information(link.row, tables.f, tables.b));
+      if (name == "blosum62" || k == 2 || k == 18 || k == 19) {
+        EXPECT_GE(with_subsets(best, k).score, link.score)
+            << name << " k " << k;
+      }
+      if (k < AA_COUNT) {
+        EXPECT_TRUE(merges_two(chain[k].row, link.row)) << name << " k " << k;
+      }
+    }
+  }
+}
+
+// On the built-in tables the greedy merge under the information reaches
+// the field's well-known alphabet of twelve groups, which is also the best
+// of that size; with fewer subsets it falls short of the best, as at 2,
+// whose best is hp2.
+TEST(InformationGreedy, TwelveGroupsOnBlosum62) {
+  const auto chain =
+      greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ, Objective::information);
+  const PartitionRow twelve = row_of({{"AST", 0},
+                                      {"KR", 1},
+                                      {"DN", 2},
+                                      {"C", 3},
+                                      {"EQ", 4},
+                                      {"G", 5},
+                                      {"H", 6},
+                                      {"IV", 7},
+                                      {"LM", 8},
+                                      {"FY", 9},
+                                      {"P", 10},
+                                      {"W", 11}});
+  EXPECT_EQ(chain[11].row, twelve);
+  const auto best = best_information_partitions(BLOSUM_FIJ, BLOSUM_BIJ);
+  EXPECT_EQ(best[11].row, twelve);
+  EXPECT_EQ(best[1].row, row_of({{"CMFILVWY", 1}}));
+  EXPECT_LT(chain[1].score, best[1].score - 0.01);
+}
+
+}  // namespace
+}  // namespace raa
