@@ -14,39 +14,12 @@
 
 #include "check.hpp"
 #include "data/amino_acids.hpp"
+#include "number_model.hpp"
 #include "tables/score_matrix.hpp"
 #include "tables/table_reader.hpp"
 
 namespace raa::fuzz {
 namespace {
-
-bool blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// [-] (digits [. digits*] | . digits) [(e|E) [+|-] digits]
-bool decimal(std::string_view t) {
-  std::size_t i = 0;
-  if (i < t.size() && t[i] == '-') ++i;
-  std::size_t whole = 0;
-  while (i < t.size() && digit(t[i])) ++i, ++whole;
-  std::size_t fraction = 0;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && digit(t[i])) ++i, ++fraction;
-  }
-  if (whole + fraction == 0) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t exponent = 0;
-    while (i < t.size() && digit(t[i])) ++i, ++exponent;
-    if (exponent == 0) return false;
-  }
-  return i == t.size();
-}
 
 // A score the format accepts, or nothing.
 std::optional<double> score(std::string_view t) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <istream>
-#include <memory>
 #include <string_view>
 
 #include "io/replay.hpp"
@@ -24,12 +23,11 @@ class ReadAhead {
   bool holds_alignments() const { return alignments_; }
   // Every byte of `in`: those read ahead, then the rest. It throws what `in`
   // throws.
-  std::istream& stream() { return stream_; }
+  std::istream& stream() { return look_.stream(); }
 
  private:
-  bool alignments_ = false;
-  std::unique_ptr<ReplayBuf> replay_;
-  std::istream stream_;
+  bool alignments_ = false;  // set while look_ reads ahead
+  LookAhead look_;
 };
 
 }  // namespace raa

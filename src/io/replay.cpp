@@ -20,4 +20,42 @@ ReplayBuf::int_type ReplayBuf::underflow() {
   return traits_type::to_int_type(buffer_[0]);
 }
 
+LookAhead::LookAhead(std::istream& in,
+                     const std::function<bool(const std::string&)>& enough)
+    : stream_(nullptr) {
+  std::string prefix;
+  std::string text;
+  bool at_end = false;
+  std::exception_ptr failure;
+  for (;;) {
+    try {
+      if (!std::getline(in, text)) {
+        // A stream without exceptions tells a failure by its badbit; the
+        // readers then name it as they do any read error.
+        if (in.bad()) {
+          failure = std::make_exception_ptr(
+              std::ios_base::failure("the input failed"));
+        }
+        at_end = true;
+        break;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+      at_end = true;
+      break;
+    }
+    prefix += text;
+    if (in.eof()) {
+      at_end = true;
+    } else {
+      prefix += '\n';
+    }
+    if (enough(text) || at_end) break;
+  }
+  replay_ = std::make_unique<ReplayBuf>(std::move(prefix),
+                                        at_end ? nullptr : in.rdbuf(), failure);
+  stream_.rdbuf(replay_.get());
+  stream_.exceptions(in.exceptions());
+}
+
 }  // namespace raa

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <exception>
+#include <functional>
+#include <istream>
+#include <memory>
 #include <streambuf>
 #include <string>
 
@@ -29,6 +32,25 @@ class ReplayBuf : public std::streambuf {
   std::streambuf* source_;
   std::exception_ptr failure_;
   std::array<char, BUFFER> buffer_;
+};
+
+// The input read ahead a line at a time until `enough(line)` says the lines
+// read tell what it holds, or it ends; then given back whole by stream():
+// the lines read ahead, then the rest. A failure of the input during the
+// read-ahead is thrown from stream() once those lines are read, so that a
+// reader meets it where it would have, and stream() throws what `in` throws.
+class LookAhead {
+ public:
+  LookAhead(std::istream& in,
+            const std::function<bool(const std::string&)>& enough);
+  LookAhead(const LookAhead&) = delete;
+  LookAhead& operator=(const LookAhead&) = delete;
+
+  std::istream& stream() { return stream_; }
+
+ private:
+  std::unique_ptr<ReplayBuf> replay_;
+  std::istream stream_;
 };
 
 }  // namespace raa

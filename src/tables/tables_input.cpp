@@ -122,44 +122,18 @@ LoadedTables score_matrix(const ScoreMatrix& matrix, std::string_view name,
 
 LoadedTables read_tables(std::istream& in, std::string_view name,
                          const std::optional<Background>& background) {
-  // Read ahead to the first row: the header, and the line after it.
-  std::string prefix;
-  std::string text;
+  // Read ahead to the first row: the header, and the line after it. A
+  // failure comes out of the readers as it would from `in`: thrown as it is
+  // where `in` throws, else as the readers' ReadError.
   std::size_t significant = 0;
   bool matrix = false;
-  bool at_end = false;
-  std::exception_ptr failure;
-  while (true) {
-    try {
-      if (!std::getline(in, text)) {
-        // A stream without exceptions tells a failure by its badbit.
-        if (in.bad()) failure = std::make_exception_ptr(ReadError(name));
-        at_end = true;
-        break;
-      }
-    } catch (...) {
-      failure = std::current_exception();
-      at_end = true;
-      break;
-    }
-    prefix += text;
-    if (in.eof()) {
-      at_end = true;
-    } else {
-      prefix += '\n';
-    }
+  LookAhead look(in, [&](const std::string& text) {
     const std::vector<std::string_view> words = tokens::split(text);
-    if (!tokens::skipped(words) && ++significant == 2) {
-      matrix = is_row_label(words.front());
-      break;
-    }
-    if (at_end) break;
-  }
-  ReplayBuf replay(std::move(prefix), at_end ? nullptr : in.rdbuf(), failure);
-  std::istream again(&replay);
-  // A failure comes out of the readers as it would from `in`: thrown as it
-  // is where `in` throws, else as the readers' ReadError.
-  again.exceptions(in.exceptions());
+    if (tokens::skipped(words) || ++significant < 2) return false;
+    matrix = is_row_label(words.front());
+    return true;
+  });
+  std::istream& again = look.stream();
   if (matrix) {
     return score_matrix(read_score_matrix(again, name), name, background);
   }
