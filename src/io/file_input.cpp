@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <vector>
+#include <memory>
 
 #include "io/error.hpp"
 
@@ -18,6 +18,14 @@ namespace {
 
 constexpr std::size_t RAW_BLOCK = std::size_t{1} << 16;
 constexpr unsigned char GZIP_MAGIC[] = {0x1F, 0x8B};
+
+// RAW_BLOCK bytes of which the first `size` hold data. Not zero-filled: a
+// tool that reads a small file pays for no more than it reads.
+struct Block {
+  std::unique_ptr<char[]> bytes =
+      std::make_unique_for_overwrite<char[]>(RAW_BLOCK);
+  std::size_t size = 0;
+};
 
 // read(2) without EINTR, ReadError for any failure.
 std::size_t read_fd(int fd, char* data, std::size_t size,
@@ -33,13 +41,13 @@ std::size_t read_fd(int fd, char* data, std::size_t size,
 // The file's bytes as they are, the first block already read by the opening.
 class PlainSource : public ByteSource {
  public:
-  PlainSource(int fd, const std::string& name, std::vector<char> first)
+  PlainSource(int fd, const std::string& name, Block first)
       : fd_(fd), name_(name), first_(std::move(first)) {}
 
   std::size_t read(char* data, std::size_t size) override {
-    if (taken_ < first_.size()) {
-      const std::size_t n = std::min(size, first_.size() - taken_);
-      std::memcpy(data, first_.data() + taken_, n);
+    if (taken_ < first_.size) {
+      const std::size_t n = std::min(size, first_.size - taken_);
+      std::memcpy(data, first_.bytes.get() + taken_, n);
       taken_ += n;
       return n;
     }
@@ -49,7 +57,7 @@ class PlainSource : public ByteSource {
  private:
   int fd_;
   const std::string& name_;
-  std::vector<char> first_;
+  Block first_;
   std::size_t taken_ = 0;
 };
 
@@ -57,12 +65,10 @@ class PlainSource : public ByteSource {
 // after a member, or a member cut short, is an error, not the end.
 class GzipSource : public ByteSource {
  public:
-  GzipSource(int fd, const std::string& name, std::vector<char> first)
+  GzipSource(int fd, const std::string& name, Block first)
       : fd_(fd), name_(name), in_(std::move(first)) {
-    const std::size_t first_size = in_.size();
-    in_.resize(std::max(in_.size(), RAW_BLOCK));
-    stream_.next_in = reinterpret_cast<Bytef*>(in_.data());
-    stream_.avail_in = static_cast<uInt>(first_size);
+    stream_.next_in = reinterpret_cast<Bytef*>(in_.bytes.get());
+    stream_.avail_in = static_cast<uInt>(in_.size);
     // 16 + 15: a gzip header and trailer around a 32 KiB window.
     if (inflateInit2(&stream_, 16 + MAX_WBITS) != Z_OK) {
       throw ReadError(name_, "zlib cannot start");
@@ -109,8 +115,8 @@ class GzipSource : public ByteSource {
 
  private:
   bool refill() {
-    const std::size_t got = read_fd(fd_, in_.data(), in_.size(), name_);
-    stream_.next_in = reinterpret_cast<Bytef*>(in_.data());
+    const std::size_t got = read_fd(fd_, in_.bytes.get(), RAW_BLOCK, name_);
+    stream_.next_in = reinterpret_cast<Bytef*>(in_.bytes.get());
     stream_.avail_in = static_cast<uInt>(got);
     return got != 0;
   }
@@ -120,10 +126,10 @@ class GzipSource : public ByteSource {
     if (stream_.next_in[0] != GZIP_MAGIC[0]) return false;
     if (stream_.avail_in == 1) {
       const unsigned char first = stream_.next_in[0];
-      in_[0] = static_cast<char>(first);
+      in_.bytes[0] = static_cast<char>(first);
       const std::size_t got =
-          read_fd(fd_, in_.data() + 1, in_.size() - 1, name_);
-      stream_.next_in = reinterpret_cast<Bytef*>(in_.data());
+          read_fd(fd_, in_.bytes.get() + 1, RAW_BLOCK - 1, name_);
+      stream_.next_in = reinterpret_cast<Bytef*>(in_.bytes.get());
       stream_.avail_in = static_cast<uInt>(got + 1);
       if (got == 0) return false;
     }
@@ -132,7 +138,7 @@ class GzipSource : public ByteSource {
 
   int fd_;
   const std::string& name_;
-  std::vector<char> in_;
+  Block in_;
   z_stream stream_{};
   bool member_started_ = false;
   bool finished_ = false;
@@ -187,21 +193,21 @@ InputFile::InputFile(const std::string& path, InputOptions options)
       stream_(nullptr) {
   // Read ahead once so that a file that opens but cannot be read fails here,
   // and the first bytes tell gzip apart.
-  std::vector<char> first(RAW_BLOCK);
+  Block first;
   std::size_t got = 0;
   try {
-    got = read_fd(fd_, first.data(), first.size(), name_);
+    got = read_fd(fd_, first.bytes.get(), RAW_BLOCK, name_);
     if (options.gzip && got == 1) {
-      got += read_fd(fd_, first.data() + 1, first.size() - 1, name_);
+      got += read_fd(fd_, first.bytes.get() + 1, RAW_BLOCK - 1, name_);
     }
   } catch (const ReadError&) {
     if (fd_ != STDIN_FILENO) ::close(fd_);
     throw OpenError(name_);
   }
-  first.resize(got);
+  first.size = got;
   gzip_ = options.gzip && got >= 2 &&
-          static_cast<unsigned char>(first[0]) == GZIP_MAGIC[0] &&
-          static_cast<unsigned char>(first[1]) == GZIP_MAGIC[1];
+          static_cast<unsigned char>(first.bytes[0]) == GZIP_MAGIC[0] &&
+          static_cast<unsigned char>(first.bytes[1]) == GZIP_MAGIC[1];
   if (gzip_) {
     source_ = std::make_unique<GzipSource>(fd_, name_, std::move(first));
   } else {
