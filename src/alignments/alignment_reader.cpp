@@ -12,10 +12,6 @@ namespace {
 constexpr std::string_view STOCKHOLM_HEADER = "# STOCKHOLM 1.0";
 constexpr std::string_view END_OF_ALIGNMENT = "//";
 
-constexpr bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
 bool blank_line(std::string_view line) {
   for (const char c : line) {
     if (!is_blank(c)) return false;
@@ -26,18 +22,6 @@ bool blank_line(std::string_view line) {
 std::string_view trimmed_end(std::string_view line) {
   while (!line.empty() && is_blank(line.back())) line.remove_suffix(1);
   return line;
-}
-
-std::vector<std::string_view> split(std::string_view line) {
-  std::vector<std::string_view> tokens;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && is_blank(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !is_blank(line[i])) ++i;
-    if (i > start) tokens.push_back(line.substr(start, i - start));
-  }
-  return tokens;
 }
 
 std::string line_text(std::size_t line) {
@@ -117,7 +101,7 @@ bool AlignmentReader::next_stockholm(Alignment& out) {
            "opened at " +
                line_text(out.first_line));
     }
-    const std::vector<std::string_view> tokens = split(text_);
+    const std::vector<std::string_view> tokens = split_words(text_);
     if (tokens.empty() || tokens[0].front() == '#') continue;
     if (tokens[0] == END_OF_ALIGNMENT) {
       if (tokens.size() > 1) {
@@ -169,7 +153,7 @@ bool AlignmentReader::next_fasta(Alignment& out) {
   do {
     if (text_.starts_with('>')) {
       const std::vector<std::string_view> words =
-          split(std::string_view(text_).substr(1));
+          split_words(std::string_view(text_).substr(1));
       out.names.emplace_back(words.empty() ? std::string_view() : words[0]);
       out.rows.emplace_back();
       header_lines.push_back(line_);

@@ -19,6 +19,18 @@ void append_hex(std::string& text, unsigned char byte) {
 
 }  // namespace
 
+std::vector<std::string_view> split_words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_blank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !is_blank(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
 std::string visible(std::string_view bytes) {
   std::string text;
   for (const char c : bytes) {

@@ -3,10 +3,20 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Bytes from files shown in tables and messages, so that every byte can be
 // found again and none breaks a line or a column.
 namespace raa {
+
+// The white space that separates words in the text formats: space, tab and
+// the carriage return of CRLF files among them, but not the newline.
+constexpr bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The words of a line, split at runs of blanks.
+std::vector<std::string_view> split_words(std::string_view line);
 
 // Printable ASCII as it is, a backslash as "\\", any other byte as "\xHH":
 // the form of names and notes in the tools' tables.

@@ -88,7 +88,7 @@ Frequencies read_background(std::istream& in, std::string_view name) {
   while (std::getline(in, text)) {
     if (!in.eof()) ++newlines;
     ++line;
-    const std::vector<std::string_view> words = tokens::split(text);
+    const std::vector<std::string_view> words = split_words(text);
     if (tokens::skipped(words)) continue;
     if (words.size() != 2) {
       fail(line, "a line holds a letter and its frequency, not " +

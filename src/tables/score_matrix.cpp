@@ -30,7 +30,7 @@ class MatrixParser {
 
   void line(std::string_view text) {
     ++line_;
-    const std::vector<std::string_view> words = tokens::split(text);
+    const std::vector<std::string_view> words = split_words(text);
     if (tokens::skipped(words)) return;
     if (columns_.empty()) {
       header(words);
@@ -149,15 +149,7 @@ class MatrixParser {
 
 ScoreMatrix read_score_matrix(std::istream& in, std::string_view name) {
   MatrixParser parser(name);
-  std::string text;
-  std::size_t newlines = 0;
-  while (std::getline(in, text)) {
-    // getline stops at the end of the file as well as at a newline.
-    if (!in.eof()) ++newlines;
-    parser.line(text);
-  }
-  if (in.bad()) throw ReadError(name);
-  return parser.finish(newlines + 1);
+  return tokens::read_lines(in, name, parser);
 }
 
 }  // namespace raa

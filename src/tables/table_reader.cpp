@@ -11,31 +11,10 @@
 #include "io/file_input.hpp"
 #include "io/text.hpp"
 #include "tables/scaling.hpp"
+#include "tables/tokens.hpp"
 
 namespace raa {
 namespace {
-
-constexpr bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::vector<std::string_view> split(std::string_view line) {
-  std::vector<std::string_view> tokens;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && is_blank(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !is_blank(line[i])) ++i;
-    if (i > start) tokens.push_back(line.substr(start, i - start));
-  }
-  return tokens;
-}
-
-std::string shortest(double value) {
-  std::array<char, 32> text;
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), value);
-  return {text.data(), end.ptr};
-}
 
 class TableParser {
  public:
@@ -43,12 +22,12 @@ class TableParser {
 
   void line(std::string_view text) {
     ++line_;
-    const std::vector<std::string_view> tokens = split(text);
-    if (tokens.empty() || tokens.front().front() == '#') return;
+    const std::vector<std::string_view> words = split_words(text);
+    if (tokens::skipped(words)) return;
     if (!header_read_) {
-      header(tokens);
+      header(words);
     } else {
-      row(tokens);
+      row(words);
     }
   }
 
@@ -128,9 +107,10 @@ class TableParser {
       } else if (c < i && weights_[mirror] != value) {
         fail("the square is not symmetric: row " +
              std::string(1, AA[letters_[i]]) + ", column " + AA[letters_[c]] +
-             " holds " + shortest(value) + ", row " + AA[letters_[c]] +
+             " holds " + shortest_text(value) + ", row " + AA[letters_[c]] +
              ", column " + AA[letters_[i]] + " (line " +
-             std::to_string(row_lines_[c]) + ") " + shortest(weights_[mirror]));
+             std::to_string(row_lines_[c]) + ") " +
+             shortest_text(weights_[mirror]));
       } else {
         weights_[r] = value;
       }
@@ -143,20 +123,10 @@ class TableParser {
   double number(std::string_view token, std::size_t i, std::size_t c) const {
     const std::string where = " in row " + std::string(1, AA[letters_[i]]) +
                               ", column " + AA[letters_[c]];
-    double value = 0;
-    const char* end = token.data() + token.size();
-    const auto result = std::from_chars(token.data(), end, value);
-    if (result.ptr != end || result.ec == std::errc::invalid_argument) {
-      fail(quote(token) + where + " is not a number");
-    }
-    if (result.ec == std::errc::result_out_of_range) {
-      fail(quote(token) + where + " is beyond the range of a double");
-    }
-    if (std::isnan(value)) fail(quote(token) + where + " is NaN");
-    if (std::isinf(value)) fail(quote(token) + where + " is infinite");
-    if (value < 0) fail(quote(token) + where + " is negative");
-    // -0 is 0, and is kept without its sign.
-    return value == 0 ? 0.0 : value;
+    const tokens::Number number = tokens::finite_number(token);
+    if (number.fault) fail(quote(token) + where + *number.fault);
+    if (number.value < 0) fail(quote(token) + where + " is negative");
+    return number.value;  // -0 read as 0: kept without its sign
   }
 
   std::string_view name_;
@@ -180,15 +150,7 @@ TableError::TableError(std::string_view name, std::size_t line,
 
 PairTables read_pair_tables(std::istream& in, std::string_view name) {
   TableParser parser(name);
-  std::string text;
-  std::size_t newlines = 0;
-  while (std::getline(in, text)) {
-    // getline stops at the end of the file as well as at a newline.
-    if (!in.eof()) ++newlines;
-    parser.line(text);
-  }
-  if (in.bad()) throw ReadError(name);
-  return parser.finish(newlines + 1);
+  return tokens::read_lines(in, name, parser);
 }
 
 PairTables read_pair_tables(const std::string& path) {

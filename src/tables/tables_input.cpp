@@ -128,7 +128,7 @@ LoadedTables read_tables(std::istream& in, std::string_view name,
   std::size_t significant = 0;
   bool matrix = false;
   LookAhead look(in, [&](const std::string& text) {
-    const std::vector<std::string_view> words = tokens::split(text);
+    const std::vector<std::string_view> words = split_words(text);
     if (tokens::skipped(words) || ++significant < 2) return false;
     matrix = is_row_label(words.front());
     return true;

@@ -1,34 +1,21 @@
 #pragma once
 
-// The words and numbers of the tables' text formats (score matrices,
-// backgrounds): the table reader's rules, for the readers that came after
-// it. Internal to the library.
+// What the tables' text formats (pair tables, score matrices, backgrounds)
+// share: skipped lines, numbers, and the walk over the lines that numbers
+// them. Internal to the library.
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "io/error.hpp"
+
 namespace raa::tokens {
-
-constexpr bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// The words of a line, split at runs of white space.
-inline std::vector<std::string_view> split(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && is_blank(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !is_blank(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
 
 // Skipped lines: blank ones, and comments, whose first word begins with '#'.
 inline bool skipped(const std::vector<std::string_view>& words) {
@@ -57,6 +44,22 @@ inline Number finite_number(std::string_view word) {
   }
   if (number.value == 0) number.value = 0.0;
   return number;
+}
+
+// Hands every line of `in` to parser.line(text), then returns
+// parser.finish(n), n being the number of the line after the last newline:
+// where a file that ends too soon is reported.
+template <class Parser>
+auto read_lines(std::istream& in, std::string_view name, Parser& parser) {
+  std::string text;
+  std::size_t newlines = 0;
+  while (std::getline(in, text)) {
+    // getline stops at the end of the file as well as at a newline.
+    if (!in.eof()) ++newlines;
+    parser.line(text);
+  }
+  if (in.bad()) throw ReadError(name);
+  return parser.finish(newlines + 1);
 }
 
 }  // namespace raa::tokens
