@@ -125,12 +125,7 @@ void check_input(std::string_view text) {
       FUZZ_CHECK(matrix.scores[r] == expected.scores[r]);
     }
   } catch (const TableError& error) {
-    FUZZ_CHECK(error.line() == expected.error_line);
-    const std::string message = error.what();
-    const std::string prefix =
-        " ERROR : t:" + std::to_string(error.line()) + ": ";
-    FUZZ_CHECK(message.starts_with(prefix) && message.size() > prefix.size());
-    FUZZ_CHECK(message.find('\n') == std::string::npos);
+    check_line_error(error, expected.error_line);
   }
 }
 
