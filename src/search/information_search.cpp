@@ -364,18 +364,30 @@ struct Frame {
 // The fixed groups of a node, in the order they were fixed.
 using Groups = std::vector<Set>;
 
-// The bound of a node that must make `more` subsets of its free positions.
-double node_bound(const Problem& p, const Frame& node, std::size_t more) {
-  double row = node.exact;
-  double col = node.exact;
+// A node's known cells, with the cells between its fixed groups and each
+// free letter cut by rows and by columns: the part of its bound that does
+// not depend on how the free letters are grouped.
+struct KnownPart {
+  double row;
+  double col;
+};
+
+KnownPart known_part(const Problem& p, const Frame& node) {
+  KnownPart known{node.exact, node.exact};
   for (Set x = node.free; x != 0; x &= x - 1) {
     const std::size_t v = p.position(x & (~x + 1));
-    row += node.out_row[v];
-    col += node.out_col[v];
+    known.row += node.out_row[v];
+    known.col += node.out_col[v];
   }
-  row += p.row_best[node.free].level[more];
+  return known;
+}
+
+// The bound of a node that must make `more` subsets of its free positions.
+double node_bound(const Problem& p, const Frame& node, std::size_t more) {
+  const KnownPart known = known_part(p, node);
+  const double row = known.row + p.row_best[node.free].level[more];
   if (p.symmetric) return row;
-  return std::min(row, col + p.col_best[node.free].level[more]);
+  return std::min(row, known.col + p.col_best[node.free].level[more]);
 }
 
 // The node below `node` (whose fixed groups are `groups`) that fixes the
@@ -568,22 +580,16 @@ class Walker {
     const Set rest = node.free ^ top;
     // A first pass on the terms alone: R of the new group, whose cells with
     // the fixed groups are cut into letters, bounds the child as well.
-    double row_base = node.exact;
-    double col_base = node.exact;
-    for (Set x = node.free; x != 0; x &= x - 1) {
-      const std::size_t v = p_.position(x & (~x + 1));
-      row_base += node.out_row[v];
-      col_base += node.out_col[v];
-    }
+    const KnownPart known = known_part(p_, node);
     std::vector<Child> children;
     const double threshold = shared_.threshold();
     for (Set x = rest;; x = (x - 1) & rest) {
       const Set set = top | x;
       const Set left = rest ^ x;
       double quick =
-          row_base + p_.row_terms[set] + p_.row_best[left].level[more - 1];
+          known.row + p_.row_terms[set] + p_.row_best[left].level[more - 1];
       if (!p_.symmetric) {
-        quick = std::min(quick, col_base + p_.col_terms[set] +
+        quick = std::min(quick, known.col + p_.col_terms[set] +
                                     p_.col_best[left].level[more - 1]);
       }
       if (quick >= threshold) {
