@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
-// Bytes from files shown in tables and messages, so that every byte can be
-// found again and none breaks a line or a column.
+// Text from files: the words of a line as the readers split them, and bytes
+// shown in tables and messages so that every byte can be found again and
+// none breaks a line or a column.
 namespace raa {
 
 // The white space that separates words in the text formats: space, tab and

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "io/error.hpp"
 #include "io/text.hpp"
 #include "tables/table_reader.hpp"
 #include "tables/tokens.hpp"

@@ -1,11 +1,7 @@
 #include "tables/table_reader.hpp"
 
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "io/file_input.hpp"
