@@ -6,7 +6,8 @@
 
 #include <random>
 
-#include "alignments/pair_counts.hpp"
+#include <raa/alignments/pair_counts.hpp>
+
 #include "alignments_plain.hpp"
 #include "random_alignment.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/amino_acids.hpp"
+#include <raa/data/amino_acids.hpp>
 
 namespace raa::plain {
 

@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "condense/condense.hpp"
-#include "data/blosum62.hpp"
+#include <raa/condense/condense.hpp>
+#include <raa/data/blosum62.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/reader.hpp>
+#include <raa/search/greedy.hpp>
+#include <raa/search/search.hpp>
+
 #include "literal.hpp"
-#include "partitions/evaluation.hpp"
-#include "partitions/reader.hpp"
 #include "random_input.hpp"
-#include "search/greedy.hpp"
-#include "search/search.hpp"
 
 namespace raa {
 namespace {

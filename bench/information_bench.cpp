@@ -11,9 +11,11 @@
 #include <cmath>
 #include <random>
 
-#include "data/blosum62.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/search/information_search.hpp>
+
 #include "information_plain.hpp"
-#include "search/information_search.hpp"
+#include "search/information_search_detail.hpp"
 
 namespace raa {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/amino_acids.hpp"
+#include <raa/data/amino_acids.hpp>
 
 namespace raa::plain {
 

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "data/amino_acids.hpp"
+#include <raa/data/amino_acids.hpp>
 
 namespace raa::literal {
 

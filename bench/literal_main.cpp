@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "data/blosum62.hpp"
+#include <raa/data/blosum62.hpp>
+
 #include "literal.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "alignments/alignment_reader.hpp"
+#include <raa/alignments/alignment_reader.hpp>
 
 namespace raa::bench {
 

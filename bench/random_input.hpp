@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/amino_acids.hpp"
-#include "partitions/partition.hpp"
+#include <raa/data/amino_acids.hpp>
+#include <raa/partitions/partition.hpp>
 
 namespace raa::bench {
 

@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "partitions/reader.hpp"
+#include <raa/partitions/reader.hpp>
+#include <raa/reduce/fasta_reducer.hpp>
+
 #include "random_input.hpp"
-#include "reduce/fasta_reducer.hpp"
 #include "reduce_plain.hpp"
 
 namespace raa {
@@ -35,7 +36,7 @@ const std::string& text() {
   return fasta;
 }
 
-void reduce_with(benchmark::State& state, detail::Kernel kernel) {
+void reduce_with(benchmark::State& state, Kernel kernel) {
   const ByteMap map = byte_map(letter_map(parse_partition(ALPHABET)));
   std::string bytes = text();
   for (auto _ : state) {
@@ -51,12 +52,12 @@ void reduce_with(benchmark::State& state, detail::Kernel kernel) {
 }
 
 void BM_ReduceFasta(benchmark::State& state) {
-  reduce_with(state, detail::Kernel::automatic);
+  reduce_with(state, Kernel::automatic);
 }
 BENCHMARK(BM_ReduceFasta);
 
 void BM_ReduceFastaPortable(benchmark::State& state) {
-  reduce_with(state, detail::Kernel::portable);
+  reduce_with(state, Kernel::portable);
 }
 BENCHMARK(BM_ReduceFastaPortable);
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "partitions/partition.hpp"
+#include <raa/partitions/partition.hpp>
 
 namespace raa::plain {
 

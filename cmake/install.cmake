@@ -1,14 +1,14 @@
 # Installs the tools, their man pages, the libraries with their public
 # headers and a CMake package, so that after find_package(raa) a project
-# links raa::data, raa::io, raa::partitions, raa::tables, raa::condense or
-# raa::search, and includes the headers by module, as in the tree:
-# #include "partitions/partition.hpp". The command-line layer and the tools'
+# links raa::data, raa::io, raa::partitions, raa::tables, raa::alignments,
+# raa::condense, raa::search or raa::reduce, and includes the headers as in
+# the tree: #include <raa/partitions/partition.hpp>. The command-line layer and the tools'
 # own code are not part of it. The Python module installs itself
 # (python/CMakeLists.txt).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(raa_include_dir ${CMAKE_INSTALL_INCLUDEDIR}/raa)
+set(raa_include_dir ${CMAKE_INSTALL_INCLUDEDIR})
 set(raa_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/raa)
 
 get_property(raa_libraries GLOBAL PROPERTY RAA_LIBRARIES)

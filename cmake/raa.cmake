@@ -7,19 +7,26 @@ add_library(raa_warnings INTERFACE)
 target_compile_options(raa_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wconversion -Wshadow)
 
-# raa_add_library(MODULE SOURCES ... HEADERS ... [DEPENDS ...])
-# The static library raa_MODULE, alias raa::MODULE. HEADERS are its public
-# headers, installed under include/raa/MODULE/ and included by module as in
-# the tree: #include "MODULE/header.hpp".
+# raa_add_library(MODULE SOURCES ... HEADERS ... [GENERATED ...] [DEPENDS ...])
+# The static library raa_MODULE, alias raa::MODULE. HEADERS name its public
+# headers, include/raa/MODULE/HEADER, installed as they lie under include/
+# and included as <raa/MODULE/HEADER> in the tree and out of it. Its private
+# headers stay beside its sources in src/MODULE/, included as
+# "MODULE/HEADER" by it and by the tests and benchmarks, never installed.
+# GENERATED are public headers made in the build tree, under
+# generated/include/raa/MODULE/, given by their full path.
 function(raa_add_library module)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;HEADERS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;HEADERS;GENERATED;DEPENDS")
   set(target raa_${module})
+  list(TRANSFORM arg_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/include/raa/${module}/)
   add_library(${target} STATIC ${arg_SOURCES})
   add_library(raa::${module} ALIAS ${target})
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${module})
   target_sources(${target} PUBLIC FILE_SET HEADERS
-    BASE_DIRS ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated
-    FILES ${arg_HEADERS})
+    BASE_DIRS ${PROJECT_SOURCE_DIR}/include
+              ${PROJECT_BINARY_DIR}/generated/include
+    FILES ${arg_HEADERS} ${arg_GENERATED})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${arg_DEPENDS}
                                   PRIVATE $<BUILD_INTERFACE:raa_warnings>)
   # Nothing interposes the libraries' functions, and saying so keeps calls
@@ -29,6 +36,12 @@ function(raa_add_library module)
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   set_property(GLOBAL APPEND PROPERTY RAA_LIBRARIES ${target})
 endfunction()
+
+# The libraries' private headers (src/MODULE/*.hpp), for the tests, the
+# benchmarks and the fuzz targets that reach into them.
+add_library(raa_private_headers INTERFACE)
+target_include_directories(raa_private_headers INTERFACE
+  ${PROJECT_SOURCE_DIR}/src)
 
 # raa_add_tool(NAME SOURCES ... LIBRARIES ...)
 # A tool a user runs: an executable in bin/ with its man page man/NAME.1.

@@ -13,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "alignments/alignment_reader.hpp"
-#include "alignments/pair_counts.hpp"
+#include <raa/alignments/alignment_reader.hpp>
+#include <raa/alignments/pair_counts.hpp>
+
+#include "alignments/pair_counts_detail.hpp"
 #include "alignments_plain.hpp"
 #include "check.hpp"
 
@@ -165,7 +167,7 @@ void check_counting(const Alignment& a, double identity) {
   const auto plain = plain::cluster_rows(a.rows, true, identity);
   FUZZ_CHECK(cluster_rows(a, {.identity = identity}) == plain);
   FUZZ_CHECK(detail::cluster_rows(a, {.identity = identity},
-                                  detail::IdentityKernel::portable) == plain);
+                                  Kernel::portable) == plain);
   const auto expected = plain::pair_weights(a.rows, plain);
   const auto weights = pair_weights(a, plain);
   const std::size_t k = cluster_count(plain);

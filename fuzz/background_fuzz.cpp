@@ -12,11 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include <raa/data/amino_acids.hpp>
+#include <raa/tables/background.hpp>
+#include <raa/tables/table_reader.hpp>
+
 #include "check.hpp"
-#include "data/amino_acids.hpp"
 #include "number_model.hpp"
-#include "tables/background.hpp"
-#include "tables/table_reader.hpp"
 
 namespace raa::fuzz {
 namespace {

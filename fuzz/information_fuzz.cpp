@@ -15,8 +15,10 @@
 #include <functional>
 #include <vector>
 
+#include <raa/search/information_search.hpp>
+
 #include "check.hpp"
-#include "search/information_search.hpp"
+#include "search/information_search_detail.hpp"
 
 namespace raa::fuzz {
 namespace {

@@ -15,9 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include <raa/partitions/reader.hpp>
+
 #include "check.hpp"
 #include "format_model.hpp"
-#include "partitions/reader.hpp"
 
 namespace raa::fuzz {
 namespace {

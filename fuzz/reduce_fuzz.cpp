@@ -11,10 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include <raa/data/amino_acids.hpp>
+#include <raa/reduce/fasta_reducer.hpp>
+#include <raa/reduce/letter_map.hpp>
+
 #include "check.hpp"
-#include "data/amino_acids.hpp"
-#include "reduce/fasta_reducer.hpp"
-#include "reduce/letter_map.hpp"
 
 namespace raa::fuzz {
 namespace {
@@ -96,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string text(reinterpret_cast<const char*>(data) + HEAD,
                          size - HEAD);
   const fuzz::Outcome expected = fuzz::model(text, row);
-  for (const auto kernel :
-       {detail::Kernel::automatic, detail::Kernel::portable}) {
+  for (const auto kernel : {Kernel::automatic, Kernel::portable}) {
     FastaReducer reducer(byte_map(letter_map(row)), "fuzz", kernel);
     std::string bytes = text;
     std::size_t error_line = 0;

@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include <raa/condense/report.hpp>
+#include <raa/data/blosum62.hpp>
+
 #include "check.hpp"
-#include "condense/report.hpp"
-#include "data/blosum62.hpp"
 #include "format_model.hpp"
 #include "literal.hpp"
 

@@ -14,8 +14,10 @@
 #include <functional>
 #include <vector>
 
+#include <raa/search/search.hpp>
+
 #include "check.hpp"
-#include "search/search.hpp"
+#include "search/search_detail.hpp"
 
 namespace raa::fuzz {
 namespace {
@@ -25,7 +27,7 @@ constexpr std::size_t MOST_LETTERS = 8;
 struct Input {
   std::size_t letters = 1;
   unsigned threads = 1;
-  detail::Kernel kernel = detail::Kernel::automatic;
+  Kernel kernel = Kernel::automatic;
   std::array<double, PAIR_COUNT> f{};
   std::array<double, PAIR_COUNT> b{};
 };
@@ -37,8 +39,7 @@ Input decode(const std::uint8_t* data, std::size_t size) {
   const unsigned head = next();
   input.letters = 1 + head % MOST_LETTERS;
   input.threads = 1 + (head >> 3) % 4;
-  input.kernel =
-      (head & 0x80) != 0 ? detail::Kernel::portable : detail::Kernel::automatic;
+  input.kernel = (head & 0x80) != 0 ? Kernel::portable : Kernel::automatic;
   for (std::size_t i = 0; i < input.letters; ++i) {
     for (std::size_t j = 0; j <= i; ++j) {
       // The joint table symmetric, the background one not always.

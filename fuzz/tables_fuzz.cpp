@@ -13,10 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include <raa/data/amino_acids.hpp>
+#include <raa/tables/table_reader.hpp>
+
 #include "check.hpp"
-#include "data/amino_acids.hpp"
 #include "number_model.hpp"
-#include "tables/table_reader.hpp"
 
 namespace raa::fuzz {
 namespace {

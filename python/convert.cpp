@@ -4,9 +4,9 @@
 #include <limits>
 #include <optional>
 
-#include "data/blosum62.hpp"
-#include "io/text.hpp"
-#include "partitions/reader.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/io/text.hpp>
+#include <raa/partitions/reader.hpp>
 
 namespace raa::python {
 namespace {

@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "alignments/pair_counts.hpp"
-#include "data/amino_acids.hpp"
-#include "data/pair_tables.hpp"
-#include "partitions/partition.hpp"
-#include "search/chosen.hpp"
-#include "search/search.hpp"
-#include "tables/background.hpp"
-#include "tables/tables_input.hpp"
+#include <raa/alignments/pair_counts.hpp>
+#include <raa/data/amino_acids.hpp>
+#include <raa/data/pair_tables.hpp>
+#include <raa/partitions/partition.hpp>
+#include <raa/search/chosen.hpp>
+#include <raa/search/search.hpp>
+#include <raa/tables/background.hpp>
+#include <raa/tables/tables_input.hpp>
 
 // Conversions between Python objects and the library's types, with the
 // exceptions a Python caller expects: TypeError for an object of the wrong

@@ -19,31 +19,32 @@
 #include <utility>
 #include <vector>
 
-#include "alignments/alignment_reader.hpp"
-#include "alignments/pair_counts.hpp"
-#include "condense/class_report.hpp"
-#include "condense/condense.hpp"
+#include <raa/alignments/alignment_reader.hpp>
+#include <raa/alignments/pair_counts.hpp>
+#include <raa/condense/class_report.hpp>
+#include <raa/condense/condense.hpp>
+#include <raa/data/blosum62.hpp>
+#include <raa/data/pair_tables.hpp>
+#include <raa/data/version.hpp>
+#include <raa/io/error.hpp>
+#include <raa/io/file_input.hpp>
+#include <raa/io/text.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/format.hpp>
+#include <raa/partitions/line_report.hpp>
+#include <raa/partitions/reader.hpp>
+#include <raa/reduce/letter_map.hpp>
+#include <raa/reduce/reduced_matrix.hpp>
+#include <raa/search/chosen.hpp>
+#include <raa/search/greedy.hpp>
+#include <raa/search/information_search.hpp>
+#include <raa/search/search.hpp>
+#include <raa/tables/background.hpp>
+#include <raa/tables/scaling.hpp>
+#include <raa/tables/table_reader.hpp>
+#include <raa/tables/tables_input.hpp>
+
 #include "convert.hpp"
-#include "data/blosum62.hpp"
-#include "data/pair_tables.hpp"
-#include "data/version.hpp"
-#include "io/error.hpp"
-#include "io/file_input.hpp"
-#include "io/text.hpp"
-#include "partitions/evaluation.hpp"
-#include "partitions/format.hpp"
-#include "partitions/line_report.hpp"
-#include "partitions/reader.hpp"
-#include "reduce/letter_map.hpp"
-#include "reduce/reduced_matrix.hpp"
-#include "search/chosen.hpp"
-#include "search/greedy.hpp"
-#include "search/information_search.hpp"
-#include "search/search.hpp"
-#include "tables/background.hpp"
-#include "tables/scaling.hpp"
-#include "tables/table_reader.hpp"
-#include "tables/tables_input.hpp"
 
 namespace raa::python {
 namespace {

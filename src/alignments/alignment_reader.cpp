@@ -1,10 +1,9 @@
-#include "alignments/alignment_reader.hpp"
-
 #include <string>
 #include <unordered_map>
 #include <utility>
 
-#include "io/text.hpp"
+#include <raa/alignments/alignment_reader.hpp>
+#include <raa/io/text.hpp>
 
 namespace raa {
 namespace {

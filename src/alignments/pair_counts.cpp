@@ -36,8 +36,6 @@
 // pair of sequences and column, here one a cluster and column (plus one for
 // u and a prefix of k terms). This path is the more precise of the two; the
 // agreement test holds them to the sum of both bounds.
-#include "alignments/pair_counts.hpp"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -45,8 +43,11 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "data/cpu.hpp"
-#include "tables/scaling.hpp"
+#include <raa/alignments/pair_counts.hpp>
+#include <raa/data/cpu.hpp>
+#include <raa/tables/scaling.hpp>
+
+#include "alignments/pair_counts_detail.hpp"
 
 namespace raa {
 namespace {
@@ -223,7 +224,7 @@ std::vector<std::uint32_t> label_clusters(std::vector<std::uint32_t>& parent) {
 
 std::vector<std::uint32_t> clusters_of(const Encoded& e,
                                        const Clustering& clustering,
-                                       detail::IdentityKernel kernel) {
+                                       Kernel kernel) {
   if (clustering.enabled &&
       !(clustering.identity >= 0 && clustering.identity <= 100)) {
     throw std::invalid_argument("identity not within [0, 100]");
@@ -234,7 +235,7 @@ std::vector<std::uint32_t> clusters_of(const Encoded& e,
     const std::vector<std::size_t> need =
         thresholds(clustering.identity, e.columns);
 #ifdef RAA_X86_AVX2
-    if (kernel == detail::IdentityKernel::best && detail::has_avx2() &&
+    if (kernel == Kernel::automatic && detail::has_avx2() &&
         detail::has_popcnt()) {
       link_pairs_avx2(e, need, parent);
     } else {
@@ -307,14 +308,13 @@ double sum_of(const std::array<double, PAIR_COUNT>& weights) {
 
 std::vector<std::uint32_t> detail::cluster_rows(const Alignment& alignment,
                                                 const Clustering& clustering,
-                                                IdentityKernel kernel) {
+                                                Kernel kernel) {
   return clusters_of(encode(alignment), clustering, kernel);
 }
 
 std::vector<std::uint32_t> cluster_rows(const Alignment& alignment,
                                         const Clustering& clustering) {
-  return detail::cluster_rows(alignment, clustering,
-                              detail::IdentityKernel::best);
+  return detail::cluster_rows(alignment, clustering, Kernel::automatic);
 }
 
 std::array<double, PAIR_COUNT> pair_weights(
@@ -333,7 +333,7 @@ PairCounter::PairCounter(const Clustering& clustering)
 void PairCounter::add(const Alignment& alignment) {
   const Encoded e = encode(alignment);
   const std::vector<std::uint32_t> clusters =
-      clusters_of(e, clustering_, detail::IdentityKernel::best);
+      clusters_of(e, clustering_, Kernel::automatic);
   const std::array<double, PAIR_COUNT> weights = count_pairs(e, clusters);
   bool counted = false;
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) {

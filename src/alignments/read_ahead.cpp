@@ -1,8 +1,7 @@
-#include "alignments/read_ahead.hpp"
-
 #include <string>
 
-#include "alignments/alignment_reader.hpp"
+#include <raa/alignments/alignment_reader.hpp>
+#include <raa/alignments/read_ahead.hpp>
 
 namespace raa {
 namespace {

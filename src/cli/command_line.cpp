@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "tables/tables_input.hpp"
+#include <raa/tables/tables_input.hpp>
 
 namespace raa {
 

@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include <raa/data/amino_acids.hpp>
+#include <raa/data/pair_tables.hpp>
+
 #include "cli/tool_start.hpp"
-#include "data/amino_acids.hpp"
-#include "data/pair_tables.hpp"
 
 // The tools' command lines on CLI11: it takes the words apart (options
 // anywhere, "--option=value", "--" before a file that begins with a

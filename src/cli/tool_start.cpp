@@ -1,7 +1,7 @@
 #include "cli/tool_start.hpp"
 
-#include "data/version.hpp"
-#include "io/error.hpp"
+#include <raa/data/version.hpp>
+#include <raa/io/error.hpp>
 
 namespace raa {
 

@@ -1,6 +1,5 @@
-#include "condense/class_report.hpp"
-
-#include "io/writer.hpp"
+#include <raa/condense/class_report.hpp>
+#include <raa/io/writer.hpp>
 
 namespace raa {
 

@@ -1,5 +1,3 @@
-#include "condense/condense.hpp"
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -8,11 +6,13 @@
 #include <tuple>
 #include <utility>
 
+#include <raa/condense/condense.hpp>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "io/writer.hpp"
+#include <raa/io/writer.hpp>
 
 namespace raa {
 namespace {

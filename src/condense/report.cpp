@@ -1,8 +1,7 @@
-#include "condense/report.hpp"
-
-#include "condense/condense.hpp"
-#include "data/blosum62.hpp"
-#include "io/file_input.hpp"
+#include <raa/condense/condense.hpp>
+#include <raa/condense/report.hpp>
+#include <raa/data/blosum62.hpp>
+#include <raa/io/file_input.hpp>
 
 namespace raa {
 namespace {

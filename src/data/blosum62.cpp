@@ -1,4 +1,4 @@
-#include "data/blosum62.hpp"
+#include <raa/data/blosum62.hpp>
 
 namespace raa {
 namespace {

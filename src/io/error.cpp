@@ -1,4 +1,4 @@
-#include "io/error.hpp"
+#include <raa/io/error.hpp>
 
 namespace raa {
 

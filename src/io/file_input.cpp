@@ -1,5 +1,3 @@
-#include "io/file_input.hpp"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +9,8 @@
 #include <limits>
 #include <memory>
 
-#include "io/error.hpp"
+#include <raa/io/error.hpp>
+#include <raa/io/file_input.hpp>
 
 namespace raa {
 namespace {

@@ -1,6 +1,6 @@
-#include "io/replay.hpp"
-
 #include <utility>
+
+#include <raa/io/replay.hpp>
 
 namespace raa {
 

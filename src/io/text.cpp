@@ -1,7 +1,7 @@
-#include "io/text.hpp"
-
 #include <array>
 #include <charconv>
+
+#include <raa/io/text.hpp>
 
 namespace raa {
 namespace {

@@ -1,12 +1,11 @@
-#include "io/writer.hpp"
-
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
-#include "io/error.hpp"
+#include <raa/io/error.hpp>
+#include <raa/io/writer.hpp>
 
 namespace raa {
 

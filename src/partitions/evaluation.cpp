@@ -1,5 +1,3 @@
-#include "partitions/evaluation.hpp"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -8,12 +6,16 @@
 #include <cstdint>
 #include <utility>
 
+#include <raa/partitions/evaluation.hpp>
+
 #if defined(__x86_64__) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
-#include "data/cpu.hpp"
-#include "io/error.hpp"
+#include <raa/data/cpu.hpp>
+#include <raa/io/error.hpp>
+
+#include "partitions/evaluation_detail.hpp"
 
 namespace raa {
 

@@ -1,10 +1,9 @@
-#include "partitions/format.hpp"
-
 #include <array>
 #include <cstdio>
 #include <sstream>
 
-#include "partitions/evaluation.hpp"
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/format.hpp>
 
 namespace raa {
 

@@ -1,16 +1,15 @@
-#include "partitions/line_report.hpp"
-
 #include <array>
 #include <bitset>
 #include <sstream>
 #include <utility>
 
-#include "data/blosum62.hpp"
-#include "io/file_input.hpp"
-#include "io/text.hpp"
-#include "partitions/evaluation.hpp"
-#include "partitions/format.hpp"
-#include "partitions/reader.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/io/file_input.hpp>
+#include <raa/io/text.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/format.hpp>
+#include <raa/partitions/line_report.hpp>
+#include <raa/partitions/reader.hpp>
 
 namespace raa {
 namespace {

@@ -1,8 +1,7 @@
-#include "partitions/partition.hpp"
-
 #include <bit>
 
-#include "io/error.hpp"
+#include <raa/io/error.hpp>
+#include <raa/partitions/partition.hpp>
 
 namespace raa {
 

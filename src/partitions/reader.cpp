@@ -1,13 +1,12 @@
-#include "partitions/reader.hpp"
-
 #include <algorithm>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include "io/file_input.hpp"
-#include "io/writer.hpp"
+#include <raa/io/file_input.hpp>
+#include <raa/io/writer.hpp>
+#include <raa/partitions/reader.hpp>
 
 namespace raa {
 

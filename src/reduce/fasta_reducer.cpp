@@ -19,17 +19,18 @@
 // newline, which stage 2 finds. The vector kernel computes the table's
 // value for every byte (see map_avx2), and stops at the first '>' as the
 // portable one does.
-#include "reduce/fasta_reducer.hpp"
-
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "data/cpu.hpp"
-#include "io/file_input.hpp"
+#include <raa/data/cpu.hpp>
+#include <raa/io/file_input.hpp>
+#include <raa/reduce/fasta_reducer.hpp>
 
 #ifdef RAA_X86_AVX2
 #include <immintrin.h>
+
+#include "reduce/fasta_reducer_detail.hpp"
 #endif
 
 namespace raa {
@@ -144,8 +145,7 @@ bool vector_kernel_available() { return automatic_loop() != map_portable; }
 
 }  // namespace detail
 
-FastaReducer::FastaReducer(const ByteMap& map, std::string name,
-                           detail::Kernel kernel)
+FastaReducer::FastaReducer(const ByteMap& map, std::string name, Kernel kernel)
     : tables_(detail::reduce_tables(map)),
       name_(std::move(name)),
       kernel_(kernel) {}

@@ -1,8 +1,7 @@
-#include "reduce/letter_map.hpp"
-
 #include <cstddef>
 
-#include "io/writer.hpp"
+#include <raa/io/writer.hpp>
+#include <raa/reduce/letter_map.hpp>
 
 namespace raa {
 

@@ -1,5 +1,3 @@
-#include "reduce/reduced_matrix.hpp"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,8 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "data/amino_acids.hpp"
-#include "io/writer.hpp"
+#include <raa/data/amino_acids.hpp>
+#include <raa/io/writer.hpp>
+#include <raa/reduce/reduced_matrix.hpp>
 
 namespace raa {
 

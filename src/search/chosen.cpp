@@ -1,4 +1,4 @@
-#include "search/chosen.hpp"
+#include <raa/search/chosen.hpp>
 
 namespace raa {
 

@@ -1,9 +1,8 @@
-#include "search/greedy.hpp"
-
 #include <algorithm>
 
-#include "partitions/evaluation.hpp"
-#include "partitions/partition.hpp"
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/partition.hpp>
+#include <raa/search/greedy.hpp>
 
 namespace raa {
 

@@ -15,8 +15,6 @@
 //      information; the best, ties by the rule.
 // Why the bound holds is told in information_search.hpp.
 
-#include "search/information_search.hpp"
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -29,7 +27,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "partitions/evaluation.hpp"
+#include <raa/partitions/evaluation.hpp>
+#include <raa/search/information_search.hpp>
+
+#include "search/information_search_detail.hpp"
+#include "search/search_detail.hpp"
 #include "search/share.hpp"
 #include "search/subset_program.hpp"
 

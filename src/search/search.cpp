@@ -8,8 +8,6 @@
 //   4. The rest of each partition, subset by subset, each the first by the
 //      tie rule among those that reach the value left.
 
-#include "search/search.hpp"
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -17,8 +15,12 @@
 #include <stdexcept>
 #include <thread>
 
-#include "partitions/evaluation.hpp"
+#include <raa/partitions/evaluation.hpp>
+#include <raa/search/search.hpp>
+
+#include "search/search_detail.hpp"
 #include "search/share.hpp"
+#include "search/subset_program.hpp"
 
 namespace raa {
 namespace detail {

@@ -15,15 +15,12 @@
 #include <limits>
 #include <memory>
 
-#include "data/amino_acids.hpp"
+#include <raa/data/amino_acids.hpp>
+#include <raa/data/cpu.hpp>
 
 namespace raa::detail {
 
 using Set = std::uint32_t;
-
-// Which inner loop the program runs: the fastest the processor has, or the
-// portable one, which every machine can test.
-enum class Kernel { automatic, portable };
 
 // No partition: the value of a level that cannot be reached.
 inline constexpr double NONE = -std::numeric_limits<double>::infinity();

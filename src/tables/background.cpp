@@ -1,5 +1,3 @@
-#include "tables/background.hpp"
-
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -7,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "data/blosum62.hpp"
-#include "io/error.hpp"
-#include "io/file_input.hpp"
-#include "io/text.hpp"
-#include "tables/table_reader.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/io/error.hpp>
+#include <raa/io/file_input.hpp>
+#include <raa/io/text.hpp>
+#include <raa/tables/background.hpp>
+#include <raa/tables/table_reader.hpp>
+
 #include "tables/tokens.hpp"
 
 namespace raa {

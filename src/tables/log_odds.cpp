@@ -1,11 +1,10 @@
-#include "tables/log_odds.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
-#include "tables/scaling.hpp"
+#include <raa/tables/log_odds.hpp>
+#include <raa/tables/scaling.hpp>
 
 namespace raa {
 namespace {

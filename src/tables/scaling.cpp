@@ -1,11 +1,11 @@
-#include "tables/scaling.hpp"
-
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
 #include <string>
+
+#include <raa/tables/scaling.hpp>
 
 namespace raa {
 namespace {

@@ -1,10 +1,10 @@
-#include "tables/score_matrix.hpp"
-
 #include <string>
 #include <vector>
 
-#include "io/text.hpp"
-#include "tables/table_reader.hpp"
+#include <raa/io/text.hpp>
+#include <raa/tables/score_matrix.hpp>
+#include <raa/tables/table_reader.hpp>
+
 #include "tables/tokens.hpp"
 
 namespace raa {

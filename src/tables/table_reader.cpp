@@ -1,12 +1,12 @@
-#include "tables/table_reader.hpp"
-
 #include <array>
 #include <string>
 #include <vector>
 
-#include "io/file_input.hpp"
-#include "io/text.hpp"
-#include "tables/scaling.hpp"
+#include <raa/io/file_input.hpp>
+#include <raa/io/text.hpp>
+#include <raa/tables/scaling.hpp>
+#include <raa/tables/table_reader.hpp>
+
 #include "tables/tokens.hpp"
 
 namespace raa {

@@ -1,6 +1,5 @@
-#include "tables/table_writer.hpp"
-
-#include "io/text.hpp"
+#include <raa/io/text.hpp>
+#include <raa/tables/table_writer.hpp>
 
 namespace raa {
 

@@ -1,5 +1,3 @@
-#include "tables/tables_input.hpp"
-
 #include <array>
 #include <cmath>
 #include <exception>
@@ -8,15 +6,17 @@
 #include <utility>
 #include <vector>
 
-#include "data/blosum62.hpp"
-#include "io/error.hpp"
-#include "io/file_input.hpp"
-#include "io/replay.hpp"
-#include "io/text.hpp"
-#include "tables/log_odds.hpp"
-#include "tables/scaling.hpp"
-#include "tables/score_matrix.hpp"
-#include "tables/table_reader.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/io/error.hpp>
+#include <raa/io/file_input.hpp>
+#include <raa/io/replay.hpp>
+#include <raa/io/text.hpp>
+#include <raa/tables/log_odds.hpp>
+#include <raa/tables/scaling.hpp>
+#include <raa/tables/score_matrix.hpp>
+#include <raa/tables/table_reader.hpp>
+#include <raa/tables/tables_input.hpp>
+
 #include "tables/tokens.hpp"
 
 namespace raa {

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "io/error.hpp"
+#include <raa/io/error.hpp>
 
 namespace raa::tokens {
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <raa/partitions/partition.hpp>
+
 #include "literal.hpp"
-#include "partitions/partition.hpp"
 #include "random_input.hpp"
 
 namespace raa::test {

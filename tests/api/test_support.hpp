@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "data/amino_acids.hpp"
-#include "partitions/partition.hpp"
+#include <raa/data/amino_acids.hpp>
+#include <raa/partitions/partition.hpp>
 
 namespace raa::test {
 

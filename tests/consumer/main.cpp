@@ -4,18 +4,18 @@
 #include <sstream>
 #include <string>
 
-#include "condense/class_report.hpp"
-#include "condense/condense.hpp"
-#include "condense/report.hpp"
-#include "data/blosum62.hpp"
-#include "data/version.hpp"
-#include "partitions/evaluation.hpp"
-#include "partitions/format.hpp"
-#include "partitions/line_report.hpp"
-#include "partitions/reader.hpp"
-#include "search/greedy.hpp"
-#include "search/information_search.hpp"
-#include "tables/table_reader.hpp"
+#include <raa/condense/class_report.hpp>
+#include <raa/condense/condense.hpp>
+#include <raa/condense/report.hpp>
+#include <raa/data/blosum62.hpp>
+#include <raa/data/version.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/format.hpp>
+#include <raa/partitions/line_report.hpp>
+#include <raa/partitions/reader.hpp>
+#include <raa/search/greedy.hpp>
+#include <raa/search/information_search.hpp>
+#include <raa/tables/table_reader.hpp>
 
 int main() {
   // The library example of the README.

@@ -26,20 +26,24 @@ expected=(include/raa/search/search.hpp include/raa/data/amino_acids.hpp
   include/raa/data/version.hpp include/raa/io/error.hpp
   include/raa/partitions/partition.hpp include/raa/condense/condense.hpp
   include/raa/condense/report.hpp include/raa/partitions/line_report.hpp
-  include/raa/tables/table_reader.hpp)
+  include/raa/tables/table_reader.hpp include/raa/alignments/pair_counts.hpp
+  include/raa/reduce/reduced_matrix.hpp)
 for tool in "${tools[@]}"; do
   expected+=("bin/$tool" "share/man/man1/$tool.1")
 done
 for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
-for library in data io partitions tables condense search; do
+for library in data io partitions tables alignments condense search reduce; do
   found=$(find "$prefix" -name "libraa_$library.a")
   [ -n "$found" ] || { echo "not installed: libraa_$library.a"; exit 1; }
 done
-# The libraries' interface alone: no command-line layer, no tool's code.
+# The libraries' interface alone: no command-line layer, no tool's code, no
+# private header, and every header under include/raa/.
 unwanted=$(find "$prefix" -path '*/cli/*' -o -name 'command_line.hpp' \
-  -o -name 'tool_start.hpp' -o -name 'libraa_cli.a')
+  -o -name 'tool_start.hpp' -o -name 'libraa_cli.a' -o -name '*_detail.hpp' \
+  -o -name 'kernels.hpp' -o -name 'share.hpp' -o -name 'subset_program.hpp' \
+  -o -name 'tokens.hpp' -o -name '*.hpp' -not -path "$prefix/include/raa/*")
 [ -z "$unwanted" ] || { echo "installed but not an interface: $unwanted"; exit 1; }
 
 flags=()
@@ -47,6 +51,7 @@ flags=()
 step "$cmake" -S "$here" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_BUILD_TYPE="$type" "${flags[@]}"
 step "$cmake" --build "$work/build"
+step "$work/build/every_header"
 "$work/build/consumer" >"$work/stdout"
 if ! cmp -s "$here/expected.txt" "$work/stdout"; then
   echo "the consumer's output differs from expected.txt:"

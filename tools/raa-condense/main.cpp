@@ -3,10 +3,11 @@
 #include <iostream>
 #include <string_view>
 
+#include <raa/condense/report.hpp>
+#include <raa/data/version.hpp>
+#include <raa/partitions/reader.hpp>
+
 #include "cli/tool_start.hpp"
-#include "condense/report.hpp"
-#include "data/version.hpp"
-#include "partitions/reader.hpp"
 
 namespace {
 

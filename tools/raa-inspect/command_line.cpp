@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include <raa/condense/class_report.hpp>
+#include <raa/io/error.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/line_report.hpp>
+#include <raa/partitions/reader.hpp>
+
 #include "cli/command_line.hpp"
 #include "cli/tool_start.hpp"
-#include "condense/class_report.hpp"
-#include "io/error.hpp"
-#include "partitions/evaluation.hpp"
-#include "partitions/line_report.hpp"
-#include "partitions/reader.hpp"
 
 namespace raa {
 namespace {

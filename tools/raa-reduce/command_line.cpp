@@ -13,17 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include <raa/io/error.hpp>
+#include <raa/io/file_input.hpp>
+#include <raa/partitions/format.hpp>
+#include <raa/partitions/line_report.hpp>
+#include <raa/partitions/reader.hpp>
+#include <raa/reduce/fasta_reducer.hpp>
+#include <raa/reduce/letter_map.hpp>
+#include <raa/reduce/reduced_matrix.hpp>
+#include <raa/tables/background.hpp>
+
 #include "cli/command_line.hpp"
 #include "cli/tool_start.hpp"
-#include "io/error.hpp"
-#include "io/file_input.hpp"
-#include "partitions/format.hpp"
-#include "partitions/line_report.hpp"
-#include "partitions/reader.hpp"
-#include "reduce/fasta_reducer.hpp"
-#include "reduce/letter_map.hpp"
-#include "reduce/reduced_matrix.hpp"
-#include "tables/background.hpp"
 
 namespace raa {
 namespace {

@@ -11,18 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include <raa/io/error.hpp>
+#include <raa/io/text.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/line_report.hpp>
+#include <raa/partitions/reader.hpp>
+#include <raa/search/chosen.hpp>
+#include <raa/search/greedy.hpp>
+#include <raa/search/information_search.hpp>
+#include <raa/search/search.hpp>
+
 #include "cli/command_line.hpp"
 #include "cli/progress_line.hpp"
 #include "cli/tool_start.hpp"
-#include "io/error.hpp"
-#include "io/text.hpp"
-#include "partitions/evaluation.hpp"
-#include "partitions/line_report.hpp"
-#include "partitions/reader.hpp"
-#include "search/chosen.hpp"
-#include "search/greedy.hpp"
-#include "search/information_search.hpp"
-#include "search/search.hpp"
 
 namespace raa {
 namespace {

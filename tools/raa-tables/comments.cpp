@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "io/text.hpp"
+#include <raa/io/text.hpp>
 
 namespace raa {
 

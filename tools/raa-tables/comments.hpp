@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/background.hpp"
+#include <raa/tables/background.hpp>
 
 namespace raa {
 

@@ -1,13 +1,14 @@
 #include "from_alignments.hpp"
 
-#include "alignments/read_ahead.hpp"
+#include <raa/alignments/read_ahead.hpp>
+#include <raa/io/error.hpp>
+#include <raa/io/file_input.hpp>
+#include <raa/io/text.hpp>
+#include <raa/tables/table_writer.hpp>
+#include <raa/tables/tables_input.hpp>
+
 #include "comments.hpp"
 #include "from_tables.hpp"
-#include "io/error.hpp"
-#include "io/file_input.hpp"
-#include "io/text.hpp"
-#include "tables/table_writer.hpp"
-#include "tables/tables_input.hpp"
 
 namespace raa {
 namespace {

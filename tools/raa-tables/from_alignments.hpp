@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "alignments/pair_counts.hpp"
+#include <raa/alignments/pair_counts.hpp>
+
 #include "command_line.hpp"
 
 namespace raa {

@@ -1,9 +1,10 @@
 #include "from_tables.hpp"
 
+#include <raa/io/file_input.hpp>
+#include <raa/io/text.hpp>
+#include <raa/tables/table_writer.hpp>
+
 #include "comments.hpp"
-#include "io/file_input.hpp"
-#include "io/text.hpp"
-#include "tables/table_writer.hpp"
 
 namespace raa {
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <raa/tables/tables_input.hpp>
+
 #include "command_line.hpp"
-#include "tables/tables_input.hpp"
 
 namespace raa {
 

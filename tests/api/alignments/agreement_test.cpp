@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "alignments/pair_counts.hpp"
+#include <raa/alignments/pair_counts.hpp>
+
+#include "alignments/pair_counts_detail.hpp"
 #include "alignments_plain.hpp"
 #include "random_alignment.hpp"
 
@@ -62,8 +64,7 @@ TEST_P(Agreement, SameClustersAndWeightsAsThePlainCount) {
     const auto plain = plain::cluster_rows(alignment.rows, true, identity);
     const Clustering clustering{.identity = identity};
     EXPECT_EQ(cluster_rows(alignment, clustering), plain) << identity << "%";
-    EXPECT_EQ(detail::cluster_rows(alignment, clustering,
-                                   detail::IdentityKernel::portable),
+    EXPECT_EQ(detail::cluster_rows(alignment, clustering, Kernel::portable),
               plain)
         << identity << "%";
   }

@@ -1,10 +1,10 @@
-#include "alignments/alignment_reader.hpp"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <raa/alignments/alignment_reader.hpp>
 
 #include "test_support.hpp"
 

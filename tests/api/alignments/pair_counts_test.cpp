@@ -1,5 +1,3 @@
-#include "alignments/pair_counts.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "io/file_input.hpp"
-#include "tables/tables_input.hpp"
+#include <raa/alignments/pair_counts.hpp>
+#include <raa/io/file_input.hpp>
+#include <raa/tables/tables_input.hpp>
+
 #include "test_support.hpp"
 
 namespace raa {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "data/blosum62.hpp"
-#include "tables/background.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/tables/background.hpp>
 
 namespace raa {
 namespace {

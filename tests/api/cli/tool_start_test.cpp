@@ -5,8 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "data/version.hpp"
-#include "io/error.hpp"
+#include <raa/data/version.hpp>
+#include <raa/io/error.hpp>
+
 #include "test_support.hpp"
 
 namespace raa {

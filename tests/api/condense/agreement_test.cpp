@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "condense/class_report.hpp"
-#include "condense/condense.hpp"
-#include "condense/report.hpp"
-#include "data/blosum62.hpp"
+#include <raa/condense/class_report.hpp>
+#include <raa/condense/condense.hpp>
+#include <raa/condense/report.hpp>
+#include <raa/data/blosum62.hpp>
+#include <raa/partitions/line_report.hpp>
+#include <raa/partitions/reader.hpp>
+
 #include "literal.hpp"
-#include "partitions/line_report.hpp"
-#include "partitions/reader.hpp"
 #include "random_input.hpp"
 
 namespace raa {

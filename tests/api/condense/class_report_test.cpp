@@ -1,5 +1,3 @@
-#include "condense/class_report.hpp"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,8 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "partitions/line_report.hpp"
-#include "tables/scaling.hpp"
+#include <raa/condense/class_report.hpp>
+#include <raa/partitions/line_report.hpp>
+#include <raa/tables/scaling.hpp>
 
 namespace raa {
 namespace {

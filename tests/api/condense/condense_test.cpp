@@ -1,13 +1,12 @@
-#include "condense/condense.hpp"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include "data/blosum62.hpp"
-#include "partitions/reader.hpp"
+#include <raa/condense/condense.hpp>
+#include <raa/data/blosum62.hpp>
+#include <raa/partitions/reader.hpp>
 
 namespace raa {
 namespace {

@@ -1,5 +1,3 @@
-#include "data/blosum62.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <raa/data/blosum62.hpp>
 
 namespace raa {
 namespace {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "io/writer.hpp"
+#include <raa/io/writer.hpp>
+
 #include "random_input.hpp"
 
 namespace raa {

@@ -1,5 +1,3 @@
-#include "io/file_input.hpp"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -9,7 +7,9 @@
 #include <random>
 #include <string>
 
-#include "io/error.hpp"
+#include <raa/io/error.hpp>
+#include <raa/io/file_input.hpp>
+
 #include "test_support.hpp"
 
 namespace raa {

@@ -1,8 +1,8 @@
-#include "io/text.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <raa/io/text.hpp>
 
 namespace raa {
 namespace {

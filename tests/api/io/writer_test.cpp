@@ -1,11 +1,11 @@
-#include "io/writer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <raa/io/writer.hpp>
 
 namespace raa {
 namespace {

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "data/blosum62.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/reader.hpp>
+
 #include "literal.hpp"
-#include "partitions/evaluation.hpp"
-#include "partitions/reader.hpp"
+#include "partitions/evaluation_detail.hpp"
 #include "random_input.hpp"
 
 namespace raa {

@@ -1,5 +1,3 @@
-#include "partitions/evaluation.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "data/blosum62.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/partitions/evaluation.hpp>
+
+#include "partitions/evaluation_detail.hpp"
 #include "test_support.hpp"
 
 namespace raa {

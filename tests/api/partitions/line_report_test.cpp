@@ -1,5 +1,3 @@
-#include "partitions/line_report.hpp"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,7 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "partitions/reader.hpp"
+#include <raa/partitions/line_report.hpp>
+#include <raa/partitions/reader.hpp>
+
 #include "test_support.hpp"
 
 namespace raa {

@@ -1,9 +1,9 @@
-#include "partitions/partition.hpp"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+
+#include <raa/partitions/partition.hpp>
 
 #include "test_support.hpp"
 

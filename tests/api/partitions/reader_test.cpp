@@ -1,5 +1,3 @@
-#include "partitions/reader.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "io/error.hpp"
+#include <raa/io/error.hpp>
+#include <raa/partitions/reader.hpp>
+
 #include "test_support.hpp"
 
 namespace raa {

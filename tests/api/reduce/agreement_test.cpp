@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <raa/reduce/fasta_reducer.hpp>
+
 #include "random_input.hpp"
-#include "reduce/fasta_reducer.hpp"
 #include "reduce_plain.hpp"
 
 namespace raa {
@@ -78,8 +79,7 @@ TEST(ReduceAgreement, LibraryMatchesPlainRendering) {
     const std::string text = random_fasta(rng);
     const std::vector<std::size_t> cuts = random_cuts(rng, text.size());
     const plain::ReducedFasta expected = plain::reduce_fasta(text, row);
-    for (const auto kernel :
-         {detail::Kernel::automatic, detail::Kernel::portable}) {
+    for (const auto kernel : {Kernel::automatic, Kernel::portable}) {
       FastaReducer reducer(byte_map(letter_map(row)), "x", kernel);
       std::string bytes = text;
       std::size_t error_line = 0;

@@ -1,18 +1,17 @@
-#include "reduce/fasta_reducer.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "partitions/reader.hpp"
+#include <raa/partitions/reader.hpp>
+#include <raa/reduce/fasta_reducer.hpp>
+
+#include "reduce/fasta_reducer_detail.hpp"
 #include "test_support.hpp"
 
 namespace raa {
 namespace {
-
-using detail::Kernel;
 
 // ILMV FWY: I, L, M, V and the 13 letters the line does not name become A,
 // F, W and Y become F.

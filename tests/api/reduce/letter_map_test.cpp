@@ -1,12 +1,11 @@
-#include "reduce/letter_map.hpp"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "partitions/reader.hpp"
+#include <raa/partitions/reader.hpp>
+#include <raa/reduce/letter_map.hpp>
 
 namespace raa {
 namespace {

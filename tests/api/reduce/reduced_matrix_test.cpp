@@ -1,5 +1,3 @@
-#include "reduce/reduced_matrix.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "data/blosum62.hpp"
-#include "partitions/reader.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/partitions/reader.hpp>
+#include <raa/reduce/reduced_matrix.hpp>
+
 #include "test_support.hpp"
 
 namespace raa {

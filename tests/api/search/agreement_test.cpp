@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "data/blosum62.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/search/search.hpp>
+
 #include "literal.hpp"
 #include "random_input.hpp"
-#include "search/search.hpp"
+#include "search/search_detail.hpp"
 
 namespace raa {
 namespace {
@@ -45,8 +47,7 @@ TEST_P(SearchAgreement, SamePartitionsAndScores) {
     }
     expected.push_back(subsets);
   }
-  for (const auto kernel :
-       {detail::Kernel::automatic, detail::Kernel::portable}) {
+  for (const auto kernel : {Kernel::automatic, Kernel::portable}) {
     for (const unsigned threads : {1u, 3u}) {
       const auto found = detail::best_partitions_of_first(
           c.letters, tables.f, tables.b, {threads, {}}, kernel);

@@ -1,8 +1,8 @@
-#include "search/chosen.hpp"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <raa/search/chosen.hpp>
 
 namespace raa {
 namespace {

@@ -1,7 +1,5 @@
 // The greedy chains, under the score and the information, against the
 // exact searches.
-#include "search/greedy.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "data/blosum62.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/search/greedy.hpp>
+#include <raa/search/information_search.hpp>
+#include <raa/search/search.hpp>
+
 #include "partition_enumeration.hpp"
-#include "partitions/evaluation.hpp"
-#include "search/information_search.hpp"
-#include "search/search.hpp"
 #include "test_support.hpp"
 
 namespace raa {

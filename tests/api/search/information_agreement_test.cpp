@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "data/blosum62.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/search/information_search.hpp>
+
 #include "information_plain.hpp"
-#include "search/information_search.hpp"
+#include "search/information_search_detail.hpp"
 
 namespace raa {
 namespace {

@@ -1,5 +1,3 @@
-#include "search/information_search.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "data/blosum62.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/search/greedy.hpp>
+#include <raa/search/information_search.hpp>
+
 #include "partition_enumeration.hpp"
-#include "partitions/evaluation.hpp"
-#include "search/greedy.hpp"
+#include "search/information_search_detail.hpp"
 #include "test_support.hpp"
 
 namespace raa {

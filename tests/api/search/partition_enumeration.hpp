@@ -12,9 +12,9 @@
 #include <functional>
 #include <random>
 
-#include "data/amino_acids.hpp"
-#include "partitions/evaluation.hpp"
-#include "partitions/partition.hpp"
+#include <raa/data/amino_acids.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/partition.hpp>
 
 namespace raa::test {
 

@@ -1,5 +1,3 @@
-#include "search/search.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "data/blosum62.hpp"
-#include "data/cpu.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/data/cpu.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/search/greedy.hpp>
+#include <raa/search/search.hpp>
+
 #include "partition_enumeration.hpp"
-#include "partitions/evaluation.hpp"
-#include "search/greedy.hpp"
+#include "search/search_detail.hpp"
 #include "test_support.hpp"
 
 namespace raa {
@@ -81,16 +82,15 @@ std::vector<ScoredPartition> scored(const detail::LetterSetResult& found,
 // portable kernel runs on every machine, its widest blocks among them.
 const std::vector<ScoredPartition>& searched(
     const std::string& name, const Tables& tables,
-    detail::Kernel kernel = detail::Kernel::automatic) {
-  static std::map<std::pair<std::string, detail::Kernel>,
-                  std::vector<ScoredPartition>>
+    Kernel kernel = Kernel::automatic) {
+  static std::map<std::pair<std::string, Kernel>, std::vector<ScoredPartition>>
       done;
   const auto key = std::pair{name, kernel};
   auto found = done.find(key);
   if (found == done.end()) {
     found =
         done.emplace(key,
-                     kernel == detail::Kernel::automatic
+                     kernel == Kernel::automatic
                          ? best_partitions(tables.f, tables.b)
                          : scored(detail::best_partitions_of_first(
                                       AA_COUNT, tables.f, tables.b, {}, kernel),
@@ -138,10 +138,9 @@ TEST_P(AgainstEnumeration, BestOfAllPartitions) {
   const std::string table_name = c.name.substr(0, c.name.find('_'));
   const Enumerated all = enumerate(AA_COUNT, c.subsets, tables);
   ASSERT_GT(all.best - all.runner_up, SLACK) << "the best is not clear";
-  for (const auto kernel :
-       {detail::Kernel::automatic, detail::Kernel::portable}) {
-    SCOPED_TRACE(kernel == detail::Kernel::automatic ? "automatic kernel"
-                                                     : "portable kernel");
+  for (const auto kernel : {Kernel::automatic, Kernel::portable}) {
+    SCOPED_TRACE(kernel == Kernel::automatic ? "automatic kernel"
+                                             : "portable kernel");
     const ScoredPartition& found =
         searched(table_name, tables, kernel).at(c.subsets - 1);
     EXPECT_EQ(found.subsets, c.subsets);
@@ -267,9 +266,9 @@ TEST(Kernels, PortableLoopAgrees) {
     for (const unsigned threads : {1u, 4u}) {
       const SearchOptions options{threads, {}};
       const auto fast = detail::best_partitions_of_first(
-          18, tables.f, tables.b, options, detail::Kernel::automatic);
+          18, tables.f, tables.b, options, Kernel::automatic);
       const auto portable = detail::best_partitions_of_first(
-          18, tables.f, tables.b, options, detail::Kernel::portable);
+          18, tables.f, tables.b, options, Kernel::portable);
       EXPECT_EQ(fast.partitions, portable.partitions);
       ASSERT_EQ(fast.values.size(), portable.values.size());
       for (std::size_t k = 0; k < fast.values.size(); ++k) {

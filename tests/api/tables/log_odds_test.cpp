@@ -1,11 +1,10 @@
-#include "tables/log_odds.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "tables/scaling.hpp"
+#include <raa/tables/log_odds.hpp>
+#include <raa/tables/scaling.hpp>
 
 namespace raa {
 namespace {

@@ -1,8 +1,8 @@
-#include "tables/scaling.hpp"
-
 #include <gtest/gtest.h>
 
 #include <array>
+
+#include <raa/tables/scaling.hpp>
 
 namespace raa {
 namespace {

@@ -1,15 +1,15 @@
-#include "tables/score_matrix.hpp"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
 #include <string>
 
+#include <raa/io/error.hpp>
+#include <raa/io/file_input.hpp>
+#include <raa/tables/score_matrix.hpp>
+#include <raa/tables/table_reader.hpp>
+
 #include "debian_files.hpp"
-#include "io/error.hpp"
-#include "io/file_input.hpp"
-#include "tables/table_reader.hpp"
 #include "test_support.hpp"
 
 namespace raa {

@@ -1,5 +1,3 @@
-#include "tables/table_reader.hpp"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "data/blosum62.hpp"
-#include "partitions/evaluation.hpp"
-#include "partitions/reader.hpp"
-#include "tables/scaling.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/reader.hpp>
+#include <raa/tables/scaling.hpp>
+#include <raa/tables/table_reader.hpp>
+
 #include "test_support.hpp"
 
 namespace raa {

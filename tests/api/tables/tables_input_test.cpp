@@ -1,5 +1,3 @@
-#include "tables/tables_input.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "data/blosum62.hpp"
+#include <raa/data/blosum62.hpp>
+#include <raa/io/error.hpp>
+#include <raa/tables/table_reader.hpp>
+#include <raa/tables/table_writer.hpp>
+#include <raa/tables/tables_input.hpp>
+
 #include "debian_files.hpp"
-#include "io/error.hpp"
-#include "tables/table_reader.hpp"
-#include "tables/table_writer.hpp"
 #include "test_support.hpp"
 
 namespace raa {

@@ -1,0 +1,78 @@
+#pragma once
+
+// The substitution score matrix of a reduced alphabet, in the form of
+// ncbi-data's matrix files.
+//
+// Contract: for letters a and b among the 20, with groups g and h, the score
+// is round(S log2(F_gh / B_gh)), rounded half away from zero, where F_gh and
+// B_gh are the sums of the tables' f and b over the ordered letter pairs of
+// g x h and S > 0 is the scale (2: half bits). B, Z and J are scored as the
+// union of the groups of their two letters (their group where both share
+// one). Where F_gh is 0, the score is the matrix's smallest: the least of the
+// finite scores and X's -1. X scores -1 against every letter and itself; `*`
+// that smallest score against everything, and 1 against itself. With twenty
+// one-letter groups and the BLOSUM62 tables at S = 2 this is ncbi-data's
+// BLOSUM62, all 25 x 25 entries.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+
+#include <raa/data/pair_tables.hpp>
+#include <raa/io/error.hpp>
+#include <raa/partitions/partition.hpp>
+
+namespace raa {
+
+// The rows and columns of the matrix, in ncbi-data's order.
+inline constexpr std::string_view MATRIX_LETTERS = "ARNDCQEGHILKMFPSTWYVBJZX*";
+inline constexpr std::size_t MATRIX_SIZE = 25;
+static_assert(MATRIX_LETTERS.size() == MATRIX_SIZE);
+
+inline constexpr double DEFAULT_SCALE = 2.0;  // half bits, as BLOSUM62
+
+// Pairs of groups whose joint frequency is positive but whose background
+// frequency is 0: their score would be infinite.
+class MatrixError : public Error {
+ public:
+  using Error::Error;
+};
+
+struct ReducedMatrix {
+  // scores[r][c] for the letters MATRIX_LETTERS[r] and MATRIX_LETTERS[c].
+  std::array<std::array<std::int32_t, MATRIX_SIZE>, MATRIX_SIZE> scores;
+  double scale = DEFAULT_SCALE;
+  double lambda = 0;  // ln(2) / scale: nats per score unit
+  // Over the ordered pairs of groups, from the tables, before rounding, as
+  // the BLOSUM files' headers give them: the relative entropy
+  // sum F log2(F / B) and the expected score sum B log2(F / B), both in bits
+  // (the latter -inf when some F is 0 where B is not).
+  double entropy_bits = 0;
+  double expected_bits = 0;
+  // The expected score of the matrix itself, in its units: the sum of
+  // b_ij s_ij over the 20 x 20 letter pairs.
+  double expected_score = 0;
+};
+
+// Throws std::invalid_argument when `scale` is not a positive finite
+// number, std::out_of_range when a score is beyond the range of int32_t, and
+// MatrixError as above.
+ReducedMatrix reduced_matrix(const PartitionRow& row, const PairTables& tables,
+                             double scale = DEFAULT_SCALE);
+
+// What the header of a written matrix says besides the figures.
+struct MatrixSource {
+  std::string_view alphabet;  // the groups, e.g. as raa-inspect prints them
+  std::string_view tables;    // where the frequencies come from
+};
+
+// The matrix in NCBI form: '#' lines (the alphabet, the tables, the scale
+// and lambda, the entropy and expected scores), a header row of the 25
+// letters, then one row per letter: the letter and its 25 scores, each
+// right-aligned in columns of equal width (at least 3, as ncbi-data's).
+void print_reduced_matrix(const ReducedMatrix& matrix,
+                          const MatrixSource& source, std::ostream& out);
+
+}  // namespace raa

@@ -1,0 +1,41 @@
+#pragma once
+
+// The score search's inner steps, open to the tests that hold them to
+// enumeration and to the benchmarks; not installed.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <raa/data/amino_acids.hpp>
+#include <raa/data/cpu.hpp>
+#include <raa/search/search.hpp>
+
+namespace raa::detail {
+
+// The threads a search runs on: `asked`, or one per core for 0.
+unsigned thread_count(unsigned asked);
+
+// What one subset adds to the score, f ln(f / b) when both sums are
+// positive, for every set of the first `letters` letters of the tables, in
+// the sets of search/subset_program.hpp (the first letter the top bit).
+std::vector<double> subset_terms(std::size_t letters,
+                                 const std::array<double, PAIR_COUNT>& f_table,
+                                 const std::array<double, PAIR_COUNT>& b_table,
+                                 unsigned threads);
+
+// The search on the first `letters` letters of AA only (1 to 20), for tests
+// that check it against enumeration on small letter sets, and the way into
+// the portable inner loop on any machine. Partition k-1 of the result has k
+// subsets, each a set of letters with bit i for AA[i], in normalized order;
+// `values` holds the scores as the search computes them.
+struct LetterSetResult {
+  std::vector<std::vector<std::uint32_t>> partitions;
+  std::vector<double> values;
+};
+LetterSetResult best_partitions_of_first(
+    std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
+    const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
+    Kernel kernel = Kernel::automatic);
+
+}  // namespace raa::detail
