@@ -84,20 +84,19 @@ class GzipSource : public ByteSource {
     stream_.next_out = reinterpret_cast<Bytef*>(data);
     stream_.avail_out = static_cast<uInt>(size);
     while (stream_.avail_out == size) {
-      if (stream_.avail_in == 0 && !refill()) {
-        if (member_started_) {
-          throw ReadError(name_, "the gzip stream ends before its end");
-        }
-        finished_ = true;
-        break;
-      }
       if (!member_started_) {
+        if (stream_.avail_in == 0 && !refill()) {
+          finished_ = true;
+          break;
+        }
         // Another member must begin with the magic bytes too.
         if (!next_is_member()) {
           throw ReadError(name_, "bytes that are not gzip follow the stream");
         }
         member_started_ = true;
       }
+      // inflate first, even with no input left: what it has taken in may
+      // hold more output, or the error that a cut stream shows.
       const int status = inflate(&stream_, Z_NO_FLUSH);
       if (status == Z_STREAM_END) {
         member_started_ = false;
@@ -107,6 +106,10 @@ class GzipSource : public ByteSource {
                                    (stream_.msg ? stream_.msg : "zlib") + ")");
       } else if (status == Z_MEM_ERROR) {
         throw ReadError(name_, "out of memory for zlib");
+      } else if (stream_.avail_out == size && stream_.avail_in == 0 &&
+                 !refill()) {
+        // Nothing more comes out without input, and there is none.
+        throw ReadError(name_, "the gzip stream ends before its end");
       }
     }
     return size - stream_.avail_out;
