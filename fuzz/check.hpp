@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,11 +19,17 @@
     }                                                                       \
   } while (false)
 
+// A model's own code is not what the fuzzer explores: built without coverage
+// counters, it runs at full speed and leaves the fuzzer's feedback to the
+// code under test.
+#define FUZZ_MODEL __attribute__((no_sanitize("coverage")))
+
 namespace raa::fuzz {
 
 // The lines of `text`, each without its newline; text after the last newline
 // is kept as a last line only when it is not empty.
-inline std::vector<std::string_view> split_lines(std::string_view text) {
+FUZZ_MODEL inline std::vector<std::string_view> split_lines(
+    std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const auto end = text.find('\n');
@@ -34,7 +41,7 @@ inline std::vector<std::string_view> split_lines(std::string_view text) {
 }
 
 // Where the reader has to stop: just after the 256th newline, or at the end.
-inline std::size_t end_of_line_256(std::string_view text) {
+FUZZ_MODEL inline std::size_t end_of_line_256(std::string_view text) {
   std::size_t pos = 0;
   for (int line = 0; line < 256; ++line) {
     const auto end = text.find('\n', pos);
@@ -54,6 +61,17 @@ void check_line_error(const LineError& error, std::size_t expected_line) {
       " ERROR : t:" + std::to_string(error.line()) + ": ";
   FUZZ_CHECK(message.starts_with(prefix) && message.size() > prefix.size());
   FUZZ_CHECK(message.find('\n') == std::string::npos);
+}
+
+// The worker threads for a search on this input: one for most inputs, two
+// to four for one in 16. A thread costs the sanitizers far more than a
+// small search does, and one chosen by a byte of the input would draw the
+// corpus to many threads, the paths the fuzzer finds there being new; a
+// hash of the whole input spreads them alike over every kind of input.
+inline unsigned search_threads(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+  return hash % 16 == 0 ? 2 + hash / 16 % 3 : 1;
 }
 
 }  // namespace raa::fuzz
