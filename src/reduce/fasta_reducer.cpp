@@ -10,6 +10,10 @@
 //      when it starts a line (the byte before it is a newline, or it is the
 //      block's first byte and the last block ended with one); otherwise it is
 //      a byte of sequence like any other, and mapping goes on after it.
+//   With the vector kernel, reduce_avx2 does stages 2 and 3 in one loop,
+//   two registers a step, for all but the block's last 31 bytes, which the
+//   loop of stages 2 and 3 above takes: a call and a memchr a record cost
+//   as much as mapping its sequence did.
 //
 // Why it is exact: the map sends '\n', '\r' and '>' to themselves, and every
 // byte outside a header is mapped, so mapping a whole run of sequence text
@@ -19,6 +23,7 @@
 // newline, which stage 2 finds. The vector kernel computes the table's
 // value for every byte (see map_avx2), and stops at the first '>' as the
 // portable one does.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -112,6 +117,141 @@ __attribute__((target("avx2"))) char* map_avx2(char* p, char* end,
   }
   return map_portable(p, end, tables);
 }
+
+#define RAA_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// The registers of the vector loops: the delta tables and the bytes they
+// compare with.
+struct Avx2Registers {
+  __m256i low, high, case_bit, first, first_high, bias, mark, newline, lanes;
+};
+
+RAA_AVX2 Avx2Registers avx2_registers(const ReduceTables& tables) {
+  const auto* deltas = reinterpret_cast<const __m128i*>(tables.deltas.data());
+  return {
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(deltas)),
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(deltas + 1)),
+      _mm256_set1_epi8(static_cast<char>(CASE_BIT)),
+      _mm256_set1_epi8('A'),
+      _mm256_set1_epi8('A' + 16),
+      _mm256_set1_epi8(LOOKUP_BIAS),
+      _mm256_set1_epi8(HEADER_MARK),
+      _mm256_set1_epi8('\n'),
+      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                       17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                       31),
+  };
+}
+
+RAA_AVX2 __m256i load(const char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+RAA_AVX2 void store(char* at, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+}
+
+// The bytes of c as the table makes them (see map_avx2).
+RAA_AVX2 __m256i mapped(const Avx2Registers& r, __m256i c) {
+  const __m256i upper = _mm256_andnot_si256(r.case_bit, c);
+  const __m256i delta = _mm256_or_si256(
+      _mm256_shuffle_epi8(
+          r.low, _mm256_adds_epu8(_mm256_sub_epi8(upper, r.first), r.bias)),
+      _mm256_shuffle_epi8(
+          r.high,
+          _mm256_adds_epu8(_mm256_sub_epi8(upper, r.first_high), r.bias)));
+  return _mm256_add_epi8(c, delta);
+}
+
+// The bytes of c before lane `at` mapped, the others as they are.
+RAA_AVX2 __m256i mapped_before(const Avx2Registers& r, __m256i c, int at) {
+  const __m256i before =
+      _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(at)), r.lanes);
+  return _mm256_blendv_epi8(c, mapped(r, c), before);
+}
+
+// Bit i for lane i of c equal to the byte of `of`.
+RAA_AVX2 std::uint32_t lanes_equal(__m256i c, __m256i of) {
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(c, of)));
+}
+
+// Stages 2 and 3 in one loop over whole registers, the tables kept in them
+// from one record to the next: the text from p on, in the state given,
+// until fewer than VECTOR bytes are left; returns where it stopped, with
+// the state there. It maps as map_avx2 does, two registers a step; a '>'
+// begins a header only where the byte before it is a newline (p itself
+// begins none: the caller has seen to that), and any other '>' maps to
+// itself, so its register is stored whole. A header's newline is sought a
+// register at a time too.
+__attribute__((target("avx2"))) char* reduce_avx2(char* p, char* const end,
+                                                  const ReduceTables& tables,
+                                                  bool& line_start,
+                                                  bool& in_header) {
+  const Avx2Registers r = avx2_registers(tables);
+  while (end - p >= VECTOR) {
+    if (in_header) {
+      for (; end - p >= VECTOR; p += VECTOR) {
+        const std::uint32_t ends = lanes_equal(load(p), r.newline);
+        if (ends != 0) {
+          p += __builtin_ctz(ends) + 1;
+          in_header = false;
+          break;
+        }
+      }
+      line_start = !in_header;
+      continue;
+    }
+    if (line_start && *p == HEADER_MARK) {
+      in_header = true;
+      line_start = false;
+      ++p;
+      continue;
+    }
+    char* const start = p;
+    // The first '>' of `marks` (bit i for p[i]) that starts a line, or -1.
+    const auto header_at = [&](std::uint64_t marks) {
+      for (; marks != 0; marks &= marks - 1) {
+        const int at = __builtin_ctzll(marks);
+        if (p + at > start && p[at - 1] == '\n') return at;
+      }
+      return -1;
+    };
+    int at = -1;
+    for (; end - p >= 2 * VECTOR; p += 2 * VECTOR) {
+      const __m256i c0 = load(p);
+      const __m256i c1 = load(p + VECTOR);
+      const std::uint64_t marks =
+          lanes_equal(c0, r.mark) | std::uint64_t{lanes_equal(c1, r.mark)}
+                                        << VECTOR;
+      if (marks != 0 && (at = header_at(marks)) >= 0) break;
+      store(p, mapped(r, c0));
+      store(p + VECTOR, mapped(r, c1));
+    }
+    if (at < 0 && end - p >= VECTOR) {
+      const __m256i c = load(p);
+      at = header_at(lanes_equal(c, r.mark));
+      if (at < 0) {
+        store(p, mapped(r, c));
+        p += VECTOR;
+      }
+    }
+    if (at >= 0) {
+      // The register of the '>' keeps it and what follows as they are.
+      if (at >= VECTOR) {
+        store(p, mapped(r, load(p)));
+        p += VECTOR;
+        at -= VECTOR;
+      }
+      store(p, mapped_before(r, load(p), at));
+      p += at + 1;
+      in_header = true;
+    }
+    line_start = !in_header && p[-1] == '\n';
+    if (at < 0) break;
+  }
+  return p;
+}
 #endif
 
 using MapLoop = char* (*)(char*, char*, const ReduceTables&);
@@ -143,6 +283,20 @@ char* map_to_next_mark(char* p, char* end, const ReduceTables& tables,
 
 bool vector_kernel_available() { return automatic_loop() != map_portable; }
 
+char* reduce_vectors(char* p, char* end, const ReduceTables& tables,
+                     Kernel kernel, bool& line_start, bool& in_header) {
+#ifdef RAA_X86_AVX2
+  if (kernel == Kernel::automatic && vector_kernel_available()) {
+    return reduce_avx2(p, end, tables, line_start, in_header);
+  }
+#endif
+  (void)tables;
+  (void)kernel;
+  (void)line_start;
+  (void)in_header;
+  return p;
+}
+
 }  // namespace detail
 
 FastaReducer::FastaReducer(const ByteMap& map, std::string name, Kernel kernel)
@@ -173,6 +327,12 @@ void FastaReducer::reduce(char* data, std::size_t size) {
   char* p = data;
   char* const end = data + size;
   if (!started_) p = leading_blank_lines(p, end);
+  // The vector loop takes all but the last few bytes, the loop below the
+  // rest.
+  if (p < end) {
+    p = detail::reduce_vectors(p, end, tables_, kernel_, line_start_,
+                               in_header_);
+  }
   while (p < end) {
     if (in_header_) {
       auto* newline = static_cast<char*>(

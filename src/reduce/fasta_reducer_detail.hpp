@@ -18,4 +18,11 @@ char* map_to_next_mark(char* p, char* end, const ReduceTables& tables,
 // Whether the automatic kernel is the vector one on this machine.
 bool vector_kernel_available();
 
+// With the vector kernel, reduces [p, end) in place from the state given
+// (as FastaReducer keeps it, after the first header) until fewer than 32
+// bytes are left, and returns where it stopped with the state there; with
+// the portable one, returns p.
+char* reduce_vectors(char* p, char* end, const ReduceTables& tables,
+                     Kernel kernel, bool& line_start, bool& in_header);
+
 }  // namespace raa::detail
