@@ -250,7 +250,8 @@ TEST(LineOfFile, OutOfTheFilesRange) {
     EXPECT_EQ(e.status(), EXIT_USAGE);
     EXPECT_FALSE(e.shows_usage());
   }
-  const LineOfFile& unset = Tool().parse({}).line;
+  Tool without;
+  const LineOfFile& unset = without.parse({}).line;
   EXPECT_EQ(unset.index(1, "a.txt"), 0u);
   EXPECT_EQ(unset.index(4, "a.txt", 4), 3u);
   try {
