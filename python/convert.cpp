@@ -8,6 +8,8 @@
 #include <raa/io/text.hpp>
 #include <raa/partitions/reader.hpp>
 
+#include "results.hpp"
+
 namespace raa::python {
 namespace {
 
@@ -117,25 +119,6 @@ Rows to_rows(py::handle rows) {
     (*result.table)[p] = to_row(sequence[p]).labels;
   }
   return result;
-}
-
-Tables Tables::of(const PairTables& tables, const Frequencies& p) {
-  Tables made;
-  static_cast<PairTables&>(made) = tables;
-  made.frequencies = p;
-  made.entropy = relative_entropy(tables);
-  return made;
-}
-
-Tables Tables::of(const LoadedTables& loaded) {
-  Tables made = of(loaded.tables, loaded.frequencies);
-  made.entropy = loaded.entropy;
-  if (!loaded.background.empty()) made.background = loaded.background;
-  if (loaded.matrix) {
-    made.lambda = loaded.matrix->lambda;
-    made.expected_score = loaded.matrix->expected_score;
-  }
-  return made;
 }
 
 Path to_path(py::handle path) {

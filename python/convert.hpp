@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include <raa/alignments/pair_counts.hpp>
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/partitions/partition.hpp>
@@ -45,29 +44,6 @@ struct TypeName {
 template <TypeName name>
 struct Typed {
   py::object object;
-};
-
-// What counting pairs in alignments told, as the '#' lines of raa-tables.
-struct AlignmentCounts {
-  std::vector<std::string> files;
-  CountTotals totals;
-  double pair_weight = 0;  // the 400 ordered weights as counted
-  double pseudocount = 0;
-  std::array<double, PAIR_COUNT> weights{};  // with the pseudocount
-};
-
-// The Python Tables: the two tables a partition is scored by, and what
-// reading them told. Functions that take tables take it as a PairTables.
-struct Tables : PairTables {
-  std::optional<AlignmentCounts> alignments;  // for tables of alignments
-  std::optional<double> lambda;               // for a score matrix
-  std::optional<double> expected_score;       // for a score matrix
-  std::optional<std::string> background;      // as the '#' lines of raa-tables
-  Frequencies frequencies{};                  // the p of b
-  double entropy = 0;                         // in nats
-
-  static Tables of(const PairTables& tables, const Frequencies& p);
-  static Tables of(const LoadedTables& loaded);
 };
 
 // A partition row: a sequence of 20 integer labels (a list, a tuple, a
