@@ -3,13 +3,15 @@
 // raa.AlignmentCounts, what the count told.
 #include <pybind11/pybind11.h>
 
-#include <cmath>
+#include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <raa/alignments/pair_counts.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/io/file_input.hpp>
+#include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
 #include "bind.hpp"
@@ -31,6 +33,27 @@ std::string repr_of(const AlignmentCounts& c) {
          ", columns=" + std::to_string(n.columns) +
          ", pair_weight=" + number(c.pair_weight) +
          ", pseudocount=" + number(c.pseudocount) + ")";
+}
+
+// Tables::source of tables counted from `files`: "alignments a.sto, b.sto
+// (single linkage at 62% identity)", the first files named and the others
+// counted, names as raa-tables' '#' lines show them.
+std::string alignments_source(const std::vector<std::string>& files,
+                              bool clustering, double identity,
+                              double pseudocount) {
+  constexpr std::size_t named = 3;
+  std::string text = "alignments ";
+  for (std::size_t k = 0; k < files.size() && k < named; ++k) {
+    text += (k == 0 ? "" : ", ") + visible(files[k]);
+  }
+  if (files.size() > named) {
+    text += " and " + std::to_string(files.size() - named) + " more";
+  }
+  text += clustering
+              ? " (single linkage at " + shortest_text(identity) + "% identity"
+              : " (no clustering";
+  if (pseudocount != 0) text += ", pseudocount " + shortest_text(pseudocount);
+  return text + ")";
 }
 
 }  // namespace
@@ -76,9 +99,14 @@ void bind_alignments(py::module_& m) {
                     "weights.")
       .def_property_readonly(
           "weights",
-          [](const AlignmentCounts& c) { return table_lists(c.weights); },
-          "The weights, pseudocount added, 20 lists of 20 floats in AA "
-          "order, as raa-tables --counts writes them.")
+          [](const AlignmentCounts& c)
+              -> Typed<
+                  "numpy.typing.NDArray[numpy.float64] | list[list[float]]"> {
+            return {numbers(c.weights.data(), AA_COUNT, AA_COUNT, owner_of(c))};
+          },
+          "The weights, pseudocount added, 20 x 20 in AA order, as "
+          "raa-tables --counts writes them: a read-only NumPy array, or 20 "
+          "lists of 20 floats without NumPy.")
       .def("__repr__", [](const AlignmentCounts& c) { return repr_of(c); });
   // Methods of raa.Tables (bind_tables.cpp) that count alignments.
   auto tables_class =
@@ -92,16 +120,18 @@ void bind_alignments(py::module_& m) {
             if (paths.files.empty()) {
               throw py::value_error("no alignment file given");
             }
-            if (clustering.value &&
-                !(identity.value >= 0 && identity.value <= 100)) {
+            // As raa-tables --identity and --pseudocount take them.
+            if (!(identity.value >= 0 && identity.value <= 100)) {
               throw py::value_error(
-                  "identity is from 0 to 100, not " +
-                  std::string(py::repr(py::float_(identity.value))));
+                  "identity is a percentage from 0 to 100, "
+                  "not " +
+                  number(identity.value));
             }
-            if (!std::isfinite(pseudocount.value) || pseudocount.value < 0) {
-              throw py::value_error(
-                  "pseudocount is finite and not negative, not " +
-                  std::string(py::repr(py::float_(pseudocount.value))));
+            if (!(pseudocount.value >= 0 &&
+                  pseudocount.value <= MAX_PSEUDOCOUNT)) {
+              throw py::value_error("pseudocount is from 0 to " +
+                                    number(MAX_PSEUDOCOUNT) + ", not " +
+                                    number(pseudocount.value));
             }
             py::gil_scoped_release release;
             PairCounter counter(
@@ -114,7 +144,10 @@ void bind_alignments(py::module_& m) {
               counts.files.push_back(file.name());
             }
             const PairTables tables = counter.tables(pseudocount.value);
-            Tables made = Tables::of(tables, row_sums(tables.f));
+            Tables made = Tables::of(
+                tables, row_sums(tables.f),
+                alignments_source(counts.files, clustering.value,
+                                  identity.value, pseudocount.value));
             counts.totals = counter.totals();
             counts.pair_weight = counter.total_weight();
             counts.pseudocount = pseudocount.value;

@@ -82,12 +82,15 @@ void bind_condense(py::module_& m) {
           },
           "The classes in the order of the option line.")
       .def_property_readonly(
-          "class_of", [](const Condensation& c) -> Typed<"list[list[int]]"> {
-            return {square_lists([&c](std::size_t i, std::size_t j) {
-              return py::int_(c.listing.classes.of_pair[pair_index(i, j)]);
-            })};
+          "class_of",
+          [](const Condensation& c)
+              -> Typed<"numpy.typing.NDArray[numpy.uint8] | list[list[int]]"> {
+            return {numbers(c.listing.classes.of_pair.data(), AA_COUNT,
+                            AA_COUNT, owner_of(c))};
           },
-          "class_of[i][j]: the index in classes of the pair (AA[i], AA[j]).")
+          "class_of[i][j]: the index in classes of the pair (AA[i], AA[j]), "
+          "20 x 20: a read-only NumPy array of uint8, or 20 lists of 20 ints "
+          "without NumPy.")
       .def_readonly("option_line", &Condensation::option_line,
                     "The option line exactly as raa-condense prints it, "
                     "its newline included.")

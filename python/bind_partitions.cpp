@@ -66,30 +66,6 @@ py::object named_partition_class() {
   return type;
 }
 
-// The notes of a line as a strict reading refuses it, in words.
-std::string not_clean(const LineReport& line) {
-  std::vector<std::string> faults;
-  if (!line.missing.empty()) faults.push_back(line.missing + " never named");
-  if (!line.repeated.empty()) {
-    faults.push_back(line.repeated + " named more than once");
-  }
-  if (!line.ignored.empty()) {
-    faults.push_back("characters " + quote(line.ignored) + " ignored");
-  }
-  if (line.nul != 0) {
-    faults.push_back("a NUL byte cuts off " + std::to_string(line.nul) +
-                     " bytes");
-  }
-  if (line.empty) {
-    faults.push_back("no amino-acid letter named (letters are upper case)");
-  }
-  std::string text = "not a clean partition line: ";
-  for (std::size_t k = 0; k < faults.size(); ++k) {
-    text += (k == 0 ? "" : "; ") + faults[k];
-  }
-  return text + " (notes " + notes(line) + ")";
-}
-
 }  // namespace
 
 void bind_partitions(py::module_& m) {
@@ -143,7 +119,7 @@ void bind_partitions(py::module_& m) {
       [](const Text& text, const Flag<"strict">& strict) {
         if (!strict.value) return row_list(parse_partition(text.bytes));
         const LineReport line = inspect_line(text.bytes);
-        if (!line.clean()) throw py::value_error(not_clean(line));
+        if (!line.clean()) throw py::value_error(not_clean_text(line));
         return row_list(line.row);
       },
       py::arg("text"), py::arg("strict") = false,
@@ -162,8 +138,10 @@ void bind_partitions(py::module_& m) {
           "The tokens without an amino-acid letter, joined by one space.")
       .def_property_readonly(
           "partition",
-          [](const LineReport& l) { return row_list(l.partition); },
-          "The normalized row.")
+          [](const LineReport& l) { return subsets_text(l.partition); },
+          "The partition as a line, its subsets as subsets_text writes them "
+          "('AGPST RHK NDQE C ILMV FWY'), as every function taking a "
+          "partition takes it.")
       .def_property_readonly(
           "row", [](const LineReport& l) { return row_list(l.row); },
           "The row as read, labels as read_partitions gives them.")
@@ -213,7 +191,7 @@ void bind_partitions(py::module_& m) {
   // One partition.
   m.def(
       "normalize",
-      [](const Row& row) {
+      [](const Partition& row) {
         PartitionRow normalized = row.labels;
         normalize(normalized);
         return row_list(normalized);
@@ -222,23 +200,22 @@ void bind_partitions(py::module_& m) {
       "The row relabelled 0, 1, ... in order of first appearance along AA.");
   m.def(
       "equals",
-      [](const Row& p, const Row& q) { return equals(p.labels, q.labels); },
+      [](const Partition& p, const Partition& q) {
+        return equals(p.labels, q.labels);
+      },
       py::arg("p"), py::arg("q"),
       "Whether both rows group the 20 letters alike, whatever their labels.");
   m.def(
-      "max_partition", [](const Row& row) { return max_partition(row.labels); },
+      "max_partition",
+      [](const Partition& row) { return max_partition(row.labels); },
       py::arg("row"),
       "The largest label of the row, or 0 when all are below 0.");
   m.def(
       "subset_matrix",
-      [](const Row& row)
+      [](const Partition& row)
           -> Typed<"numpy.typing.NDArray[numpy.bool_] | list[list[bool]]"> {
         const SubsetMatrix matrix = subset_matching_matrix(row.labels);
-        return {array_or_lists(
-            square_lists([&matrix](std::size_t i, std::size_t j) {
-              return py::bool_(matrix[i][j]);
-            }),
-            "bool")};
+        return {numbers(matrix[0].data(), AA_COUNT, AA_COUNT)};
       },
       py::arg("row"),
       "The 20 x 20 same-subset matrix, True where two letters share a "
@@ -246,7 +223,7 @@ void bind_partitions(py::module_& m) {
       "lists of 20 bools.");
   m.def(
       "subsets_text",
-      [](const Row& row) {
+      [](const Partition& row) {
         PartitionRow normalized = row.labels;
         normalize(normalized);
         return subsets_text(normalized);
@@ -256,7 +233,7 @@ void bind_partitions(py::module_& m) {
       "order, separated by single spaces: 'AGPST RHK NDQE C ILMV FWY'.");
   m.def(
       "eval_partition",
-      [](const Row& row, const TablesOrNone& tables) {
+      [](const Partition& row, const TablesOrNone& tables) {
         const PairTables& weights = tables.chosen();
         return eval_partition(scored_labels(row), weights.f, weights.b);
       },
@@ -267,7 +244,7 @@ void bind_partitions(py::module_& m) {
       "ValueError, as it would put its letter in no subset.");
   m.def(
       "information",
-      [](const Row& row, const TablesOrNone& tables) {
+      [](const Partition& row, const TablesOrNone& tables) {
         return information(scored_labels(row), tables.chosen());
       },
       py::arg("row"), py::arg("tables") = py::none(),

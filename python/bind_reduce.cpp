@@ -28,7 +28,7 @@ namespace {
 struct Reduced {
   ReducedMatrix matrix;
   std::string alphabet;  // the groups, as subsets_text writes them
-  bool builtin = true;   // scored with the built-in tables
+  std::string tables;    // Tables::source of the tables it was scored with
 };
 
 std::string repr_of(const Reduced& r) {
@@ -38,6 +38,48 @@ std::string repr_of(const Reduced& r) {
          ", entropy_bits=" + number(r.matrix.entropy_bits) +
          ", expected_bits=" + number(r.matrix.expected_bits) +
          ", expected_score=" + number(r.matrix.expected_score) + ")";
+}
+
+// The matrix in NCBI form, its '# Tables:' line saying `source` when it is
+// given.
+std::string matrix_text(const Reduced& r, const StrOrNone& source) {
+  if (source.bytes &&
+      source.bytes->find_first_of("\r\n") != std::string::npos) {
+    throw py::value_error(
+        "source is one line of the header, with no line break");
+  }
+  std::ostringstream out;
+  print_reduced_matrix(r.matrix, {r.alphabet, source.bytes.value_or(r.tables)},
+                       out);
+  return out.str();
+}
+
+// The matrix as Biopython's substitution_matrices.read gives the file
+// text() writes: an Array of floats over the letters, its header the '#'
+// lines without their '#'.
+Typed<"Bio.Align.substitution_matrices.Array"> biopython_array(
+    const Reduced& r) {
+  py::module_ matrices;
+  try {
+    matrices = py::module_::import("Bio.Align.substitution_matrices");
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ImportError)) throw;
+    throw py::import_error(
+        "as_biopython needs Biopython (pip install biopython; Debian: "
+        "python3-biopython)");
+  }
+  const py::object scores =
+      numbers(r.matrix.scores[0].data(), MATRIX_SIZE, MATRIX_SIZE);
+  py::object array = matrices.attr("Array")(
+      py::arg("alphabet") = std::string(MATRIX_LETTERS), py::arg("dims") = 2,
+      py::arg("data") = scores.attr("astype")("float"));
+  py::list header;
+  std::istringstream lines(matrix_text(r, {}));
+  for (std::string line; std::getline(lines, line) && line.starts_with('#');) {
+    header.append(py::str(text_of(line.substr(1))).attr("strip")());
+  }
+  array.attr("header") = header;
+  return {array};
 }
 
 }  // namespace
@@ -61,7 +103,7 @@ void bind_reduce(py::module_& m) {
       "maps alike. The partition is a line of an alphabet file or a row.");
   m.def(
       "reduce_sequence",
-      [](const Text& text, const Partition& partition) {
+      [](const Sequence& text, const Partition& partition) {
         const ByteMap map = byte_map(letter_map(partition.labels));
         std::string bytes;
         {
@@ -85,14 +127,12 @@ void bind_reduce(py::module_& m) {
           "scores",
           [](const Reduced& r)
               -> Typed<"numpy.typing.NDArray[numpy.int32] | list[list[int]]"> {
-            return {array_or_lists(
-                square_lists<MATRIX_SIZE>([&r](std::size_t i, std::size_t j) {
-                  return py::int_(r.matrix.scores[i][j]);
-                }),
-                "int32")};
+            return {numbers(r.matrix.scores[0].data(), MATRIX_SIZE, MATRIX_SIZE,
+                            owner_of(r))};
           },
-          "The 25 x 25 scores in the order of letters: a NumPy array of "
-          "int32 when NumPy can be imported, else 25 lists of 25 ints.")
+          "The 25 x 25 scores in the order of letters: a read-only NumPy "
+          "array of int32 when NumPy can be imported, else 25 lists of 25 "
+          "ints.")
       .def(
           "__getitem__",
           [](const Reduced& r, const LetterPair& pair) {
@@ -146,20 +186,16 @@ void bind_reduce(py::module_& m) {
           "expected_score",
           [](const Reduced& r) { return r.matrix.expected_score; },
           "sum b_ij s_ij over the 20 x 20 letters, in units of score.")
-      .def(
-          "text",
-          [](const Reduced& r, const StrOrNone& source) {
-            const std::string tables =
-                source.bytes
-                    ? *source.bytes
-                    : (r.builtin ? "BLOSUM62, built in" : "given in Python");
-            std::ostringstream out;
-            print_reduced_matrix(r.matrix, {r.alphabet, tables}, out);
-            return out.str();
-          },
-          py::arg("source") = py::none(),
-          "The matrix in NCBI form, as raa-reduce --score-matrix writes it; "
-          "`source` is what its '# Tables:' line says.")
+      .def("text", &matrix_text, py::arg("source") = py::none(),
+           "The matrix in NCBI form, as raa-reduce --score-matrix writes it. "
+           "Its '# Tables:' line says where the tables come from, their "
+           "Tables.source, or `source` when given.")
+      .def("as_biopython", &biopython_array,
+           "The matrix as Biopython's Bio.Align.substitution_matrices.Array, "
+           "as its read() gives the file text() writes: what "
+           "Bio.Align.PairwiseAligner takes as its substitution_matrix. "
+           "Biopython is imported when this is called; ImportError without "
+           "it.")
       .def("__repr__", [](const Reduced& r) { return repr_of(r); });
   m.def(
       "reduced_matrix",
@@ -177,7 +213,7 @@ void bind_reduce(py::module_& m) {
         PartitionRow normalized = partition.labels;
         normalize(normalized);
         reduced.alphabet = subsets_text(normalized);
-        reduced.builtin = tables.tables == nullptr;
+        reduced.tables = tables.source();
         return reduced;
       },
       py::arg("partition"), py::arg("tables") = py::none(),

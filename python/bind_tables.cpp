@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <raa/data/blosum62.hpp>
 #include <raa/data/pair_tables.hpp>
@@ -19,16 +20,18 @@
 
 namespace raa::python {
 
-Tables Tables::of(const PairTables& tables, const Frequencies& p) {
+Tables Tables::of(const PairTables& tables, const Frequencies& p,
+                  std::string source) {
   Tables made;
   static_cast<PairTables&>(made) = tables;
+  made.source = std::move(source);
   made.frequencies = p;
   made.entropy = relative_entropy(tables);
   return made;
 }
 
-Tables Tables::of(const LoadedTables& loaded) {
-  Tables made = of(loaded.tables, loaded.frequencies);
+Tables Tables::of(const LoadedTables& loaded, std::string source) {
+  Tables made = of(loaded.tables, loaded.frequencies, std::move(source));
   made.entropy = loaded.entropy;
   if (!loaded.background.empty()) made.background = loaded.background;
   if (loaded.matrix) {
@@ -41,7 +44,7 @@ Tables Tables::of(const LoadedTables& loaded) {
 namespace {
 
 std::string repr_of(const Tables& t) {
-  std::string text = "Tables(";
+  std::string text = "Tables(source=" + quoted(t.source) + ", ";
   if (t.alignments) {
     text +=
         "alignments=" + std::string(py::repr(py::cast(*t.alignments))) + ", ";
@@ -63,7 +66,8 @@ void bind_tables(py::module_& m) {
                      "partition is scored by, and what reading them told.")
       .def(py::init([](const Weights& weights) {
              const PairTables tables = scaled_tables(weights.table);
-             return Tables::of(tables, row_sums(tables.f));
+             return Tables::of(tables, row_sums(tables.f),
+                               "weights given in Python");
            }),
            py::arg("weights"),
            "Tables from a 20 x 20 nested sequence or NumPy array of pair "
@@ -77,7 +81,8 @@ void bind_tables(py::module_& m) {
             std::optional<Background> chosen;
             if (background.bytes) chosen = Background::named(*background.bytes);
             py::gil_scoped_release release;
-            return Tables::of(read_tables(path.bytes, chosen));
+            return Tables::of(read_tables(path.bytes, chosen),
+                              tables_source(path.bytes, chosen));
           },
           py::arg("path"), py::arg("background") = py::none(),
           "Tables from a file as raa-inspect --tables reads it: a table of "
@@ -89,11 +94,31 @@ void bind_tables(py::module_& m) {
           "of pairs it replaces the product of its own letter frequencies. "
           "A ValueError names the file, the line and the fault.")
       .def_property_readonly(
-          "f", [](const Tables& t) { return table_lists(t.f); },
-          "The joint frequencies, 20 lists of 20 floats in AA order.")
+          "f",
+          [](const Tables& t)
+              -> Typed<
+                  "numpy.typing.NDArray[numpy.float64] | list[list[float]]"> {
+            return {numbers(t.f.data(), AA_COUNT, AA_COUNT, owner_of(t))};
+          },
+          "The joint frequencies, 20 x 20 in AA order: a read-only NumPy "
+          "array of float64 when NumPy can be imported, else 20 lists of 20 "
+          "floats.")
       .def_property_readonly(
-          "b", [](const Tables& t) { return table_lists(t.b); },
-          "The background frequencies, 20 lists of 20 floats in AA order.")
+          "b",
+          [](const Tables& t)
+              -> Typed<
+                  "numpy.typing.NDArray[numpy.float64] | list[list[float]]"> {
+            return {numbers(t.b.data(), AA_COUNT, AA_COUNT, owner_of(t))};
+          },
+          "The background frequencies, as f.")
+      .def_property_readonly(
+          "source", [](const Tables& t) { return text_of(t.source); },
+          "Where the tables come from, as the '# Tables:' line of "
+          "ReducedMatrix.text() says it: the file read ('standard input' for "
+          "'-'), with '; background NAME' when one was given; 'BLOSUM62, "
+          "built in'; 'alignments FILE, ... (single linkage at 62% identity)' "
+          "for Tables.from_alignments; 'weights given in Python' for "
+          "Tables(weights).")
       .def_property_readonly(
           "lambda_", [](const Tables& t) { return float_or_none(t.lambda); },
           "For tables read from a score matrix, lambda in nats per unit of "
@@ -116,13 +141,16 @@ void bind_tables(py::module_& m) {
           "letter frequencies.")
       .def_property_readonly(
           "frequencies",
-          [](const Tables& t) { return frequency_list(t.frequencies); },
+          [](const Tables& t)
+              -> Typed<"numpy.typing.NDArray[numpy.float64] | list[float]"> {
+            return {numbers(t.frequencies.data(), AA_COUNT, 0, owner_of(t))};
+          },
           "The 20 letter frequencies p of b_ij = p_i p_j, in AA order (for "
           "BLOSUM62, the row sums of f, whose products its published b "
-          "rounds).")
+          "rounds): a read-only NumPy array, or a list without NumPy.")
       .def("__repr__", [](const Tables& t) { return repr_of(t); });
-  static const Tables blosum62 =
-      Tables::of(blosum62_tables(), blosum62_frequencies());
+  static const Tables blosum62 = Tables::of(
+      blosum62_tables(), blosum62_frequencies(), tables_source({}, {}));
   m.attr("BLOSUM62") = py::cast(&blosum62, py::return_value_policy::reference);
 }
 

@@ -24,6 +24,7 @@
 namespace raa::python {
 
 PyObject* truncation_warning_type = nullptr;
+PyObject* partition_warning_type = nullptr;
 
 void warn(PyObject* type, const std::string& message) {
   py::module_::import("warnings")
@@ -47,8 +48,9 @@ PYBIND11_MODULE(raa, m) {
       "Reduced amino-acid alphabets: read, compare and score partitions of "
       "the 20 amino acids, condense them into pair classes, and search for "
       "the best ones.\n\n"
-      "A partition row is a sequence of 20 integer labels, one per letter of "
-      "AA; letters with equal labels share a subset. Files that cannot be "
+      "A partition is a line of an alphabet file, such as 'AGPST C DENQ FWY "
+      "HKR ILMV', or a row of 20 integer labels, one per letter of AA; "
+      "letters with equal labels share a subset. Files that cannot be "
       "read raise OSError, bad values ValueError, arguments of the wrong "
       "kind TypeError.";
   m.attr("__version__") = std::string(VERSION);
@@ -62,6 +64,15 @@ PYBIND11_MODULE(raa, m) {
       PyExc_UserWarning, nullptr);
   if (truncation_warning_type == nullptr) throw py::error_already_set();
   m.attr("TruncationWarning") = py::handle(truncation_warning_type);
+  partition_warning_type = PyErr_NewExceptionWithDoc(
+      "raa.PartitionWarning",
+      "A partition given as a line of text is not clean: a letter is not "
+      "named or named twice, characters are ignored, a NUL byte cuts it, or "
+      "it names no letter at all. The line is read as the alphabet files "
+      "are, and the warning gives its notes, as raa-inspect reports them.",
+      PyExc_UserWarning, nullptr);
+  if (partition_warning_type == nullptr) throw py::error_already_set();
+  m.attr("PartitionWarning") = py::handle(partition_warning_type);
 
   // Files that cannot be opened or read are OSError, bad tables ValueError,
   // with the tools' message without its " ERROR : ".

@@ -27,6 +27,10 @@ struct AlignmentCounts {
 // The Python Tables: the two tables a partition is scored by, and what
 // reading them told. Functions that take tables take it as a PairTables.
 struct Tables : PairTables {
+  // Where they come from, as a reduced matrix's header says it:
+  // tables_source's text for a file or the built-in tables, "alignments
+  // ..." or "weights given in Python".
+  std::string source;
   std::optional<AlignmentCounts> alignments;  // for tables of alignments
   std::optional<double> lambda;               // for a score matrix
   std::optional<double> expected_score;       // for a score matrix
@@ -34,8 +38,9 @@ struct Tables : PairTables {
   Frequencies frequencies{};                  // the p of b
   double entropy = 0;                         // in nats
 
-  static Tables of(const PairTables& tables, const Frequencies& p);
-  static Tables of(const LoadedTables& loaded);
+  static Tables of(const PairTables& tables, const Frequencies& p,
+                   std::string source);
+  static Tables of(const LoadedTables& loaded, std::string source);
 };
 
 }  // namespace raa::python

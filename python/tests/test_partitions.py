@@ -10,7 +10,7 @@ import warnings
 import pytest
 
 import raa
-from conftest import AA, EXAMPLES, alphabet_files, plain_score, run, visible
+from conftest import AA, EXAMPLES, alphabet_files, lists, plain_score, run, visible
 
 PRINTED = b"* PRINTED (normalized) : \n"
 COMMAND_LINE = b"* COMMAND LINE : \n"
@@ -141,7 +141,9 @@ def test_line_report_fields(tmp_path):
     )
     first, second, third, fourth = raa.inspect_partitions(path)
     assert (first.line, first.name, first.subsets, first.clean) == (1, "dayhoff6", 6, True)
-    assert raa.subsets_text(first.partition) == "AGPST RHK NDQE C ILMV FWY"
+    # The partition as a line, as every function takes it.
+    assert first.partition == "AGPST RHK NDQE C ILMV FWY"
+    assert raa.parse_partition(third.partition) == raa.normalize(third.row)
     assert (second.missing, second.notes) == ("WYV", "missing=WYV")
     assert (third.name, third.repeated, third.nul) == ("caf\xe9", "A", 4)
     assert (third.notes, third.clean) == ("repeated=A,nul=4", False)
@@ -283,6 +285,48 @@ def test_normalize_equals_and_max_partition():
     assert raa.equals(tuple(DAYHOFF6), DAYHOFF6)
 
 
+def test_every_function_takes_a_line():
+    """A line of an alphabet file, str or bytes, is the partition its row
+    is, for every function that takes a partition."""
+    line = "dayhoff6 AGPST C DENQ FWY HKR ILMV"
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        for call in [
+            raa.normalize,
+            raa.max_partition,
+            raa.subset_matrix,
+            raa.subsets_text,
+            raa.eval_partition,
+            raa.information,
+            raa.letter_map,
+            lambda p: raa.equals(p, DAYHOFF6),
+            lambda p: raa.condense([p, "ILMV FWY ARNDCQEGHKPST"]).option_line,
+            lambda p: raa.reduce_sequence("MKVLAW", p),
+            lambda p: raa.reduced_matrix(p).text(),
+        ]:
+            expected = lists(call(DAYHOFF6))
+            assert lists(call(line)) == expected
+            assert lists(call(line.encode())) == expected
+            assert lists(call(bytearray(line.encode()))) == expected
+
+
+def test_a_line_with_notes_warns_and_is_read_as_the_files_are():
+    # W is never named, and so joins the first subset, as in a file.
+    line = "AST RQEK ND C G H ILMV FY P"
+    with pytest.warns(raa.PartitionWarning) as caught:
+        score = raa.eval_partition(line)
+    assert [str(w.message) for w in caught] == ["not a clean partition line: W never named (notes missing=W)"]
+    assert caught[0].filename == __file__
+    assert score == raa.eval_partition("ASTW RQEK ND C G H ILMV FY P")
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", raa.PartitionWarning)
+        with pytest.raises(raa.PartitionWarning, match="repeated=A"):
+            raa.letter_map(line + " W A")
+        # Rows never warn, whatever their labels.
+        raa.eval_partition([0] * 20)
+    assert issubclass(raa.PartitionWarning, UserWarning)
+
+
 def test_rows_from_numpy():
     numpy = pytest.importorskip("numpy")
     array = numpy.array(DAYHOFF6, dtype=numpy.int64)
@@ -358,8 +402,6 @@ def test_published_scores():
     [
         (None, TypeError),
         (5, TypeError),
-        ("ARNDCQEGHILKMFPSTWYV", TypeError),
-        (b"ARNDCQEGHILKMFPSTWYV", TypeError),
         ([0.0] * 20, TypeError),
         (["0"] * 20, TypeError),
         ([[0]] * 20, TypeError),
@@ -405,4 +447,4 @@ def test_tables_must_be_tables():
     with pytest.raises(TypeError, match="^tables is a raa.Tables or None, not str$"):
         raa.eval_partition(DAYHOFF6, "BLOSUM62")
     with pytest.raises(TypeError, match="^tables is a raa.Tables or None, not list$"):
-        raa.eval_partition(DAYHOFF6, raa.BLOSUM62.f)
+        raa.eval_partition(DAYHOFF6, lists(raa.BLOSUM62.f))

@@ -10,7 +10,7 @@ from pathlib import Path
 import pytest
 
 import raa
-from conftest import AA, EXAMPLES, SOURCE, qij_text, run
+from conftest import AA, EXAMPLES, SOURCE, lists, qij_text, run
 
 PUBLISHED = EXAMPLES / "published.txt"
 INSPECT_CASES = SOURCE / "tests" / "cli" / "raa-inspect"
@@ -48,7 +48,25 @@ def test_blosum62_is_the_built_in_table():
     assert raa.BLOSUM62.f[0][0] == 0.0214976
     assert raa.BLOSUM62.b[0][0] == 0.0055080
     assert raa.BLOSUM62.f[17][18] == raa.BLOSUM62.f[18][17] == 0.0008874
-    assert [len(row) for row in raa.BLOSUM62.f + raa.BLOSUM62.b] == [20] * 40
+    numpy = pytest.importorskip("numpy")
+    for table in (raa.BLOSUM62.f, raa.BLOSUM62.b):
+        assert (type(table), table.shape, table.dtype) == (numpy.ndarray, (20, 20), numpy.float64)
+    assert raa.BLOSUM62.frequencies.shape == (20,)
+    assert raa.BLOSUM62.source == "BLOSUM62, built in"
+
+
+def test_arrays_are_read_only_views_of_the_tables():
+    """f, b and frequencies show the tables' own numbers, which no one can
+    change through them, and keep the tables alive."""
+    pytest.importorskip("numpy")
+    tables = raa.Tables([[float(i == j) for j in range(20)] for i in range(20)])
+    f, p = tables.f, tables.frequencies
+    for array in (f, tables.b, p, raa.BLOSUM62.f):
+        assert not array.flags.writeable
+        with pytest.raises(ValueError, match="read-only"):
+            array[0] = 1
+    del tables
+    assert f[0, 0] == 0.05 and p[19] == 0.05
 
 
 def test_read_tables_score_as_raa_inspect():
@@ -65,7 +83,7 @@ def test_tables_from_numbers_are_those_of_the_same_file(tmp_path):
     weights = lower_triangle(qij)
     read = raa.Tables.read(qij)
     built = raa.Tables(weights)
-    assert (built.f, built.b) == (read.f, read.b)
+    assert (lists(built.f), lists(built.b)) == (lists(read.f), lists(read.b))
 
     # Counts: whole numbers, and letters that weigh nothing.
     counts = [[(7 * i + 3 * j + 11 * i * j) % 41 for j in range(20)] for i in range(20)]
@@ -86,8 +104,8 @@ def test_tables_from_numbers_are_those_of_the_same_file(tmp_path):
 def test_tables_of_equal_weights():
     # Every pair 1/400; every letter 1/20, so every background pair 1/400.
     tables = raa.Tables([[3] * 20 for _ in range(20)])
-    assert all(value == 1 / 400 for row in tables.f for value in row)
-    assert all(value == pytest.approx(1 / 400, rel=1e-15) for row in tables.b for value in row)
+    assert all(value == 1 / 400 for row in lists(tables.f) for value in row)
+    assert all(value == pytest.approx(1 / 400, rel=1e-15) for row in lists(tables.b) for value in row)
 
 
 def test_no_negative_zero(tmp_path):
@@ -100,7 +118,7 @@ def test_no_negative_zero(tmp_path):
     for tables in [raa.Tables(weights), raa.Tables.read(path)]:
         assert tables.f[0][0] == 0.25 and tables.b[1][1] == 0.5625
         for table in (tables.f, tables.b):
-            assert all(math.copysign(1.0, v) == 1.0 for row in table for v in row)
+            assert all(math.copysign(1.0, v) == 1.0 for row in lists(table) for v in row)
 
 
 def bad_table_cases():
@@ -188,7 +206,7 @@ def test_tables_where_other_objects_are_given():
     that names the type, never the numbers."""
     numpy = pytest.importorskip("numpy")
     row = [0] * 20
-    for given, kind in [(numpy.ones((20, 20)), "numpy.ndarray"), (raa.BLOSUM62.f, "list")]:
+    for given, kind in [(numpy.ones((20, 20)), "numpy.ndarray"), (lists(raa.BLOSUM62.f), "list")]:
         for call in [
             lambda: raa.eval_partition(row, given),
             lambda: raa.condense([row], given),
@@ -208,11 +226,14 @@ def test_repr_shows_the_corners_of_both_tables():
     # relative entropy is 20 (1/20) ln 20.
     diagonal = raa.Tables([[float(i == j) for j in range(20)] for i in range(20)])
     assert repr(diagonal) == (
-        f"Tables(entropy={math.log(20)!r}, f=[[0.05, 0.0, ..., 0.0], ..., [0.0, ..., 0.05]], "
-        f"b={corners(diagonal.b)})"
+        f"Tables(source='weights given in Python', entropy={math.log(20)!r}, "
+        f"f=[[0.05, 0.0, ..., 0.0], ..., [0.0, ..., 0.05]], b={corners(diagonal.b)})"
     )
     for tables in [diagonal, raa.BLOSUM62]:
-        assert repr(tables) == f"Tables(entropy={tables.entropy!r}, f={corners(tables.f)}, b={corners(tables.b)})"
+        assert repr(tables) == (
+            f"Tables(source={tables.source!r}, entropy={tables.entropy!r}, "
+            f"f={corners(tables.f)}, b={corners(tables.b)})"
+        )
 
 
 def test_bad_paths():
@@ -259,7 +280,7 @@ def test_uniform_matrix_worked_by_hand():
     read = raa.Tables.read(UNIFORM / "uniform.mat")
     assert read.background == "implied"
     assert repr(read).startswith(
-        f"Tables(background='implied', lambda_={read.lambda_!r}, "
+        f"Tables(source='{UNIFORM / 'uniform.mat'}', background='implied', lambda_={read.lambda_!r}, "
         f"expected_score={read.expected_score!r}, entropy={read.entropy!r}, f=[["
     )
 
@@ -276,7 +297,7 @@ def test_blosum62_with_robinson_meets_the_published_figures():
 def test_ncbi_and_emboss_blosum62_are_the_same_tables():
     ncbi = raa.Tables.read(needs(NCBI / "BLOSUM62"))
     emboss = raa.Tables.read(needs(EMBOSS / "EBLOSUM62"))
-    assert (ncbi.f, ncbi.b, ncbi.lambda_) == (emboss.f, emboss.b, emboss.lambda_)
+    assert (lists(ncbi.f), lists(ncbi.b), ncbi.lambda_) == (lists(emboss.f), lists(emboss.b), emboss.lambda_)
 
 
 def test_pam250_implies_no_background():
@@ -300,7 +321,7 @@ def test_search_on_a_matrix_is_raa_search_on_it():
             args += ["--background", background]
         lines = run("search", *args).stdout.decode().splitlines()[1:]
         best = raa.best_partitions(raa.Tables.read(path, background), subsets=[4, 10])
-        assert [f"{r.subsets}\t{r.score:.6f}\t{r.partition}" for r in best] == lines
+        assert [f"{r.subsets}\t{r.value:.6f}\t{r.partition}" for r in best] == lines
 
 
 def test_tables_read_back_from_raa_tables(tmp_path):
@@ -310,7 +331,7 @@ def test_tables_read_back_from_raa_tables(tmp_path):
     written.write_bytes(run("tables", UNIFORM / "uniform.mat").stdout)
     direct = raa.Tables.read(UNIFORM / "uniform.mat")
     back = raa.Tables.read(written)
-    assert (back.f, back.b) == (direct.f, direct.b)
+    assert (lists(back.f), lists(back.b)) == (lists(direct.f), lists(direct.b))
     assert back.lambda_ is None and back.background is None
 
 
@@ -318,11 +339,11 @@ def test_a_background_replaces_that_of_a_table():
     qij = EXAMPLES / "blosum62.qij"
     own = raa.Tables.read(qij)
     robinson = raa.Tables.read(qij, background="robinson")
-    assert robinson.f == own.f
-    p = robinson.frequencies
-    assert robinson.b == [[p[i] * p[j] for j in range(20)] for i in range(20)]
+    assert lists(robinson.f) == lists(own.f)
+    p = lists(robinson.frequencies)
+    assert lists(robinson.b) == [[p[i] * p[j] for j in range(20)] for i in range(20)]
     assert own.background is None and robinson.background == "robinson"
-    assert raa.Tables.read(qij, background="implied").b == own.b
+    assert lists(raa.Tables.read(qij, background="implied").b) == lists(own.b)
     assert own.entropy == pytest.approx(relative_entropy(own), rel=1e-12)
     assert robinson.entropy == pytest.approx(relative_entropy(robinson), rel=1e-12)
 
