@@ -197,19 +197,23 @@ void bind_partitions(py::module_& m) {
         return row_list(normalized);
       },
       py::arg("row"),
-      "The row relabelled 0, 1, ... in order of first appearance along AA.");
+      "The row of the partition (a row, or a line of an alphabet file) "
+      "relabelled 0, 1, ... in order of first appearance along AA.");
   m.def(
       "equals",
       [](const Partition& p, const Partition& q) {
         return equals(p.labels, q.labels);
       },
       py::arg("p"), py::arg("q"),
-      "Whether both rows group the 20 letters alike, whatever their labels.");
+      "Whether both partitions, rows or lines, group the 20 letters alike, "
+      "whatever their labels.");
   m.def(
       "max_partition",
       [](const Partition& row) { return max_partition(row.labels); },
       py::arg("row"),
-      "The largest label of the row, or 0 when all are below 0.");
+      "The largest label of the row, or 0 when all are below 0; a line's "
+      "labels are the places of its tokens, from 0, as parse_partition "
+      "gives them.");
   m.def(
       "subset_matrix",
       [](const Partition& row)
@@ -218,9 +222,9 @@ void bind_partitions(py::module_& m) {
         return {numbers(matrix[0].data(), AA_COUNT, AA_COUNT)};
       },
       py::arg("row"),
-      "The 20 x 20 same-subset matrix, True where two letters share a "
-      "subset: a NumPy array of bools when NumPy can be imported, else 20 "
-      "lists of 20 bools.");
+      "The 20 x 20 same-subset matrix of a row or a line, True where two "
+      "letters share a subset: a NumPy array of bools when NumPy can be "
+      "imported, else 20 lists of 20 bools.");
   m.def(
       "subsets_text",
       [](const Partition& row) {
@@ -229,8 +233,9 @@ void bind_partitions(py::module_& m) {
         return subsets_text(normalized);
       },
       py::arg("row"),
-      "The subsets of the row, by first appearance along AA, letters in AA "
-      "order, separated by single spaces: 'AGPST RHK NDQE C ILMV FWY'.");
+      "The subsets of a row or a line, by first appearance along AA, "
+      "letters in AA order, separated by single spaces: 'AGPST RHK NDQE C "
+      "ILMV FWY', the partition as results give it.");
   m.def(
       "eval_partition",
       [](const Partition& row, const TablesOrNone& tables) {
@@ -238,7 +243,8 @@ void bind_partitions(py::module_& m) {
         return eval_partition(scored_labels(row), weights.f, weights.b);
       },
       py::arg("row"), py::arg("tables") = py::none(),
-      "The score of the row, the score of raa-inspect: the sum over its "
+      "The score of a row or a line, the score of raa-inspect: the sum over "
+      "its "
       "subsets of f ln(f / b), f and b summed over the pairs inside the "
       "subset; with BLOSUM62 unless tables are given. A label below 0 is a "
       "ValueError, as it would put its letter in no subset.");
@@ -248,7 +254,7 @@ void bind_partitions(py::module_& m) {
         return information(scored_labels(row), tables.chosen());
       },
       py::arg("row"), py::arg("tables") = py::none(),
-      "The information of the row, that of raa-inspect: the relative "
+      "The information of a row or a line, that of raa-inspect: the relative "
       "entropy in nats of the reduced pair table, the sum over all ordered "
       "pairs of subsets (g, h) of F ln(F / B), F and B summed over the "
       "pairs of a letter of g and a letter of h; with BLOSUM62 unless "

@@ -110,10 +110,12 @@ void bind_search(py::module_& m) {
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("threads") = py::none(),
       py::arg("objective") = "score",
-      "For every number of subsets k from 1 to 20, or those of `subsets`, "
-      "the partition into k subsets with the highest score, or with the "
-      "highest information for objective='information', as raa-search "
-      "--objective finds it, in increasing k, on `threads` threads (1 to "
+      "For every number of subsets k from 1 to 20, or those of `subsets` "
+      "(an int or an iterable of them, each k once whatever its order or "
+      "repeats, as raa-search --subsets takes them), the partition into k "
+      "subsets with the highest score, or with the highest information for "
+      "objective='information', as raa-search --objective finds it, in "
+      "increasing k, on `threads` threads (1 to "
       "4096, as raa-search --threads; None or 0: one per core). Other "
       "Python threads run meanwhile. ValueError for tables the information "
       "search cannot take.");
