@@ -191,11 +191,7 @@ void bind_partitions(py::module_& m) {
   // One partition.
   m.def(
       "normalize",
-      [](const Partition& row) {
-        PartitionRow normalized = row.labels;
-        normalize(normalized);
-        return row_list(normalized);
-      },
+      [](const Partition& row) { return row_list(row.normalized()); },
       py::arg("row"),
       "The row of the partition (a row, or a line of an alphabet file) "
       "relabelled 0, 1, ... in order of first appearance along AA.");
@@ -226,12 +222,7 @@ void bind_partitions(py::module_& m) {
       "letters share a subset: a NumPy array of bools when NumPy can be "
       "imported, else 20 lists of 20 bools.");
   m.def(
-      "subsets_text",
-      [](const Partition& row) {
-        PartitionRow normalized = row.labels;
-        normalize(normalized);
-        return subsets_text(normalized);
-      },
+      "subsets_text", [](const Partition& row) { return row.line(); },
       py::arg("row"),
       "The subsets of a row or a line, by first appearance along AA, "
       "letters in AA order, separated by single spaces: 'AGPST RHK NDQE C "

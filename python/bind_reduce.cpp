@@ -11,8 +11,6 @@
 
 #include <raa/data/pair_tables.hpp>
 #include <raa/io/text.hpp>
-#include <raa/partitions/format.hpp>
-#include <raa/partitions/partition.hpp>
 #include <raa/reduce/fasta_reducer.hpp>
 #include <raa/reduce/letter_map.hpp>
 #include <raa/reduce/reduced_matrix.hpp>
@@ -210,9 +208,7 @@ void bind_reduce(py::module_& m) {
         } catch (const std::out_of_range& e) {
           throw py::value_error(e.what());
         }
-        PartitionRow normalized = partition.labels;
-        normalize(normalized);
-        reduced.alphabet = subsets_text(normalized);
+        reduced.alphabet = partition.line();
         reduced.tables = tables.source();
         return reduced;
       },

@@ -6,6 +6,7 @@
 
 #include <raa/data/blosum62.hpp>
 #include <raa/io/text.hpp>
+#include <raa/partitions/format.hpp>
 #include <raa/partitions/line_report.hpp>
 #include <raa/partitions/reader.hpp>
 #include <raa/tables/tables_input.hpp>
@@ -109,6 +110,14 @@ Partition to_partition(py::handle partition) {
   }
   return row;
 }
+
+PartitionRow Partition::normalized() const {
+  PartitionRow row = labels;
+  normalize(row);
+  return row;
+}
+
+std::string Partition::line() const { return subsets_text(normalized()); }
 
 const PartitionRow& scored_labels(const Partition& partition) {
   for (std::size_t k = 0; k < AA_COUNT; ++k) {

@@ -55,6 +55,11 @@ struct Typed {
 // such an alphabet.
 struct Partition {
   PartitionRow labels{};
+
+  PartitionRow normalized() const;
+  // The partition as a line, its subsets as subsets_text writes them, as
+  // results give it: "AGPST RHK NDQE C ILMV FWY".
+  std::string line() const;
 };
 
 // The labels of a partition that is to be scored: a label below 0 would put

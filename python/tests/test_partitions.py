@@ -285,25 +285,29 @@ def test_normalize_equals_and_max_partition():
     assert raa.equals(tuple(DAYHOFF6), DAYHOFF6)
 
 
+# Every function that takes a partition, called with one.
+TAKE_A_PARTITION = [
+    raa.normalize,
+    raa.max_partition,
+    raa.subset_matrix,
+    raa.subsets_text,
+    raa.eval_partition,
+    raa.information,
+    raa.letter_map,
+    lambda p: raa.equals(p, DAYHOFF6),
+    lambda p: raa.condense([DAYHOFF6, p]).option_line,
+    lambda p: raa.reduce_sequence("MKVLAW", p),
+    lambda p: raa.reduced_matrix(p).text(),
+]
+
+
 def test_every_function_takes_a_line():
     """A line of an alphabet file, str or bytes, is the partition its row
     is, for every function that takes a partition."""
     line = "dayhoff6 AGPST C DENQ FWY HKR ILMV"
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        for call in [
-            raa.normalize,
-            raa.max_partition,
-            raa.subset_matrix,
-            raa.subsets_text,
-            raa.eval_partition,
-            raa.information,
-            raa.letter_map,
-            lambda p: raa.equals(p, DAYHOFF6),
-            lambda p: raa.condense([p, "ILMV FWY ARNDCQEGHKPST"]).option_line,
-            lambda p: raa.reduce_sequence("MKVLAW", p),
-            lambda p: raa.reduced_matrix(p).text(),
-        ]:
+        for call in TAKE_A_PARTITION:
             expected = lists(call(DAYHOFF6))
             assert lists(call(line)) == expected
             assert lists(call(line.encode())) == expected
@@ -415,15 +419,7 @@ def test_published_scores():
     ],
 )
 def test_bad_rows(row, error):
-    for call in [
-        raa.normalize,
-        raa.max_partition,
-        raa.subset_matrix,
-        raa.subsets_text,
-        raa.eval_partition,
-        lambda r: raa.equals(DAYHOFF6, r),
-        lambda r: raa.condense([DAYHOFF6, r]),
-    ]:
+    for call in TAKE_A_PARTITION:
         with pytest.raises(error) as raised:
             call(row)
         assert type(raised.value) is error
