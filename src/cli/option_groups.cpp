@@ -4,6 +4,7 @@
 
 #include <raa/io/text.hpp>
 #include <raa/partitions/reader.hpp>
+#include <raa/search/search.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/tables_input.hpp>
 

@@ -45,8 +45,8 @@ Option* add_background_option(CommandLine& line,
 // is implied).
 PairTables chosen_tables(const TablesChoice& choice);
 
-// --threads N, from 1 to MAX_THREADS; without it, one per core.
-inline constexpr unsigned MAX_THREADS = 4096;
+// --threads N, from 1 to MAX_THREADS (search/search.hpp); without it, one
+// per core.
 Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value);
 
 // --identity T | --no-clustering, --pseudocount W: how the pairs of
@@ -63,8 +63,6 @@ struct CountingOptions {
   Option* pseudocount;
   std::string usage;  // "[--identity | --no-clustering] [--pseudocount]"
 };
-
-inline constexpr double MAX_PSEUDOCOUNT = 1e300;
 
 CountingOptions add_counting_options(CommandLine& line, CountingChoice& choice);
 
