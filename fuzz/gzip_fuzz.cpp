@@ -240,7 +240,7 @@ void check_input(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(error.empty());
     FUZZ_CHECK(got == expected.bytes);
   } else {
-    FUZZ_CHECK(error == " ERROR : cannot read " + path + ": " + expected.error);
+    FUZZ_CHECK(error == "cannot read " + path + ": " + expected.error);
     FUZZ_CHECK(std::string_view(expected.bytes).starts_with(got));
   }
 }

@@ -85,10 +85,9 @@ FUZZ_MODEL bool finite_distribution(const double* v, std::size_t n,
   return std::fabs(sum - 1) < 1e-12L;
 }
 
-// A message for standard error: one line, naming the input.
+// A message for standard error: one line of text.
 void check_message(const std::string& message) {
-  FUZZ_CHECK(message.starts_with(" ERROR : "));
-  FUZZ_CHECK(message.find('\n') == std::string::npos);
+  FUZZ_CHECK(!message.empty() && message.find('\n') == std::string::npos);
 }
 
 // The tables as raa-tables writes them: numbers only, and they read back.

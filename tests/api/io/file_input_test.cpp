@@ -149,7 +149,7 @@ std::string read_bytewise(InputFile& file) {
 TEST_P(CorruptGzip, IsAReadErrorWithItsReason) {
   const TempFile file(GetParam().bytes);
   const std::string message =
-      " ERROR : cannot read " + file.path() + ": " + GetParam().reason;
+      "cannot read " + file.path() + ": " + GetParam().reason;
   InputFile whole(file.path(), GZIP);
   EXPECT_ERROR(ReadError, read_all(whole), message);
   InputFile bytewise(file.path(), GZIP);
@@ -190,14 +190,13 @@ TEST(InputFile, OpenErrorsBeforeAnyByte) {
   for (const std::string& path :
        {dir.string(), (dir / "raa no such file").string()}) {
     EXPECT_ERROR(OpenError, InputFile(path, GZIP),
-                 " ERROR : cannot open " + path + " (reading mode)");
+                 "cannot open " + path + " (reading mode)");
   }
 }
 
 // "-" is a file name like any other unless the tool reads standard input.
 TEST(InputFile, DashIsAFileNameByDefault) {
-  EXPECT_ERROR(OpenError, InputFile("-"),
-               " ERROR : cannot open - (reading mode)");
+  EXPECT_ERROR(OpenError, InputFile("-"), "cannot open - (reading mode)");
 }
 
 }  // namespace
