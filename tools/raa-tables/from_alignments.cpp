@@ -65,7 +65,15 @@ std::vector<std::string> alignment_comments(
                          ? "numbers: the weights, pseudocount added"
                          : "numbers: the frequencies, the weights over their "
                            "sum");
-  add_entropy_line(lines, relative_entropy(counter.tables(pseudocount)));
+  // Against the tables' own letter frequencies, b's: a letter weighed by a
+  // tiny pseudocount alone leaves no product of them within a double.
+  const PairTables tables = counter.tables(pseudocount);
+  Frequencies p{};
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j)
+      p[i] += tables.f[pair_index(i, j)];
+  }
+  add_entropy_line(lines, relative_entropy(tables.f, p));
   return lines;
 }
 
