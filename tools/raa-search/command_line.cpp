@@ -22,6 +22,7 @@
 #include "cli/option_groups.hpp"
 #include "cli/progress_line.hpp"
 #include "cli/tool_start.hpp"
+#include "command_line_detail.hpp"
 
 namespace raa {
 namespace {
@@ -151,8 +152,11 @@ std::vector<std::size_t> searched_subsets(
 
 }  // namespace
 
+namespace detail {
+
 int run_search(int argc, const char* const* argv, std::ostream& out,
-               std::ostream& err, bool err_is_terminal) {
+               std::ostream& err, bool err_is_terminal,
+               const Searches& searches) {
   Options options;
   CommandLine line("raa-search",
                    "Prints, for every number of subsets k from 1 to 20, the "
@@ -180,13 +184,13 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
             search.progress = std::ref(*progress);
           }
           if (options.objective == Objective::score) {
-            results = best_partitions(tables.f, tables.b, search);
+            results = searches.score(tables.f, tables.b, search);
           } else {
             // The information search takes seconds a k: only the k needed.
             const std::vector<std::size_t> subsets =
                 searched_subsets(options, inspection);
             if (!subsets.empty()) {
-              results = best_information_partitions(tables, search, subsets);
+              results = searches.information(tables, search, subsets);
             }
           }
         }
@@ -204,6 +208,20 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
         return 0;
       },
       out, err);
+}
+
+}  // namespace detail
+
+int run_search(int argc, const char* const* argv, std::ostream& out,
+               std::ostream& err, bool err_is_terminal) {
+  const detail::Searches searches{
+      [](const auto& f, const auto& b, const auto& options) {
+        return best_partitions(f, b, options);
+      },
+      [](const auto& tables, const auto& options, const auto& subsets) {
+        return best_information_partitions(tables, options, subsets);
+      }};
+  return detail::run_search(argc, argv, out, err, err_is_terminal, searches);
 }
 
 }  // namespace raa
