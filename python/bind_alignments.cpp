@@ -144,10 +144,13 @@ void bind_alignments(py::module_& m) {
               counts.files.push_back(file.name());
             }
             const PairTables tables = counter.tables(pseudocount.value);
+            const Frequencies p = row_sums(tables.f);
             Tables made = Tables::of(
-                tables, row_sums(tables.f),
+                tables, p,
                 alignments_source(counts.files, clustering.value,
                                   identity.value, pseudocount.value));
+            // As raa-tables writes it: against the letter frequencies.
+            made.entropy = relative_entropy(tables.f, p);
             counts.totals = counter.totals();
             counts.pair_weight = counter.total_weight();
             counts.pseudocount = pseudocount.value;
