@@ -57,32 +57,43 @@ class Bytes {
   std::size_t at_ = 0;
 };
 
-// One gzip member of `contents` at `level`, as zlib writes it.
-std::string member(std::string_view contents, int level) {
-  z_stream z{};
-  FUZZ_CHECK(deflateInit2(&z, level, Z_DEFLATED, 16 + MAX_WBITS, 8,
-                          Z_DEFAULT_STRATEGY) == Z_OK);
-  std::string out(deflateBound(&z, static_cast<uLong>(contents.size())), '\0');
+// One gzip member of `contents` at `level`, as zlib writes it, into `gz`.
+// One stream does every member, reset and its level set: a deflate stream
+// takes some 256 KiB, which the sanitizers would map afresh each time.
+void deflate_member(std::string_view contents, int level, std::string& gz) {
+  // zlib's state points back at its stream: made in place, never copied.
+  static z_stream z{};
+  static const bool ready =
+      deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8,
+                   Z_DEFAULT_STRATEGY) == Z_OK;
+  FUZZ_CHECK(ready);
+  FUZZ_CHECK(deflateReset(&z) == Z_OK);
+  FUZZ_CHECK(deflateParams(&z, level, Z_DEFAULT_STRATEGY) == Z_OK);
+  gz.resize(deflateBound(&z, static_cast<uLong>(contents.size())));
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(contents.data()));
   z.avail_in = static_cast<uInt>(contents.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
+  z.next_out = reinterpret_cast<Bytef*>(gz.data());
+  z.avail_out = static_cast<uInt>(gz.size());
   FUZZ_CHECK(deflate(&z, Z_FINISH) == Z_STREAM_END);
-  out.resize(out.size() - z.avail_out);
-  deflateEnd(&z);
-  return out;
+  gz.resize(gz.size() - z.avail_out);
 }
 
-// The member with a file name of `length` bytes in its header (RFC 1952:
-// FNAME, bit 3 of the flags, the name after the ten fixed bytes, ended by a
-// NUL), which moves its end by length + 1 bytes.
-std::string with_name(std::string gz, std::size_t length) {
+// Appends the member `gz` to `file` with a file name of `length` bytes in
+// its header (RFC 1952: FNAME, bit 3 of the flags, the name after the ten
+// fixed bytes, ended by a NUL), which moves its end by length + 1 bytes.
+void append_with_name(std::string& file, std::string_view gz,
+                      std::size_t length) {
   FUZZ_CHECK(gz.size() >= 10 && (gz[3] & 0x08) == 0);
-  gz[3] = static_cast<char>(gz[3] | 0x08);
-  gz.insert(10, std::string(length, 'n') + '\0');
-  return gz;
+  const std::size_t header = file.size();
+  file += gz.substr(0, 10);
+  file[header + 3] = static_cast<char>(file[header + 3] | 0x08);
+  file.append(length, 'n');
+  file += '\0';
+  file += gz.substr(10);
 }
 
+// The file and what it holds. Kept from one input to the next, as are the
+// other buffers here, so that their memory is not taken afresh each time.
 struct Built {
   std::string file;
   std::string contents;    // of the members, before any cut
@@ -90,15 +101,17 @@ struct Built {
   std::size_t reads[2]{};  // the sizes the reads alternate between
 };
 
-Built build(const std::uint8_t* data, std::size_t size) {
+void build(const std::uint8_t* data, std::size_t size, Built& b) {
   Bytes in(data, size);
-  Built b;
+  b.file.clear();
+  b.contents.clear();
+  b.whole = true;
   if (size >= 2 && data[0] == 0x1f && data[1] == 0x8b) {
     b.file = in.take(size);
     b.whole = false;
     b.reads[0] = READ_SIZES[size % 8];
     b.reads[1] = READ_SIZES[size / 8 % 8];
-    return b;
+    return;
   }
   const unsigned head = in.next();
   const unsigned members = 1 + (head & 3);
@@ -106,28 +119,28 @@ Built build(const std::uint8_t* data, std::size_t size) {
   const bool trailing = (head & 0x08) != 0;
   b.reads[0] = READ_SIZES[head >> 4 & 7];
   b.reads[1] = READ_SIZES[(head >> 4 & 7) ^ (in.next() & 7)];
+  static std::string gz;
   for (unsigned m = 0; m < members; ++m) {
     const int level = static_cast<int>(in.next() % 10);
     const unsigned doublings = in.next() % (MOST_DOUBLINGS + 1);
     const unsigned align = in.next();
     const std::string_view piece = in.take(in.next());
-    std::string contents;
-    for (unsigned d = 0;
-         d < (1u << doublings) &&
-         b.contents.size() + contents.size() + piece.size() <= MOST_CONTENTS;
+    const std::size_t from = b.contents.size();
+    for (unsigned d = 0; d < (1u << doublings) &&
+                         b.contents.size() + piece.size() <= MOST_CONTENTS;
          ++d) {
-      contents += piece;
+      b.contents += piece;
     }
-    std::string gz = member(contents, level);
+    deflate_member(std::string_view(b.contents).substr(from), level, gz);
     // Low nibble 0 to 8: end the member at the next block boundary after its
     // end as it is, moved by -4 to +4 bytes.
-    if ((align & 15) <= 8) {
-      const std::size_t end = b.file.size() + gz.size();
-      const std::size_t target = (end / BLOCK + 1) * BLOCK + (align & 15) - 4;
-      if (target > end) gz = with_name(std::move(gz), target - end - 1);
+    const std::size_t end = b.file.size() + gz.size();
+    const std::size_t target = (end / BLOCK + 1) * BLOCK + (align & 15) - 4;
+    if ((align & 15) <= 8 && target > end) {
+      append_with_name(b.file, gz, target - end - 1);
+    } else {
+      b.file += gz;
     }
-    b.file += gz;
-    b.contents += contents;
   }
   if (cut) {
     std::size_t at = 0;
@@ -142,7 +155,6 @@ Built build(const std::uint8_t* data, std::size_t size) {
     b.file += in.take(kind >> 1);
     b.whole = false;
   }
-  return b;
 }
 
 struct Inflated {
@@ -153,21 +165,24 @@ struct Inflated {
 // zlib's inflation of the whole stream at once, member after member, each
 // of which must begin with the magic bytes; without them at the start the
 // file is not gzip and is read as it is.
-FUZZ_MODEL Inflated inflate_whole(std::string_view file) {
-  Inflated out;
+FUZZ_MODEL void inflate_whole(std::string_view file, Inflated& out) {
+  out.bytes.clear();
+  out.error.clear();
   if (file.size() < 2 || file[0] != '\x1f' || file[1] != '\x8b') {
     out.bytes = file;
-    return out;
+    return;
   }
   static std::vector<char> buffer(BLOCK);
   std::size_t at = 0;
   while (at < file.size()) {
     if (file.size() - at < 2 || file[at] != '\x1f' || file[at + 1] != '\x8b') {
       out.error = "bytes that are not gzip follow the stream";
-      return out;
+      return;
     }
-    z_stream z{};
-    FUZZ_CHECK(inflateInit2(&z, 16 + MAX_WBITS) == Z_OK);
+    static z_stream z{};
+    static const bool ready = inflateInit2(&z, 16 + MAX_WBITS) == Z_OK;
+    FUZZ_CHECK(ready);
+    FUZZ_CHECK(inflateReset(&z) == Z_OK);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
     z.avail_in = static_cast<uInt>(file.size() - at);
     int status = Z_OK;
@@ -187,15 +202,15 @@ FUZZ_MODEL Inflated inflate_whole(std::string_view file) {
       out.error = "the gzip stream ends before its end";
     }
     at = file.size() - z.avail_in;
-    inflateEnd(&z);
-    if (!out.error.empty()) return out;
+    if (!out.error.empty()) return;
   }
-  return out;
 }
 
 void check_input(const std::uint8_t* data, std::size_t size) {
-  const Built built = build(data, size);
-  const Inflated expected = inflate_whole(built.file);
+  static Built built;
+  build(data, size, built);
+  static Inflated expected;
+  inflate_whole(built.file, expected);
   if (built.whole) {
     FUZZ_CHECK(expected.error.empty() && expected.bytes == built.contents);
   }
@@ -205,7 +220,8 @@ void check_input(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(write(fd, built.file.data(), built.file.size()) ==
              static_cast<ssize_t>(built.file.size()));
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  std::string got;
+  static std::string got;
+  got.clear();
   std::string error;
   {
     InputFile input(path, {.gzip = true});
