@@ -46,7 +46,7 @@ Input decode(const std::uint8_t* data, std::size_t size) {
   Input input;
   const unsigned head = next();
   input.letters = 1 + head % MOST_LETTERS;
-  input.threads = search_threads(data, size);
+  input.threads = input_threads(data, size);
   // The high bit: a background of products of the margins, as most tables
   // have it, else a background of its own, byte by byte.
   const bool margins = (head & 0x80) != 0;

@@ -37,7 +37,7 @@ Input decode(const std::uint8_t* data, std::size_t size) {
   Input input;
   const unsigned head = next();
   input.letters = 1 + head % MOST_LETTERS;
-  input.threads = search_threads(data, size);
+  input.threads = input_threads(data, size);
   input.kernel = (head & 0x80) != 0 ? Kernel::portable : Kernel::automatic;
   for (std::size_t i = 0; i < input.letters; ++i) {
     for (std::size_t j = 0; j <= i; ++j) {

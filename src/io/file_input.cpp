@@ -193,6 +193,9 @@ InputFile::InputFile(const std::string& path, InputOptions options)
       fd_(open_readable(path, name_,
                         options.dash_is_standard_input && path == "-")),
       stream_(nullptr) {
+  // Where the stream begins in the file: standard input may have been read
+  // from before.
+  const off_t start = ::lseek(fd_, 0, SEEK_CUR);
   // Read ahead once so that a file that opens but cannot be read fails here,
   // and the first bytes tell gzip apart.
   Block first;
@@ -210,6 +213,10 @@ InputFile::InputFile(const std::string& path, InputOptions options)
   gzip_ = options.gzip && got >= 2 &&
           static_cast<unsigned char>(first.bytes[0]) == GZIP_MAGIC[0] &&
           static_cast<unsigned char>(first.bytes[1]) == GZIP_MAGIC[1];
+  struct stat info;
+  plain_file_ =
+      !gzip_ && start >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  start_ = static_cast<std::uint64_t>(std::max<off_t>(start, 0));
   if (gzip_) {
     source_ = std::make_unique<GzipSource>(fd_, name_, std::move(first));
   } else {
@@ -218,6 +225,22 @@ InputFile::InputFile(const std::string& path, InputOptions options)
   buffer_ = std::make_unique<SourceBuf>(*source_);
   stream_.rdbuf(buffer_.get());
   stream_.exceptions(std::ios::badbit);
+}
+
+std::size_t InputFile::read_at(char* data, std::size_t size,
+                               std::uint64_t offset) const {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got;
+    do {
+      got = ::pread(fd_, data + done, size - done,
+                    static_cast<off_t>(start_ + offset + done));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) throw ReadError(name_);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
 }
 
 InputFile::~InputFile() {

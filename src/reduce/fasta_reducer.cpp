@@ -15,6 +15,14 @@
 //   loop of stages 2 and 3 above takes: a call and a memchr a record cost
 //   as much as mapping its sequence did.
 //
+// reduce_fasta takes a plain file, after its first block, in lanes
+// (reduce_in_lanes): threads that each read every lanes-th block with the
+// bytes before it, find from those the state the block begins in (the byte
+// before it a newline, or the line that holds it a header), reduce it from
+// there and write it in its turn. To /dev/null, cat's whole cost is the
+// kernel's copy of the file; one thread adds the mapping to it, lanes
+// overlap the two.
+//
 // Why it is exact: the map sends '\n', '\r' and '>' to themselves, and every
 // byte outside a header is mapped, so mapping a whole run of sequence text
 // at once, line breaks and all, gives the bytes that mapping each sequence
@@ -22,21 +30,32 @@
 // every '>' is a stop of stage 3, so none is missed; the header runs to its
 // newline, which stage 2 finds. The vector kernel computes the table's
 // value for every byte (see map_avx2), and stops at the first '>' as the
-// portable one does.
+// portable one does. The state a block begins in depends on nothing but the
+// bytes up to it, the last newline before it and the byte after that, so a
+// lane that reads them from the file finds what the blocks before would
+// have left.
+#include <sched.h>
+
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <raa/data/cpu.hpp>
+#include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/reduce/fasta_reducer.hpp>
 
 #ifdef RAA_X86_AVX2
 #include <immintrin.h>
+#endif
 
 #include "reduce/fasta_reducer_detail.hpp"
-#endif
 
 namespace raa {
 
@@ -323,64 +342,225 @@ char* FastaReducer::leading_blank_lines(char* p, char* end) {
   return p;
 }
 
-void FastaReducer::reduce(char* data, std::size_t size) {
-  char* p = data;
-  char* const end = data + size;
-  if (!started_) p = leading_blank_lines(p, end);
+void detail::reduce_text(char* p, char* const end, const ReduceTables& tables,
+                         Kernel kernel, bool& line_start, bool& in_header) {
   // The vector loop takes all but the last few bytes, the loop below the
   // rest.
-  if (p < end) {
-    p = detail::reduce_vectors(p, end, tables_, kernel_, line_start_,
-                               in_header_);
-  }
+  if (p < end)
+    p = reduce_vectors(p, end, tables, kernel, line_start, in_header);
   while (p < end) {
-    if (in_header_) {
+    if (in_header) {
       auto* newline = static_cast<char*>(
           std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
       if (newline == nullptr) {
-        line_start_ = false;
+        line_start = false;
         return;
       }
       p = newline + 1;
-      in_header_ = false;
-      line_start_ = true;
-    } else if (line_start_ && *p == '>') {
-      in_header_ = true;
-      line_start_ = false;
+      in_header = false;
+      line_start = true;
+    } else if (line_start && *p == '>') {
+      in_header = true;
+      line_start = false;
       ++p;
     } else {
-      char* const mark = detail::map_to_next_mark(p, end, tables_, kernel_);
+      char* const mark = map_to_next_mark(p, end, tables, kernel);
       if (mark == end) {
-        line_start_ = end[-1] == '\n';
+        line_start = end[-1] == '\n';
         return;
       }
-      // A '>' at p itself starts no line here: line_start_ would have
-      // taken it above.
+      // A '>' at p itself starts no line here: line_start would have taken
+      // it above.
       if (mark > p && mark[-1] == '\n') {
-        line_start_ = true;
+        line_start = true;
         p = mark;
       } else {
-        line_start_ = false;
+        line_start = false;
         p = mark + 1;
       }
     }
   }
 }
 
-bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out) {
-  FastaReducer reducer(map, input.name());
-  const auto block = std::make_unique<char[]>(FASTA_BLOCK_SIZE);
+void FastaReducer::reduce(char* data, std::size_t size) {
+  char* p = data;
+  char* const end = data + size;
+  if (!started_) p = leading_blank_lines(p, end);
+  detail::reduce_text(p, end, tables_, kernel_, line_start_, in_header_);
+}
+
+namespace {
+
+// The most lanes a file is reduced in: enough that reading and mapping keep
+// up with cat's copy, few enough to leave a machine's other work its cores.
+constexpr unsigned MOST_LANES = 4;
+// The bytes before a block that a lane reads with it, where the last newline
+// before the block is sought; a longer line is sought further back.
+constexpr std::size_t LOOK_BACK = 4096;
+
+// Whether `at` (bytes from the text's start, above 0) begins a line, and
+// whether it lies inside a header: the line that holds the byte before it
+// is a header when it starts with '>'. `before` holds the bytes
+// [at - before_size, at).
+struct BlockStart {
+  bool line_start;
+  bool in_header;
+};
+
+BlockStart block_start(const InputFile& input, std::uint64_t at,
+                       const char* before, std::size_t before_size,
+                       std::size_t look_back) {
+  if (before[before_size - 1] == '\n') return {true, false};
+  std::vector<char> further;
+  for (;;) {
+    for (std::size_t i = before_size - 1; i-- > 0;) {
+      if (before[i] == '\n') return {false, before[i + 1] == '>'};
+    }
+    // No newline: the line began further back, or at the text's start.
+    const std::uint64_t from = at - before_size;
+    if (from == 0) return {false, before[0] == '>'};
+    const std::size_t size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(from, look_back));
+    // One byte of overlap, so that the one after a newline found is at hand.
+    further.resize(size + 1);
+    at = from + 1;
+    const std::size_t got =
+        input.read_at(further.data(), size + 1, from - size);
+    if (got != size + 1) throw ReadError(input.name());
+    before = further.data();
+    before_size = size + 1;
+  }
+}
+
+// The rest of a plain file from `offset` on, in lanes: each of `lanes`
+// threads (this one among them) reads every lanes-th block with read_at,
+// the bytes before it too, finds from them the state the block begins in,
+// reduces it, and writes it when its turn comes, so that reading and mapping
+// take the time of one lane's share of them, not the whole. A lane's error
+// is thrown when its turn comes, after every block before it is out; any
+// error stops the other lanes. Returns whether the text ends inside a line,
+// or `inside_line` when nothing follows `offset`.
+bool reduce_in_lanes(InputFile& input, const detail::ReduceTables& tables,
+                     Kernel kernel, std::uint64_t offset, bool inside_line,
+                     std::ostream& out, std::size_t block, unsigned lanes) {
+  const std::size_t look_back = std::min(LOOK_BACK, block);
+  std::mutex mutex;
+  std::condition_variable turned;
+  std::uint64_t turn = 0;  // the block whose turn it is to be written
+  bool ended = false;      // a block came back empty, or an error was thrown
+  std::exception_ptr failure;
+  bool last_inside_line = inside_line;
+  const auto lane = [&](unsigned first) {
+    std::vector<char> bytes(look_back + block);
+    for (std::uint64_t k = first;; k += lanes) {
+      const std::uint64_t at = offset + k * block;
+      std::exception_ptr error;
+      std::size_t size = 0;
+      char* data = bytes.data() + look_back;
+      try {
+        // The block and the bytes before it, at most look_back of them.
+        const std::size_t before =
+            static_cast<std::size_t>(std::min<std::uint64_t>(at, look_back));
+        const std::size_t got =
+            input.read_at(data - before, before + block, at - before);
+        // Fewer bytes only at the end: a block past it is empty.
+        size = got > before ? got - before : 0;
+        if (size > 0) {
+          BlockStart start =
+              block_start(input, at, data - before, before, look_back);
+          detail::reduce_text(data, data + size, tables, kernel,
+                              start.line_start, start.in_header);
+        }
+      } catch (...) {
+        error = std::current_exception();
+      }
+      std::unique_lock lock(mutex);
+      turned.wait(lock, [&] { return turn == k || ended; });
+      if (ended) return;
+      if (error || size == 0) {
+        if (error) failure = error;
+        ended = true;
+        turned.notify_all();
+        return;
+      }
+      lock.unlock();
+      try {
+        out.write(data, static_cast<std::streamsize>(size));
+        if (!out.good()) throw WriteError();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      if (error) {
+        failure = error;
+        ended = true;
+      } else {
+        last_inside_line = data[size - 1] != '\n';
+        ++turn;
+      }
+      turned.notify_all();
+      if (ended) return;
+    }
+  };
+  const auto guarded = [&](unsigned first) {
+    try {
+      lane(first);
+    } catch (...) {
+      const std::lock_guard lock(mutex);
+      if (!failure) failure = std::current_exception();
+      ended = true;
+      turned.notify_all();
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (unsigned l = 1; l < lanes; ++l) helpers.emplace_back(guarded, l);
+    guarded(0);
+  }
+  if (failure) std::rethrow_exception(failure);
+  return last_inside_line;
+}
+
+// The cores this process may run on, as nproc counts them.
+unsigned lanes_here() {
+  cpu_set_t cores;
+  const int count =
+      sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+  return std::clamp(static_cast<unsigned>(count), 1u, MOST_LANES);
+}
+
+}  // namespace
+
+bool detail::reduce_fasta(InputFile& input, const ByteMap& map,
+                          std::ostream& out, std::size_t block, unsigned lanes,
+                          Kernel kernel) {
+  FastaReducer reducer(map, input.name(), kernel);
+  const auto bytes = std::make_unique<char[]>(block);
   std::istream& in = input.stream();
+  std::uint64_t done = 0;
   while (in) {
     // Large reads go straight from the file, or zlib, into the block.
-    in.read(block.get(), static_cast<std::streamsize>(FASTA_BLOCK_SIZE));
+    in.read(bytes.get(), static_cast<std::streamsize>(block));
     const std::streamsize got = in.gcount();
     if (got == 0) break;
-    reducer.reduce(block.get(), static_cast<std::size_t>(got));
-    out.write(block.get(), got);
+    reducer.reduce(bytes.get(), static_cast<std::size_t>(got));
+    out.write(bytes.get(), got);
     if (!out.good()) throw WriteError();
+    done += static_cast<std::uint64_t>(got);
+    // Once the first header has begun, a plain file that goes on is taken
+    // in lanes from here.
+    if (lanes > 1 && input.plain_file() && reducer.started() &&
+        static_cast<std::size_t>(got) == block) {
+      return reduce_in_lanes(input, detail::reduce_tables(map), kernel, done,
+                             reducer.inside_line(), out, block, lanes);
+    }
   }
   return reducer.inside_line();
+}
+
+bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out) {
+  return detail::reduce_fasta(input, map, out, FASTA_BLOCK_SIZE, lanes_here(),
+                              Kernel::automatic);
 }
 
 }  // namespace raa

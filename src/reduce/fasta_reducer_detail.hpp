@@ -2,6 +2,9 @@
 
 // The FASTA reducer's loops, for the tests that hold the vector one to the
 // portable one and for the benchmarks; not installed.
+#include <cstddef>
+#include <ostream>
+
 #include <raa/data/cpu.hpp>
 #include <raa/reduce/fasta_reducer.hpp>
 #include <raa/reduce/letter_map.hpp>
@@ -24,5 +27,16 @@ bool vector_kernel_available();
 // the portable one, returns p.
 char* reduce_vectors(char* p, char* end, const ReduceTables& tables,
                      Kernel kernel, bool& line_start, bool& in_header);
+
+// Stages 2 and 3 on [p, end), after the first header, from the state given
+// (whether p begins a line, whether it is inside a header); leaves the
+// state at `end` in them.
+void reduce_text(char* p, char* end, const ReduceTables& tables, Kernel kernel,
+                 bool& line_start, bool& in_header);
+
+// reduce_fasta with blocks of `block` bytes, in up to `lanes` lanes, for the
+// tests that hold the lanes to the one-block reading with small blocks.
+bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out,
+                  std::size_t block, unsigned lanes, Kernel kernel);
 
 }  // namespace raa::detail
