@@ -64,14 +64,15 @@ void check_line_error(const LineError& error, std::size_t expected_line) {
 
 // The threads a target runs its code on for this input (a search's workers,
 // the FASTA reducer's lanes): one for most inputs, two to four for one in
-// 16. A thread costs the sanitizers far more than a small search does, and
-// a count chosen by a byte of the input would draw the corpus to many
-// threads, the paths the fuzzer finds there being new; a hash of the whole
-// input spreads them alike over every kind of input.
+// 32. A thread costs the sanitizers far more than a small search does (a
+// search starts its workers afresh for each of its stages), and a count
+// chosen by a byte of the input would draw the corpus to many threads, the
+// paths the fuzzer finds there being new; a hash of the whole input spreads
+// them alike over every kind of input.
 inline unsigned input_threads(const std::uint8_t* data, std::size_t size) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
   for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-  return hash % 16 == 0 ? 2 + hash / 16 % 3 : 1;
+  return hash % 32 == 0 ? 2 + hash / 32 % 3 : 1;
 }
 
 }  // namespace raa::fuzz

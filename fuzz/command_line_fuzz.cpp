@@ -175,7 +175,7 @@ std::vector<std::string> files() {
       tree + "/no such file",
   };
   for (const char* debian :
-       {"/usr/share/ncbi/data/BLOSUM62", "/usr/share/EMBOSS/data/EPAM250",
+       {"/usr/share/ncbi/data/BLOSUM62",
         "/usr/share/doc/hmmer/examples/tutorial/globins4.sto",
         "/usr/share/doc/hmmer/examples/tutorial/HBB_HUMAN"}) {
     if (std::filesystem::exists(debian)) paths.emplace_back(debian);

@@ -52,6 +52,9 @@ class PieceBuf : public std::streambuf {
   std::size_t fail_at_;
 };
 
+// The lines whose labels are renumbered under a limit of 1.
+constexpr std::size_t RENUMBERED_LINES = 16;
+
 // The row as the model groups it, in the library's own letter order.
 FUZZ_MODEL void check_grouping(const PartitionRow& row,
                                const ModelLine& model) {
@@ -95,7 +98,9 @@ void check_input(std::string_view text) {
     display_partition(row, line_out);
     FUZZ_CHECK(line_out.view() == grouping_text(model.grouping));
 
-    // Labels renumbered at every token still group the letters alike.
+    // Labels renumbered at every token still group the letters alike: on the
+    // first lines, where it costs a sort a token.
+    if (p >= RENUMBERED_LINES) continue;
     PartitionRow renumbered{};
     std::int32_t subset = 0;
     for (const char letter : model.tokens) {

@@ -3,7 +3,7 @@
 // lines, header lines (those that start with '>') as they are, blank lines
 // before the first header as they are, any other line before it an error
 // at its number, and every byte of the other lines mapped by the letter
-// rules; for one input in 16, the text read from a file in lanes too. The
+// rules; for one input in 32, the text read from a file in lanes too. The
 // first 20 bytes of the input are the partition's labels, the next one the
 // size of the blocks the text is handed over in.
 #include <sys/mman.h>

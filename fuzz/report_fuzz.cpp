@@ -3,12 +3,12 @@
 // the format model; and checks what any report must satisfy: its three
 // sections, one normalized line per partition naming each letter once, and an
 // option line whose -A, -B, -M, -f and -b agree.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -38,6 +38,13 @@ class Cursor {
     if (!text_.starts_with(literal)) return false;
     text_.remove_prefix(literal.size());
     return true;
+  }
+  // The next character, which must be one of `either` and `or_else`.
+  FUZZ_MODEL char take(char either, char or_else) {
+    FUZZ_CHECK(!text_.empty() && (text_[0] == either || text_[0] == or_else));
+    const char c = text_[0];
+    text_.remove_prefix(1);
+    return c;
   }
   FUZZ_MODEL std::size_t number() {
     std::size_t value = 0;
@@ -152,16 +159,20 @@ FUZZ_MODEL void check_option_line(std::string_view text,
   const std::size_t B = line.number();
   FUZZ_CHECK(B == partitions);
   line.expect(" -M \\{");
-  std::vector<std::string> columns(A);
+  // Each class's column of flags, hashed (FNV-1a) as it is read: distinct
+  // hashes are distinct columns, and equal ones are compared in full.
+  std::vector<std::string> columns(A, std::string(B, '0'));
+  std::vector<std::uint64_t> hashes(A, 14695981039346656037u);
   for (std::size_t p = 0; p < B; ++p) {
-    if (p != 0) line.expect(",");
+    if (p != 0) line.take(',', ',');
     line.expect("\\{");
     for (std::size_t k = 0; k < A; ++k) {
-      if (k != 0) line.expect(",");
-      const bool flag = line.skip("1");
-      if (!flag) line.expect("0");
-      FUZZ_CHECK(k + 1 < A || B == 0 || flag);
-      columns[k] += flag ? '1' : '0';
+      if (k != 0) line.take(',', ',');
+      const char flag = line.take('0', '1');
+      FUZZ_CHECK(k + 1 < A || flag == '1');
+      columns[k][p] = flag;
+      hashes[k] =
+          (hashes[k] ^ static_cast<unsigned char>(flag)) * 1099511628211u;
     }
     line.expect("\\}");
   }
@@ -171,10 +182,20 @@ FUZZ_MODEL void check_option_line(std::string_view text,
   check_sums(line, A);
   FUZZ_CHECK(line.done());
   // Every class has a vector of its own.
-  FUZZ_CHECK(
-      B == 0
-          ? A == 1
-          : std::set<std::string>(columns.begin(), columns.end()).size() == A);
+  if (B == 0) {
+    FUZZ_CHECK(A == 1);
+    return;
+  }
+  std::vector<std::size_t> order(A);
+  for (std::size_t k = 0; k < A; ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return hashes[a] < hashes[b];
+  });
+  for (std::size_t i = 1; i < A; ++i) {
+    const std::size_t a = order[i - 1];
+    const std::size_t b = order[i];
+    FUZZ_CHECK(hashes[a] != hashes[b] || columns[a] != columns[b]);
+  }
 }
 
 void check_input(std::string_view text) {
