@@ -31,9 +31,10 @@ namespace {
 // The file input's raw block, where padding puts the ends of members.
 constexpr std::size_t BLOCK = std::size_t{1} << 16;
 // A member's contents are a piece of the input repeated up to 2^10 times,
-// and all of them together at most 256 KiB, so that members span blocks.
+// and all of them together at most 64 KiB: members span blocks by their
+// padding, and a stored one by its contents.
 constexpr unsigned MOST_DOUBLINGS = 10;
-constexpr std::size_t MOST_CONTENTS = std::size_t{1} << 18;
+constexpr std::size_t MOST_CONTENTS = std::size_t{1} << 16;
 // The sizes of the reads, by pairs the input chooses from; 0 stands for
 // get(), a byte through the stream's buffer, as the line readers take them.
 constexpr std::array<std::size_t, 8> READ_SIZES = {
