@@ -281,7 +281,7 @@ Threads to_threads(py::handle threads) {
   return {static_cast<unsigned>(*count)};
 }
 
-Goal to_goal(py::handle objective) {
+ObjectiveChoice to_goal(py::handle objective) {
   if (!py::isinstance<py::str>(objective)) {
     throw py::type_error("objective is 'score' or 'information', not " +
                          type_name(objective));

@@ -16,7 +16,6 @@
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/partitions/partition.hpp>
-#include <raa/search/chosen.hpp>
 #include <raa/search/search.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/tables_input.hpp>
@@ -142,7 +141,7 @@ struct Subsets {
 };
 
 // What a search maximizes: "score" or "information".
-struct Goal {
+struct ObjectiveChoice {
   Objective objective = Objective::score;
 };
 
@@ -184,7 +183,7 @@ LetterPair to_letter_pair(py::handle pair);
 TablesOrNone to_tables(py::handle tables);
 Subsets to_subsets(py::handle subsets);
 Threads to_threads(py::handle threads);
-Goal to_goal(py::handle objective);
+ObjectiveChoice to_goal(py::handle objective);
 Weights to_weights(py::handle weights);
 Paths to_paths(py::handle paths);
 
@@ -272,7 +271,7 @@ RAA_ARGUMENT(LetterPair, to_letter_pair, "tuple[str, str]");
 RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
 RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");
 RAA_ARGUMENT(Threads, to_threads, "int");
-RAA_ARGUMENT(Goal, to_goal, "Literal['score', 'information']");
+RAA_ARGUMENT(ObjectiveChoice, to_goal, "Literal['score', 'information']");
 RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
 RAA_ARGUMENT(Paths, to_paths,
              "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "

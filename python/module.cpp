@@ -35,7 +35,6 @@
 #include <raa/partitions/reader.hpp>
 #include <raa/reduce/letter_map.hpp>
 #include <raa/reduce/reduced_matrix.hpp>
-#include <raa/search/chosen.hpp>
 #include <raa/search/greedy.hpp>
 #include <raa/search/information_search.hpp>
 #include <raa/search/search.hpp>
@@ -176,7 +175,7 @@ std::string repr_of(const Reduced& r) {
 
 std::string repr_of(const ScoredPartition& s) {
   return "ScoredPartition(subsets=" + std::to_string(s.subsets) +
-         ", score=" + score_text(s.score) +
+         ", score=" + score_text(s.value) +
          ", partition=" + quoted(subsets_text(s.row)) + ")";
 }
 
@@ -678,7 +677,7 @@ PYBIND11_MODULE(raa, m) {
                               "with its score.")
       .def_readonly("subsets", &ScoredPartition::subsets,
                     "The number of subsets.")
-      .def_readonly("score", &ScoredPartition::score,
+      .def_readonly("score", &ScoredPartition::value,
                     "The value of the row under the search's objective "
                     "with its tables: eval_partition, or information.")
       .def_property_readonly(
@@ -693,21 +692,16 @@ PYBIND11_MODULE(raa, m) {
       "best_partitions",
       [](const TablesOrNone& tables, const Subsets& subsets,
          const Threads& threads,
-         const Goal& goal) -> Typed<"list[ScoredPartition]"> {
+         const ObjectiveChoice& goal) -> Typed<"list[ScoredPartition]"> {
         const PairTables& weights = tables.chosen();
         const SearchOptions options{threads.count, {}};
-        std::vector<ScoredPartition> all;
+        std::vector<ScoredPartition> found;
         {
           py::gil_scoped_release release;
-          if (goal.objective == Objective::score) {
-            all = best_partitions(weights.f, weights.b, options);
-          } else {
-            // Seconds a k: only those asked for.
-            all = best_information_partitions(weights, options,
-                                              chosen_counts(subsets.choice));
-          }
+          found = best_partitions(weights, {goal.objective, {}, {}},
+                                  subsets.choice, options);
         }
-        return {py::cast(chosen(all, subsets.choice))};
+        return {py::cast(found)};
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("threads") = 0,
@@ -721,14 +715,15 @@ PYBIND11_MODULE(raa, m) {
   m.def(
       "greedy_partitions",
       [](const TablesOrNone& tables, const Subsets& subsets,
-         const Goal& goal) -> Typed<"list[ScoredPartition]"> {
+         const ObjectiveChoice& goal) -> Typed<"list[ScoredPartition]"> {
         const PairTables& weights = tables.chosen();
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
-          all = greedy_partitions(weights.f, weights.b, goal.objective);
+          all =
+              greedy_partitions(weights.f, weights.b, {goal.objective, {}, {}});
         }
-        return {py::cast(chosen(all, subsets.choice))};
+        return {py::cast(keep_wanted(all, subsets.choice))};
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("objective") = "score",

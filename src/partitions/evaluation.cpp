@@ -12,6 +12,7 @@
 #include <immintrin.h>
 #endif
 
+#include <raa/data/bits.hpp>
 #include <raa/data/cpu.hpp>
 #include <raa/io/error.hpp>
 
@@ -175,23 +176,31 @@ struct SubsetTerm {
   double value = 0.0;
 };
 
-SubsetTerm subset_term(std::uint32_t letters,
-                       const std::array<double, PAIR_COUNT>& f_table,
-                       const std::array<double, PAIR_COUNT>& b_table) {
+// The sums of f_table and b_table over the ordered pairs of `letters`, j
+// outer, k inner, in AA order.
+SeedProbabilities subset_sums(std::uint32_t letters,
+                              const std::array<double, PAIR_COUNT>& f_table,
+                              const std::array<double, PAIR_COUNT>& b_table) {
   std::array<std::size_t, AA_COUNT> members;
   std::size_t size = 0;
-  for (std::uint32_t bits = letters; bits != 0; bits &= bits - 1) {
-    members[size++] = static_cast<std::size_t>(std::countr_zero(bits));
-  }
-  double f_sum = 0.0;
-  double b_sum = 0.0;
+  for (const std::size_t letter : each_bit(letters)) members[size++] = letter;
+  SeedProbabilities sums;
   for (std::size_t j = 0; j < size; ++j) {
     const std::size_t base = members[j] * AA_COUNT;
     for (std::size_t k = 0; k < size; ++k) {
-      f_sum += f_table[base + members[k]];
-      b_sum += b_table[base + members[k]];
+      sums.match += f_table[base + members[k]];
+      sums.chance += b_table[base + members[k]];
     }
   }
+  return sums;
+}
+
+SubsetTerm subset_term(std::uint32_t letters,
+                       const std::array<double, PAIR_COUNT>& f_table,
+                       const std::array<double, PAIR_COUNT>& b_table) {
+  const SeedProbabilities sums = subset_sums(letters, f_table, b_table);
+  const double f_sum = sums.match;
+  const double b_sum = sums.chance;
   SubsetTerm term{f_sum > 0 && b_sum > 0, 0.0};
   if (term.adds) term.value = f_sum * std::log(f_sum / b_sum);
   return term;
@@ -232,9 +241,8 @@ std::size_t subsets_of(const PartitionRow& row,
   if (any < 32) {
     std::uint32_t used = 0;
     for (const std::int32_t label : row) used |= std::uint32_t{1} << label;
-    for (; used != 0; used &= used - 1) {
-      subsets[count++] =
-          letters_of(row, static_cast<std::int32_t>(std::countr_zero(used)));
+    for (const std::size_t label : each_bit(used)) {
+      subsets[count++] = letters_of(row, static_cast<std::int32_t>(label));
     }
   } else {
     PartitionRow labels = row;
@@ -279,9 +287,7 @@ double information(const PartitionRow& row,
   std::array<std::size_t, AA_COUNT> subset_of;
   subset_of.fill(NO_SUBSET);
   for (std::size_t s = 0; s < count; ++s) {
-    for (std::uint32_t bits = subsets[s]; bits != 0; bits &= bits - 1) {
-      subset_of[static_cast<std::size_t>(std::countr_zero(bits))] = s;
-    }
+    for (const std::size_t letter : each_bit(subsets[s])) subset_of[letter] = s;
   }
   // Cell (g, h) at pair_index(g, h); one pass in AA order adds each cell's
   // pairs j outer, k inner.
@@ -317,6 +323,20 @@ double information(const PartitionRow& row,
 
 double information(const PartitionRow& row, const PairTables& tables) {
   return information(row, tables.f, tables.b);
+}
+
+SeedProbabilities seed_probabilities(
+    const PartitionRow& row, const std::array<double, PAIR_COUNT>& f_table,
+    const std::array<double, PAIR_COUNT>& b_table) {
+  std::array<std::uint32_t, AA_COUNT> subsets;
+  const std::size_t count = subsets_of(row, subsets);
+  SeedProbabilities total;
+  for (std::size_t s = 0; s < count; ++s) {
+    const SeedProbabilities sums = subset_sums(subsets[s], f_table, b_table);
+    total.match += sums.match;
+    total.chance += sums.chance;
+  }
+  return total;
 }
 
 }  // namespace raa

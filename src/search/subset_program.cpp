@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "search/kernels.hpp"
-#include "search/share.hpp"
+#include "search/tasks.hpp"
 
 namespace raa::detail {
 namespace {
@@ -82,7 +82,7 @@ void convolve_shared(Leaf leaf, unsigned bits, const double* terms,
   std::stable_sort(patterns.begin(), patterns.end(), [](Set a, Set b) {
     return std::popcount(a) > std::popcount(b);
   });
-  share(
+  run_tasks(
       patterns.size(), threads,
       [&](std::size_t i) {
         const Set pattern = patterns[i];

@@ -16,7 +16,6 @@
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/line_report.hpp>
 #include <raa/partitions/reader.hpp>
-#include <raa/search/chosen.hpp>
 #include <raa/search/greedy.hpp>
 #include <raa/search/information_search.hpp>
 #include <raa/search/search.hpp>
@@ -70,7 +69,7 @@ void print_help(std::string_view program, std::ostream& out) {
 
 struct Options {
   SubsetChoice subsets{};
-  Objective objective = Objective::score;
+  Goal goal;
   bool greedy = false;
   bool alphabet = false;
   std::optional<unsigned> threads;
@@ -111,31 +110,24 @@ Start parse(int argc, const char* const* argv, Options& options) {
   } else {
     options.subsets.fill(true);
   }
-  if (objective == "information") options.objective = Objective::information;
+  if (objective == "information")
+    options.goal.objective = Objective::information;
   return Start::run;
-}
-
-// The value of a partition under the objective.
-double value_of(Objective objective, const PartitionRow& row,
-                const PairTables& tables) {
-  return objective == Objective::score ? eval_partition(row, tables.f, tables.b)
-                                       : information(row, tables.f, tables.b);
 }
 
 void print_results(const std::vector<ScoredPartition>& results,
                    const Options& options, std::ostream& out) {
   if (!options.alphabet) {
-    out << "subsets\t"
-        << (options.objective == Objective::score ? "score" : "information")
+    out << "subsets\t" << objective_name(options.goal.objective)
         << "\tpartition\n";
   }
-  for (const ScoredPartition& result : chosen(results, options.subsets)) {
+  for (const ScoredPartition& result : results) {
     if (options.alphabet) {
       out << (options.greedy ? "greedy" : "best") << result.subsets << ' '
           << subsets_text(result.row) << '\n';
       continue;
     }
-    out << result.subsets << '\t' << score_text(result.score) << '\t'
+    out << result.subsets << '\t' << score_text(result.value) << '\t'
         << subsets_text(result.row) << '\n';
   }
 }
@@ -157,19 +149,20 @@ void print_comparison(const Inspection& inspection,
     const double info = information(line.partition, tables.f, tables.b);
     // The best is best to within the rounding of sums taken in another
     // order: a line that ties with it has no gap, not a negative one.
-    double gap = optimum->score - value_of(objective, line.partition, tables);
+    double gap =
+        optimum->value - value_under(objective, line.partition, tables);
     if (gap < 0 && gap > -1e-12) gap = 0;
     out << line.line << '\t' << visible(line.name) << '\t' << subsets << '\t'
         << score_text(score) << '\t' << score_text(info) << '\t'
-        << score_text(optimum->score) << '\t' << score_text(gap) << '\t'
+        << score_text(optimum->value) << '\t' << score_text(gap) << '\t'
         << subsets_text(optimum->row) << '\t' << notes(line) << '\n';
   }
 }
 
 // The numbers of subsets to search: those asked for, or those of the lines
 // to compare.
-std::vector<std::size_t> searched_subsets(
-    const Options& options, const std::optional<Inspection>& inspection) {
+SubsetChoice searched_subsets(const Options& options,
+                              const std::optional<Inspection>& inspection) {
   SubsetChoice wanted = options.subsets;
   if (inspection) {
     wanted.fill(false);
@@ -177,7 +170,7 @@ std::vector<std::size_t> searched_subsets(
       wanted[static_cast<std::size_t>(subset_count(line.partition))] = true;
     }
   }
-  return chosen_counts(wanted);
+  return wanted;
 }
 
 }  // namespace
@@ -198,7 +191,9 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
 
         std::vector<ScoredPartition> results;
         if (options.greedy) {
-          results = greedy_partitions(tables.f, tables.b, options.objective);
+          results =
+              keep_wanted(greedy_partitions(tables.f, tables.b, options.goal),
+                          options.subsets);
         } else {
           std::optional<ProgressLine> progress;
           SearchOptions search{options.threads.value_or(0), {}};
@@ -206,19 +201,12 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
             progress.emplace(err, "raa-search");
             search.progress = std::ref(*progress);
           }
-          if (options.objective == Objective::score) {
-            results = best_partitions(tables.f, tables.b, search);
-          } else {
-            // The information search takes seconds a k: only the k needed.
-            const std::vector<std::size_t> subsets =
-                searched_subsets(options, inspection);
-            if (!subsets.empty()) {
-              results = best_information_partitions(tables, search, subsets);
-            }
-          }
+          results =
+              best_partitions(tables, options.goal,
+                              searched_subsets(options, inspection), search);
         }
         if (inspection) {
-          print_comparison(*inspection, results, tables, options.objective,
+          print_comparison(*inspection, results, tables, options.goal.objective,
                            out);
         } else {
           print_results(results, options, out);

@@ -47,4 +47,19 @@ double information(const PartitionRow& row,
                    const std::array<double, PAIR_COUNT>& b_table);
 double information(const PartitionRow& row, const PairTables& tables);
 
+// What a partition gives the seeds of a k-mer search: the match probability
+// p, the sum of f_table over the ordered pairs of letters that share a
+// subset (two aligned homologous residues fall in one), and the chance
+// probability s, the same sum of b_table (two unrelated residues do).
+// Summed as eval_partition sums its subsets: subset by subset in label
+// order, each subset's pairs j outer, k inner in AA order, from 0.0, so
+// that the searches and the tools give the same bits. Labels are >= 0.
+struct SeedProbabilities {
+  double match = 0.0;
+  double chance = 0.0;
+};
+SeedProbabilities seed_probabilities(
+    const PartitionRow& row, const std::array<double, PAIR_COUNT>& f_table,
+    const std::array<double, PAIR_COUNT>& b_table);
+
 }  // namespace raa

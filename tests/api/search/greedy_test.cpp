@@ -46,14 +46,14 @@ TEST(Greedy, NestedChainNeverAboveTheBest) {
   for (const auto& [name, tables] : std::vector<std::pair<std::string, Tables>>{
            {"blosum62", blosum62()}, {"random1", random_tables(1)}}) {
     const auto chain = greedy_partitions(tables.f, tables.b);
-    const auto best = best_partitions(tables.f, tables.b);
+    const auto best = best_score_partitions(tables.f, tables.b);
     ASSERT_EQ(chain.size(), AA_COUNT);
     EXPECT_EQ(chain.back().row, singletons());
     for (std::size_t k = 1; k <= AA_COUNT; ++k) {
       const ScoredPartition& link = chain[k - 1];
       EXPECT_EQ(link.subsets, k);
-      EXPECT_EQ(link.score, eval_partition(link.row, tables.f, tables.b));
-      EXPECT_GE(best[k - 1].score, link.score - SLACK) << name << " k " << k;
+      EXPECT_EQ(link.value, eval_partition(link.row, tables.f, tables.b));
+      EXPECT_GE(best[k - 1].value, link.value - SLACK) << name << " k " << k;
       if (k < AA_COUNT) {
         EXPECT_TRUE(merges_two(chain[k].row, link.row)) << name << " k " << k;
       }
@@ -72,15 +72,15 @@ TEST(Greedy, FirstMergeAndShortfallOnBlosum62) {
   normalize(iv);
   EXPECT_EQ(chain[18].row, iv);
   const auto hp2 = row_of({{"CILMFWYV", 1}});
-  EXPECT_EQ(best_partitions(BLOSUM_FIJ, BLOSUM_BIJ)[1].row, hp2);
-  EXPECT_LT(chain[1].score, eval_partition(hp2, BLOSUM_FIJ, BLOSUM_BIJ) - 0.01);
+  EXPECT_EQ(best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ)[1].row, hp2);
+  EXPECT_LT(chain[1].value, eval_partition(hp2, BLOSUM_FIJ, BLOSUM_BIJ) - 0.01);
 }
 
 TEST(InformationGreedy, NestedChainNeverAboveTheBest) {
   for (const auto& [name, tables] : std::vector<std::pair<std::string, Tables>>{
            {"blosum62", blosum62()}, {"random1", random_tables(1)}}) {
     const auto chain =
-        greedy_partitions(tables.f, tables.b, Objective::information);
+        greedy_partitions(tables.f, tables.b, {Objective::information, {}, {}});
     // The whole table on the built-in ones; k = 2, 18 and 19 on random ones,
     // for which the middle k take seconds.
     const auto best = best_information_partitions(
@@ -92,9 +92,9 @@ TEST(InformationGreedy, NestedChainNeverAboveTheBest) {
     for (std::size_t k = 1; k <= AA_COUNT; ++k) {
       const ScoredPartition& link = chain[k - 1];
       EXPECT_EQ(link.subsets, k);
-      EXPECT_EQ(link.score, information(link.row, tables.f, tables.b));
+      EXPECT_EQ(link.value, information(link.row, tables.f, tables.b));
       if (name == "blosum62" || k == 2 || k == 18 || k == 19) {
-        EXPECT_GE(with_subsets(best, k).score, link.score)
+        EXPECT_GE(with_subsets(best, k).value, link.value)
             << name << " k " << k;
       }
       if (k < AA_COUNT) {
@@ -109,8 +109,8 @@ TEST(InformationGreedy, NestedChainNeverAboveTheBest) {
 // of that size; with fewer subsets it falls short of the best, as at 2,
 // whose best is hp2.
 TEST(InformationGreedy, TwelveGroupsOnBlosum62) {
-  const auto chain =
-      greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ, Objective::information);
+  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ,
+                                       {Objective::information, {}, {}});
   const PartitionRow twelve = row_of({{"AST", 0},
                                       {"KR", 1},
                                       {"DN", 2},
@@ -127,7 +127,7 @@ TEST(InformationGreedy, TwelveGroupsOnBlosum62) {
   const auto best = best_information_partitions(BLOSUM_FIJ, BLOSUM_BIJ);
   EXPECT_EQ(best[11].row, twelve);
   EXPECT_EQ(best[1].row, row_of({{"CMFILVWY", 1}}));
-  EXPECT_LT(chain[1].score, best[1].score - 0.01);
+  EXPECT_LT(chain[1].value, best[1].value - 0.01);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_P(InformationAgainstEnumeration, BestOfAllPartitions) {
   ASSERT_GT(all.best - all.runner_up, SLACK) << "the best is not clear";
   EXPECT_EQ(found.subsets, c.subsets);
   EXPECT_EQ(found.row, all.row);
-  EXPECT_EQ(found.score, all.best);
+  EXPECT_EQ(found.value, all.best);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +177,7 @@ TEST(InformationTenWeightedLetters, EveryNumberOfSubsets) {
       }
       EXPECT_EQ(found[k - 1].subsets, k);
       EXPECT_EQ(found[k - 1].row, row);
-      EXPECT_EQ(found[k - 1].score, expected.best);
+      EXPECT_EQ(found[k - 1].value, expected.best);
     }
   }
 }
@@ -198,7 +198,7 @@ TEST(InformationTieRule, LettersWithoutWeightGoLast) {
       expected[i] = static_cast<std::int32_t>(std::min(i, k - 1));
     }
     EXPECT_EQ(found[k - 1].row, expected) << "k " << k;
-    EXPECT_DOUBLE_EQ(found[k - 1].score, std::log(2.0)) << "k " << k;
+    EXPECT_DOUBLE_EQ(found[k - 1].value, std::log(2.0)) << "k " << k;
   }
 }
 
@@ -207,8 +207,8 @@ bool same_results(const std::vector<ScoredPartition>& a,
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k) {
     if (a[k].subsets != b[k].subsets || a[k].row != b[k].row ||
-        std::bit_cast<std::uint64_t>(a[k].score) !=
-            std::bit_cast<std::uint64_t>(b[k].score)) {
+        std::bit_cast<std::uint64_t>(a[k].value) !=
+            std::bit_cast<std::uint64_t>(b[k].value)) {
       return false;
     }
   }

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the search tests share: random tables, every partition of the first
-// letters, one by one, and whether one partition merges two subsets of
-// another.
+// letters, one by one, whether a partition meets constraints (checked here
+// letter by letter, apart from the library's rule), and whether one
+// partition merges two subsets of another.
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include <raa/data/amino_acids.hpp>
 #include <raa/partitions/evaluation.hpp>
@@ -67,6 +70,52 @@ inline void for_each_partition(
     }
   };
   place(0, 0);
+}
+
+// Constraints written as letters: each letter of `apart` alone, the letters
+// of each group of `together` in one subset, no subset above `max_size`.
+struct Rules {
+  std::string_view apart;
+  std::vector<std::string_view> together;
+  std::size_t max_size = AA_COUNT;
+};
+
+// Whether the first `letters` letters of the row keep the rules; the
+// letters after them are in no subset and named by no rule.
+inline bool keeps(const Rules& rules, const PartitionRow& row,
+                  std::size_t letters) {
+  const auto at = [](char c) {
+    return static_cast<std::size_t>(letter_index(c));
+  };
+  for (const char c : rules.apart) {
+    for (std::size_t i = 0; i < letters; ++i) {
+      if (i != at(c) && row[i] == row[at(c)]) return false;
+    }
+  }
+  for (const std::string_view group : rules.together) {
+    for (const char c : group) {
+      if (row[at(c)] != row[at(group[0])]) return false;
+    }
+  }
+  for (std::size_t i = 0; i < letters; ++i) {
+    std::size_t size = 0;
+    for (std::size_t j = 0; j < letters; ++j) size += row[j] == row[i];
+    if (size > rules.max_size) return false;
+  }
+  return true;
+}
+
+// The subsets of the first `letters` letters of a row labelled 0 to k - 1
+// by first appearance, each a set with bit i for AA[i].
+inline std::vector<std::uint32_t> subsets_of(const PartitionRow& row,
+                                             std::size_t letters) {
+  std::vector<std::uint32_t> subsets;
+  for (std::size_t i = 0; i < letters; ++i) {
+    const auto label = static_cast<std::size_t>(row[i]);
+    if (label >= subsets.size()) subsets.resize(label + 1);
+    subsets[label] |= std::uint32_t{1} << i;
+  }
+  return subsets;
 }
 
 // Every subset of the finer partition lies in one subset of the coarser,

@@ -64,7 +64,7 @@ std::vector<ScoredPartition> scored(const detail::LetterSetResult& found,
                                     const Tables& tables) {
   std::vector<ScoredPartition> result;
   for (const auto& subsets : found.partitions) {
-    ScoredPartition best{subsets.size(), {}, 0.0};
+    ScoredPartition best{subsets.size(), Objective::score, {}, 0.0, 0.0};
     for (std::size_t s = 0; s < subsets.size(); ++s) {
       for (std::size_t i = 0; i < AA_COUNT; ++i) {
         if ((subsets[s] >> i & 1) != 0) {
@@ -72,7 +72,7 @@ std::vector<ScoredPartition> scored(const detail::LetterSetResult& found,
         }
       }
     }
-    best.score = eval_partition(best.row, tables.f, tables.b);
+    best.value = eval_partition(best.row, tables.f, tables.b);
     result.push_back(best);
   }
   return result;
@@ -91,7 +91,7 @@ const std::vector<ScoredPartition>& searched(
     found =
         done.emplace(key,
                      kernel == Kernel::automatic
-                         ? best_partitions(tables.f, tables.b)
+                         ? best_score_partitions(tables.f, tables.b)
                          : scored(detail::best_partitions_of_first(
                                       AA_COUNT, tables.f, tables.b, {}, kernel),
                                   tables))
@@ -144,9 +144,9 @@ TEST_P(AgainstEnumeration, BestOfAllPartitions) {
     const ScoredPartition& found =
         searched(table_name, tables, kernel).at(c.subsets - 1);
     EXPECT_EQ(found.subsets, c.subsets);
-    EXPECT_GE(found.score, all.best - SLACK);
+    EXPECT_GE(found.value, all.best - SLACK);
     EXPECT_EQ(found.row, all.row);
-    EXPECT_EQ(found.score, eval_partition(found.row, tables.f, tables.b));
+    EXPECT_EQ(found.value, eval_partition(found.row, tables.f, tables.b));
   }
 }
 
@@ -176,7 +176,7 @@ TEST(TenWeightedLetters, EveryNumberOfSubsets) {
     for (std::size_t j = 1; j <= 10; ++j) {
       best_of_ten[j] = enumerate(10, j, tables).best;
     }
-    const auto found = best_partitions(tables.f, tables.b);
+    const auto found = best_score_partitions(tables.f, tables.b);
     ASSERT_EQ(found.size(), AA_COUNT);
     for (std::size_t k = 1; k <= AA_COUNT; ++k) {
       double expected = -INFINITY;
@@ -187,7 +187,7 @@ TEST(TenWeightedLetters, EveryNumberOfSubsets) {
       const ScoredPartition& result = found[k - 1];
       EXPECT_EQ(result.subsets, k);
       EXPECT_EQ(max_partition(result.row) + 1, static_cast<std::int32_t>(k));
-      EXPECT_NEAR(result.score, expected, SLACK)
+      EXPECT_NEAR(result.value, expected, SLACK)
           << "seed " << seed << ", k " << k;
     }
   }
@@ -218,16 +218,16 @@ TEST(TieRule, LettersWithoutWeightGoLast) {
   tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
   tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
   tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
-  const auto found = best_partitions(tables.f, tables.b);
+  const auto found = best_score_partitions(tables.f, tables.b);
   EXPECT_EQ(found[0].row, row_of({}));
-  EXPECT_EQ(found[0].score, 0.0);
+  EXPECT_EQ(found[0].value, 0.0);
   for (std::size_t k = 2; k <= AA_COUNT; ++k) {
     PartitionRow expected;
     for (std::size_t i = 0; i < AA_COUNT; ++i) {
       expected[i] = static_cast<std::int32_t>(std::min(i, k - 1));
     }
     EXPECT_EQ(found[k - 1].row, expected) << "k " << k;
-    EXPECT_DOUBLE_EQ(found[k - 1].score, std::log(2.0)) << "k " << k;
+    EXPECT_DOUBLE_EQ(found[k - 1].value, std::log(2.0)) << "k " << k;
   }
 }
 
@@ -236,8 +236,8 @@ bool same_results(const std::vector<ScoredPartition>& a,
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k) {
     if (a[k].subsets != b[k].subsets || a[k].row != b[k].row ||
-        std::bit_cast<std::uint64_t>(a[k].score) !=
-            std::bit_cast<std::uint64_t>(b[k].score)) {
+        std::bit_cast<std::uint64_t>(a[k].value) !=
+            std::bit_cast<std::uint64_t>(b[k].value)) {
       return false;
     }
   }
@@ -248,7 +248,8 @@ TEST(Threads, SameResultForAnyCount) {
   const auto& all_cores = searched("blosum62", blosum62());
   for (const unsigned threads : {1u, 2u, 3u}) {
     EXPECT_TRUE(same_results(
-        best_partitions(BLOSUM_FIJ, BLOSUM_BIJ, {threads, {}}), all_cores))
+        best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ, {threads, {}}),
+        all_cores))
         << threads << " threads";
   }
 }

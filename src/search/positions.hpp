@@ -1,0 +1,71 @@
+#pragma once
+
+// The letters a branch and bound places, and where the others go.
+//
+// The information and seeds searches place the letters that weigh anything
+// and those the constraints name; the letters left (no weight, no rule of
+// their own) change no value wherever they go, so they are placed after
+// the search by the tie rule, as far as the largest subset lets them.
+// Placed letters are positions 0 to n - 1 in AA order, and a set of them
+// is a number as the subset program has it: position p at bit n - 1 - p.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include <raa/data/amino_acids.hpp>
+#include <raa/search/constraints.hpp>
+
+#include "search/subset_program.hpp"
+
+namespace raa::detail {
+
+struct Positions {
+  std::size_t letters = 0;  // the tables' letters: the first `letters` of AA
+  std::size_t n = 0;        // letters placed by the search
+  std::array<std::size_t, AA_COUNT> letter_at{};  // position -> letter
+  LetterSet unplaced = 0;  // letters of no weight left to place afterwards
+  // The constraints on positions: a set holding an apart position holds
+  // nothing else; a set meets each group wholly or not at all.
+  Set apart = 0;
+  std::vector<Set> together;
+  std::size_t max_size = AA_COUNT;
+
+  Set bit(std::size_t p) const { return Set{1} << (n - 1 - p); }
+  std::size_t position_of_bit(std::size_t bit_index) const {
+    return n - 1 - bit_index;
+  }
+  LetterSet letters_of(Set set) const;
+  Set set_of(LetterSet letters) const;
+  bool allowed(Set set) const;
+  // The letters left unplaced that a group can still take: none for a
+  // group that holds an apart letter.
+  std::size_t room(Set group) const;
+};
+
+// The positions for tables of the first `letters` letters of which those of
+// `weighted` weigh anything; `constraints` are checked (joined_groups).
+Positions positions_of(std::size_t letters, LetterSet weighted,
+                       const Constraints& constraints);
+
+// What a partition of the positions into `groups` groups must hold for the
+// unplaced letters to make k subsets of it: room for at least `room` of
+// them in its groups (0 when any partition will do), or no partition at
+// all (`possible` false) when the unplaced letters cannot fill k - groups
+// subsets of their own.
+struct Completion {
+  bool possible = false;
+  std::size_t room = 0;
+};
+Completion completion(const Positions& positions, std::size_t groups,
+                      std::size_t k);
+
+// The partition into k subsets that the groups of placed letters (sets of
+// letters) make with the unplaced ones, by the tie rule: each subset, in
+// normalized order, the smallest number (bit i for AA[i]) that still leaves
+// a way to complete it. None when no way is left.
+std::optional<std::vector<LetterSet>> place_unplaced(
+    const Positions& positions, std::vector<LetterSet> groups, std::size_t k);
+
+}  // namespace raa::detail
