@@ -319,11 +319,6 @@ void InformationSpace::children(const Node& node, const Groups& fixed,
 
 Leaf InformationSpace::leaf(const Node& node, const Groups& fixed) const {
   if (!p_.positions.allowed(node.free)) return {};
-  if (room_ > 0) {
-    std::size_t room = p_.positions.room(node.free);
-    for (const Set g : fixed) room += p_.positions.room(g);
-    if (room < room_) return {};
-  }
   return {information_child(p_, fixed, node, node.free).exact};
 }
 

@@ -69,14 +69,12 @@ InformationNode information_child(const InformationProblem& p,
 double node_bound(const InformationProblem& p, const InformationNode& node,
                   std::size_t more);
 
-// The space walk() takes, for partitions whose groups leave room for
-// `room` unplaced letters (see positions.hpp).
+// The space walk() takes.
 class InformationSpace {
  public:
   using Node = InformationNode;
 
-  InformationSpace(const InformationProblem& p, std::size_t room)
-      : p_(p), room_(room) {}
+  explicit InformationSpace(const InformationProblem& p) : p_(p) {}
 
   std::size_t positions() const { return p_.n(); }
   double slack() const { return p_.slack; }
@@ -91,7 +89,6 @@ class InformationSpace {
 
  private:
   const InformationProblem& p_;
-  std::size_t room_;
 };
 
 }  // namespace raa::detail

@@ -6,10 +6,9 @@
 //   2. bound_tables (information_bound.cpp): R and C of every set of
 //      positions and their best sums over partitions (the subset program).
 //   3. For every number of groups j of the positions that some k asked for
-//      needs, and the room for unplaced letters it must leave: a first
-//      partition from the greedy merge and a local search, then the branch
-//      and bound (walk in branch_and_bound.hpp), which keeps every
-//      partition whose value could equal the best.
+//      needs: a first partition from the greedy merge and a local search,
+//      then the branch and bound (walk in branch_and_bound.hpp), which
+//      keeps every partition whose value could equal the best.
 //   4. For every k: the partitions kept for the j that k allows, each with
 //      the unplaced letters placed by the tie rule, valued by information;
 //      the best, ties by the rule.
@@ -105,18 +104,12 @@ double improve(const InformationProblem& p, std::vector<int>& label,
   return best;
 }
 
-// A good partition into j groups for every j, as its value and the room
-// it leaves for unplaced letters: from the finest partition the
-// constraints allow, the greedy merge of allowed groups, then the local
-// search. NONE for the j it does not reach.
-struct First {
-  double value = NONE;
-  std::size_t room = 0;
-};
-
-std::vector<First> first_partitions(const InformationProblem& p) {
+// The value of a good partition into j groups for every j: from the finest
+// partition the constraints allow, the greedy merge of allowed groups, then
+// the local search. NONE for the j it does not reach.
+std::vector<double> first_values(const InformationProblem& p) {
   const Positions& pos = p.positions;
-  std::vector<First> firsts(p.n() + 1);
+  std::vector<double> firsts(p.n() + 1, NONE);
   std::vector<int> label(p.n(), -1);
   int groups = 0;
   for (std::size_t x = 0; x < p.n(); ++x) {
@@ -132,11 +125,7 @@ std::vector<First> first_partitions(const InformationProblem& p) {
   }
   for (auto count = static_cast<std::size_t>(groups);; --count) {
     std::vector<int> improved = label;
-    First& first = firsts[count];
-    first.value = improve(p, improved, count);
-    for (std::size_t g = 0; g < count; ++g) {
-      first.room += pos.room(group_set(pos, improved, static_cast<int>(g)));
-    }
+    firsts[count] = improve(p, improved, count);
     if (count == 1) break;
     std::vector<int> chosen;
     double chosen_value = NONE;
@@ -196,10 +185,6 @@ std::vector<std::size_t> checked_counts(
   return subsets;
 }
 
-// A walk for j groups whose partitions leave room for `room` unplaced
-// letters.
-using WalkKey = std::pair<std::size_t, std::size_t>;
-
 }  // namespace
 
 InformationResult best_information_partitions_of_first(
@@ -212,12 +197,11 @@ InformationResult best_information_partitions_of_first(
   const std::vector<std::size_t> ks = checked_counts(letters, subsets);
   const unsigned threads = thread_count(options.threads);
 
-  // The walks the k asked for need.
-  std::map<WalkKey, Kept> walks;
+  // The walks the k asked for need: one for each number of groups.
+  std::map<std::size_t, Kept> walks;
   for (const std::size_t k : ks) {
     for (std::size_t j = 1; j <= std::min(k, p.n()); ++j) {
-      const Completion c = completion(pos, j, k);
-      if (c.possible) walks[{j, c.room}];
+      if (completes(pos, j, k)) walks[j];
     }
   }
   // A tenth of the progress for the tables, the rest shared by the walks.
@@ -226,14 +210,12 @@ InformationResult best_information_partitions_of_first(
   };
   if (!walks.empty()) {
     bound_tables(p, threads, [&](double done) { report(0.1 * done); });
-    const std::vector<First> firsts = first_partitions(p);
+    const std::vector<double> firsts = first_values(p);
     const double each = 0.9 / static_cast<double>(walks.size());
     double base = 0.1;
-    for (auto& [key, kept] : walks) {
-      const auto [j, room] = key;
-      const InformationSpace space(p, room);
-      const double first = firsts[j].room >= room ? firsts[j].value : NONE;
-      kept = walk(space, space.root(), j, first, threads,
+    const InformationSpace space(p);
+    for (auto& [j, kept] : walks) {
+      kept = walk(space, space.root(), j, firsts[j], threads,
                   [&](double done) { report(base + each * done); });
       base += each;
       report(base);
@@ -251,9 +233,8 @@ InformationResult best_information_partitions_of_first(
       std::vector<const Kept*> searched;
       double best = NONE;
       for (std::size_t j = 1; j <= std::min(k, p.n()); ++j) {
-        const Completion c = completion(pos, j, k);
-        if (!c.possible) continue;
-        const Kept& kept = walks.at({j, c.room});
+        if (!completes(pos, j, k)) continue;
+        const Kept& kept = walks.at(j);
         searched.push_back(&kept);
         best = std::max(best, kept.best);
         nodes += kept.nodes;

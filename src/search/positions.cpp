@@ -47,11 +47,6 @@ bool Positions::allowed(Set set) const {
                      [&](Set g) { return (set & g) == 0 || (set & g) == g; });
 }
 
-std::size_t Positions::room(Set group) const {
-  if ((group & apart) != 0) return 0;
-  return max_size - static_cast<std::size_t>(std::popcount(group));
-}
-
 Positions positions_of(std::size_t letters, LetterSet weighted,
                        const Constraints& constraints) {
   const std::vector<LetterSet> groups = joined_groups(constraints);
@@ -79,14 +74,14 @@ Positions positions_of(std::size_t letters, LetterSet weighted,
   return p;
 }
 
-Completion completion(const Positions& positions, std::size_t groups,
-                      std::size_t k) {
+bool completes(const Positions& positions, std::size_t groups, std::size_t k) {
   const std::size_t unplaced = size_of(positions.unplaced);
-  if (groups > k || k - groups > unplaced) return {};
-  const std::size_t own = k - groups;  // subsets of unplaced letters alone
-  if (own == 0) return {true, unplaced};
-  const std::size_t fit = own * positions.max_size;
-  return {true, unplaced > fit ? unplaced - fit : 0};
+  if (groups > k || k - groups > unplaced) return false;
+  // k subsets of max_size, less the placed letters, less the room an apart
+  // letter's group does not give.
+  const auto aparts = static_cast<std::size_t>(std::popcount(positions.apart));
+  return unplaced + positions.n + aparts * (positions.max_size - 1) <=
+         k * positions.max_size;
 }
 
 std::optional<std::vector<LetterSet>> place_unplaced(

@@ -39,9 +39,6 @@ struct Positions {
   LetterSet letters_of(Set set) const;
   Set set_of(LetterSet letters) const;
   bool allowed(Set set) const;
-  // The letters left unplaced that a group can still take: none for a
-  // group that holds an apart letter.
-  std::size_t room(Set group) const;
 };
 
 // The positions for tables of the first `letters` letters of which those of
@@ -49,17 +46,13 @@ struct Positions {
 Positions positions_of(std::size_t letters, LetterSet weighted,
                        const Constraints& constraints);
 
-// What a partition of the positions into `groups` groups must hold for the
-// unplaced letters to make k subsets of it: room for at least `room` of
-// them in its groups (0 when any partition will do), or no partition at
-// all (`possible` false) when the unplaced letters cannot fill k - groups
-// subsets of their own.
-struct Completion {
-  bool possible = false;
-  std::size_t room = 0;
-};
-Completion completion(const Positions& positions, std::size_t groups,
-                      std::size_t k);
+// Whether the unplaced letters can make a partition of the positions into
+// `groups` groups one of k subsets: fill k - groups subsets of their own,
+// and fit there and beside the groups within the largest subset. Every
+// group but an apart letter's has room for max_size less its size, so the
+// room of all of them is the same for every partition into that many
+// groups, and either all of them can be completed or none.
+bool completes(const Positions& positions, std::size_t groups, std::size_t k);
 
 // The partition into k subsets that the groups of placed letters (sets of
 // letters) make with the unplaced ones, by the tie rule: each subset, in

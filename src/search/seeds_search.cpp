@@ -23,7 +23,7 @@
 #include <limits>
 #include <map>
 #include <stdexcept>
-#include <tuple>
+#include <utility>
 
 #include <raa/data/bits.hpp>
 #include <raa/io/text.hpp>
@@ -249,14 +249,12 @@ struct SeedsNode {
   double chance = 0;
 };
 
-// The space walk() takes for one limit, for partitions whose groups leave
-// room for `room` unplaced letters.
+// The space walk() takes for one limit.
 class SeedsSpace {
  public:
   using Node = SeedsNode;
 
-  SeedsSpace(const SeedsProblem& p, double limit, std::size_t room)
-      : p_(p), limit_(limit), room_(room) {}
+  SeedsSpace(const SeedsProblem& p, double limit) : p_(p), limit_(limit) {}
 
   std::size_t positions() const { return p_.n(); }
   double slack() const { return p_.match_slack; }
@@ -278,14 +276,9 @@ class SeedsSpace {
       if (x == 0) break;
     }
   }
-  Leaf leaf(const Node& node, const Groups& fixed) const {
+  Leaf leaf(const Node& node, const Groups&) const {
     const double chance = node.chance + p_.chance[node.free];
     if (!(chance <= limit_ + p_.chance_slack)) return {};
-    if (room_ > 0) {
-      std::size_t room = p_.positions.room(node.free);
-      for (const Set g : fixed) room += p_.positions.room(g);
-      if (room < room_) return {};
-    }
     return {node.match + p_.match[node.free],
             chance <= limit_ - p_.chance_slack};
   }
@@ -323,25 +316,19 @@ class SeedsSpace {
 
   const SeedsProblem& p_;
   double limit_;
-  std::size_t room_;
 };
 
-// A good partition into j groups within the limit for every j, as its match
-// and the room it leaves for unplaced letters: from the finest partition
+// The match of a good partition into j groups within the limit for every
+// j: from the finest partition
 // the constraints allow, the greedy merge of the allowed pair that adds
 // most match for its chance within the limit (so that the chain reaches
 // few groups), then single positions moved while that adds match. Only
 // partitions surely within the limit by the search's sums are taken, for their
 // match to be a true threshold. NONE where it finds none.
-struct First {
-  double match = NONE;
-  std::size_t room = 0;
-};
-
-std::vector<First> first_partitions(const SeedsProblem& p, double limit) {
+std::vector<double> first_matches(const SeedsProblem& p, double limit) {
   const Positions& pos = p.positions;
   const double most = limit - p.chance_slack;
-  std::vector<First> firsts(p.n() + 1);
+  std::vector<double> firsts(p.n() + 1, NONE);
   std::vector<Set> groups;
   Set placed = 0;
   for (std::size_t x = 0; x < p.n(); ++x) {
@@ -392,11 +379,7 @@ std::vector<First> first_partitions(const SeedsProblem& p, double limit) {
       }
     }
     const auto [match, chance] = sums(improved);
-    if (chance <= most) {
-      First& first = firsts[improved.size()];
-      first.match = match;
-      for (const Set g : improved) first.room += pos.room(g);
-    }
+    if (chance <= most) firsts[improved.size()] = match;
     if (groups.size() == 1) break;
     // The merge that adds most match for its chance within the limit.
     std::size_t best_g = 0;
@@ -437,8 +420,8 @@ PartitionRow row_of(const std::vector<LetterSet>& subsets) {
   return row;
 }
 
-// The walks of one limit: j groups, leaving room for `room` letters.
-using WalkKey = std::tuple<double, std::size_t, std::size_t>;
+// The walk of one limit and number of groups.
+using WalkKey = std::pair<double, std::size_t>;
 
 }  // namespace
 
@@ -465,9 +448,8 @@ SeedsResult best_seed_partitions_of_first(
   std::size_t most = 1;  // groups in a walk
   for (const SeedQuery& q : queries) {
     for (std::size_t j = 1; j <= std::min(q.subsets, p.n()); ++j) {
-      const Completion c = completion(pos, j, q.subsets);
-      if (c.possible) {
-        walks[{q.limit, j, c.room}];
+      if (completes(pos, j, q.subsets)) {
+        walks[{q.limit, j}];
         most = std::max(most, j);
       }
     }
@@ -480,18 +462,16 @@ SeedsResult best_seed_partitions_of_first(
     bound_tables(p, most, threads, [&](double done) { report(0.5 * done); });
     const double each = 0.5 / static_cast<double>(walks.size());
     double base = 0.5;
-    std::map<double, std::vector<First>> firsts;
+    std::map<double, std::vector<double>> firsts;
     for (auto& [key, kept] : walks) {
-      const auto [limit, j, room] = key;
-      const SeedsSpace space(p, limit, room);
+      const auto [limit, j] = key;
+      const SeedsSpace space(p, limit);
       auto at = firsts.find(limit);
       if (at == firsts.end()) {
-        at = firsts.emplace(limit, first_partitions(p, limit)).first;
+        at = firsts.emplace(limit, first_matches(p, limit)).first;
       }
-      const First& first = at->second[j];
-      kept =
-          walk(space, space.root(), j, first.room >= room ? first.match : NONE,
-               threads, [&](double done) { report(base + each * done); });
+      kept = walk(space, space.root(), j, at->second[j], threads,
+                  [&](double done) { report(base + each * done); });
       base += each;
       report(base);
     }
@@ -510,9 +490,8 @@ SeedsResult best_seed_partitions_of_first(
       std::vector<const Kept*> searched;
       double best = NONE;
       for (std::size_t j = 1; j <= std::min(q.subsets, p.n()); ++j) {
-        const Completion c = completion(pos, j, q.subsets);
-        if (!c.possible) continue;
-        const Kept& kept = walks.at({q.limit, j, c.room});
+        if (!completes(pos, j, q.subsets)) continue;
+        const Kept& kept = walks.at({q.limit, j});
         searched.push_back(&kept);
         best = std::max(best, kept.best);
         nodes += kept.nodes;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,75 @@ TEST(InformationGreedy, TwelveGroupsOnBlosum62) {
   EXPECT_EQ(best[11].row, twelve);
   EXPECT_EQ(best[1].row, row_of({{"CMFILVWY", 1}}));
   EXPECT_LT(chain[1].value, best[1].value - 0.01);
+}
+
+// Under constraints the chain starts from the finest partition they allow
+// (ILMV whole, so 17 subsets) and takes only merges they allow; each link
+// keeps them, as the letters show, and stays below the exact best under
+// the same constraints.
+TEST(Greedy, ConstraintsHoldAlongTheChain) {
+  const test::Rules rules{"CW", {"ILMV"}, 5};
+  const Goal goal{Objective::score, {}, test::constraints_of(rules)};
+  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ, goal);
+  const auto best =
+      best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ, {}, goal.constraints);
+  ASSERT_FALSE(chain.empty());
+  EXPECT_EQ(chain.back().subsets, 17u);
+  EXPECT_EQ(chain.back().row, [] {
+    PartitionRow row = singletons();
+    for (const char c : std::string_view("LMV")) {
+      row[static_cast<std::size_t>(letter_index(c))] = letter_index('I');
+    }
+    normalize(row);
+    return row;
+  }());
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const ScoredPartition& link = chain[i];
+    SCOPED_TRACE("k " + std::to_string(link.subsets));
+    EXPECT_TRUE(test::keeps(rules, link.row, AA_COUNT));
+    EXPECT_GE(with_subsets(best, link.subsets).value, link.value - SLACK);
+    if (i + 1 < chain.size()) {
+      EXPECT_EQ(chain[i + 1].subsets, link.subsets + 1);
+      EXPECT_TRUE(merges_two(chain[i + 1].row, link.row));
+    }
+  }
+  // C and W alone, and no subset above five letters: six subsets is the
+  // fewest (the 18 other letters in 5 + 5 + 5 + 3 at best), which the
+  // exact search reaches; the merge may stop before, with merges left that
+  // no longer fit.
+  EXPECT_EQ(best.front().subsets, 6u);
+  EXPECT_GE(chain.front().subsets, 6u);
+}
+
+// Under seeds, each link is within the budget and the chain stops where no
+// merge is: each link stays below the exact best within the same limit.
+TEST(SeedsGreedy, WithinTheBudget) {
+  const Goal goal{Objective::seeds, {8, 1e-6}, {}};
+  const double limit = goal.budget.chance_limit();
+  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ, goal);
+  ASSERT_FALSE(chain.empty());
+  EXPECT_EQ(chain.back().row, singletons());
+  SubsetChoice wanted{};
+  for (const ScoredPartition& link : chain) wanted[link.subsets] = true;
+  const auto best = best_partitions(BLOSUM62, goal, wanted);
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const ScoredPartition& link = chain[i];
+    SCOPED_TRACE("k " + std::to_string(link.subsets));
+    const SeedProbabilities own =
+        seed_probabilities(link.row, BLOSUM_FIJ, BLOSUM_BIJ);
+    EXPECT_EQ(link.objective, Objective::seeds);
+    EXPECT_EQ(link.value, own.match);
+    EXPECT_EQ(link.chance, own.chance);
+    EXPECT_LE(link.chance, limit);
+    EXPECT_GE(with_subsets(best, link.subsets).value, link.value);
+    if (i + 1 < chain.size()) {
+      EXPECT_TRUE(merges_two(chain[i + 1].row, link.row));
+    }
+  }
+  // A budget the twenty letters alone exceed makes no chain.
+  EXPECT_TRUE(greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ,
+                                {Objective::seeds, {2, 1e-4}, {}})
+                  .empty());
 }
 
 }  // namespace

@@ -249,6 +249,67 @@ TEST(InformationSubsets, OnlyTheNumbersAsked) {
                std::invalid_argument);
   EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {4, 3}),
                std::invalid_argument);
+  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {3, 3}),
+               std::invalid_argument);
+}
+
+// With constraints, only the partitions of eight letters that keep them
+// are valued, every k; a k that none reaches is left out.
+TEST(InformationConstraints, AsEnumeration) {
+  const Tables tables = with_margins(random_tables(13, 8));
+  for (const test::Rules& rules :
+       {test::Rules{"C", {"AR", "RN"}, 3}, test::Rules{"DQ", {"EG"}, 2}}) {
+    const auto found = detail::best_information_partitions_of_first(
+        8, tables.f, tables.b, {}, {}, test::constraints_of(rules));
+    std::size_t at = 0;
+    for (std::size_t k = 1; k <= 8; ++k) {
+      SCOPED_TRACE("apart " + std::string(rules.apart) + ", k " +
+                   std::to_string(k));
+      double best = -INFINITY;
+      std::vector<std::uint32_t> expected;
+      for_each_partition(8, k, [&](const PartitionRow& row) {
+        const double value = information(row, tables.f, tables.b);
+        if (test::keeps(rules, row, 8) && value > best) {
+          best = value;
+          expected = test::subsets_of(row, 8);
+        }
+      });
+      if (expected.empty()) continue;
+      ASSERT_LT(at, found.subsets.size());
+      EXPECT_EQ(found.subsets[at], k);
+      EXPECT_EQ(found.partitions[at], expected);
+      EXPECT_EQ(found.values[at], best);
+      ++at;
+    }
+    EXPECT_EQ(at, found.subsets.size());
+  }
+}
+
+// Only A and R weigh anything, and apart they are worth ln 2, together 0.
+// With subsets of at most 3 letters and k = 7, the 18 letters of no weight
+// must fill five subsets of their own and the room beside A and R; each
+// subset, in turn, takes the fewest of them that leave a way to finish:
+// A takes N (alone it would leave 18 letters for 5 x 3 + 2), R then takes
+// D and C (17 letters for 5 x 3), and every later subset three.
+TEST(InformationTieRule, LettersWithoutWeightFillTheLargestSubsets) {
+  Tables tables;
+  tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
+  tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
+  tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
+  Constraints constraints;
+  constraints.max_size = 3;
+  // Six subsets of three hold 18 letters, not 20: k = 6 is left out.
+  const auto found =
+      best_information_partitions(tables.f, tables.b, {}, {6, 7}, constraints);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].subsets, 7u);
+  EXPECT_EQ(found[0].row, row_of({{"RDC", 1},
+                                  {"QEG", 2},
+                                  {"HIL", 3},
+                                  {"KMF", 4},
+                                  {"PST", 5},
+                                  {"WYV", 6}}));
+  EXPECT_DOUBLE_EQ(found[0].value, std::log(2.0));
 }
 
 TEST(InformationProgress, RisesToOneOnTheCallingThread) {

@@ -18,6 +18,7 @@
 #include <raa/data/amino_acids.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/partition.hpp>
+#include <raa/search/constraints.hpp>
 
 namespace raa::test {
 
@@ -79,6 +80,24 @@ struct Rules {
   std::vector<std::string_view> together;
   std::size_t max_size = AA_COUNT;
 };
+
+// The letters of a text, bit i for AA[i].
+inline LetterSet letters_of(std::string_view text) {
+  LetterSet set = 0;
+  for (const char c : text) set |= LetterSet{1} << letter_index(c);
+  return set;
+}
+
+// The rules as the library takes them.
+inline Constraints constraints_of(const Rules& rules) {
+  Constraints c;
+  c.apart = letters_of(rules.apart);
+  for (const std::string_view group : rules.together) {
+    c.together.push_back(letters_of(group));
+  }
+  c.max_size = rules.max_size;
+  return c;
+}
 
 // Whether the first `letters` letters of the row keep the rules; the
 // letters after them are in no subset and named by no rule.

@@ -115,7 +115,7 @@ std::vector<double> limits_around(const std::vector<Counted>& all) {
 
 // The search against the enumeration, every query at once.
 void expect_as_enumerated(std::size_t letters, const Tables& tables,
-                          const Rules& rules, const Constraints& constraints,
+                          const Rules& rules,
                           const std::vector<std::size_t>& ks) {
   std::vector<SeedQuery> queries;
   std::vector<const Counted*> expected;
@@ -133,7 +133,7 @@ void expect_as_enumerated(std::size_t letters, const Tables& tables,
     }
   }
   const detail::SeedsResult found = detail::best_seed_partitions_of_first(
-      letters, tables.f, tables.b, queries, {}, constraints);
+      letters, tables.f, tables.b, queries, {}, test::constraints_of(rules));
   std::size_t at = 0;
   for (std::size_t q = 0; q < queries.size(); ++q) {
     SCOPED_TRACE("k " + std::to_string(queries[q].subsets) + ", limit " +
@@ -163,7 +163,6 @@ struct EnumerationCase {
   std::function<Tables()> tables;
   std::size_t letters;
   Rules rules;
-  Constraints constraints;
 };
 
 class SeedsAgainstEnumeration
@@ -175,7 +174,7 @@ TEST_P(SeedsAgainstEnumeration, EveryKEveryLimit) {
   const Tables tables = c.tables();
   std::vector<std::size_t> ks;
   for (std::size_t k = 1; k <= c.letters; ++k) ks.push_back(k);
-  expect_as_enumerated(c.letters, tables, c.rules, c.constraints, ks);
+  expect_as_enumerated(c.letters, tables, c.rules, ks);
 }
 
 // Tables in 64ths, whose sums are exact in any order, with R and N alike
@@ -199,39 +198,23 @@ Tables tied_tables() {
   return tables;
 }
 
-constexpr LetterSet letters(std::string_view text) {
-  LetterSet set = 0;
-  for (const char c : text) set |= LetterSet{1} << letter_index(c);
-  return set;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Tables, SeedsAgainstEnumeration,
     ::testing::ValuesIn(std::vector<EnumerationCase>{
-        {"nine", [] { return random_tables(1, 9); }, 9, {}, {}},
-        {"ten", [] { return random_tables(2, 10); }, 10, {}, {}},
-        {"tied", tied_tables, 9, {}, {}},
-        {"apart_C",
-         [] { return random_tables(3, 9); },
-         9,
-         {"C", {}, AA_COUNT},
-         {letters("C"), {}, AA_COUNT}},
+        {"nine", [] { return random_tables(1, 9); }, 9, {}},
+        {"ten", [] { return random_tables(2, 10); }, 10, {}},
+        {"tied", tied_tables, 9, {}},
+        {"apart_C", [] { return random_tables(3, 9); }, 9, {"C", {}}},
         {"together_ARN_and_QE",
          [] { return random_tables(4, 9); },
          9,
-         {"", {"ARN", "QE"}, AA_COUNT},
-         {0, {letters("ARN"), letters("QE")}, AA_COUNT}},
-        {"max_size_3",
-         [] { return random_tables(5, 9); },
-         9,
-         {"", {}, 3},
-         {0, {}, 3}},
+         {"", {"ARN", "QE"}}},
+        {"max_size_3", [] { return random_tables(5, 9); }, 9, {"", {}, 3}},
         {"all_three",
          [] { return random_tables(6, 10); },
          10,
-         {"D", {"AR", "RN", "EG"}, 4},
-         {letters("D"), {letters("AR"), letters("RN"), letters("EG")}, 4}},
-        {"tied_max_size_2", tied_tables, 9, {"", {}, 2}, {0, {}, 2}},
+         {"D", {"AR", "RN", "EG"}, 4}},
+        {"tied_max_size_2", tied_tables, 9, {"", {}, 2}},
     }),
     [](const auto& test_case) { return test_case.param.name; });
 
@@ -239,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 // all 524,287 into 2 subsets, 1,140 + 3 x 4,845 into 18, 190 into 19.
 TEST(SeedsTwentyLetters, CountedSizes) {
   const Tables tables{BLOSUM_FIJ, BLOSUM_BIJ};
-  expect_as_enumerated(AA_COUNT, tables, {}, {}, {2, 18, 19});
+  expect_as_enumerated(AA_COUNT, tables, {}, {2, 18, 19});
 }
 
 // Letters that weigh nothing change neither sum: the best into k subsets
@@ -278,6 +261,32 @@ TEST(SeedsTenWeightedLetters, EveryNumberOfSubsets) {
     EXPECT_EQ(result.chance, own.chance);
   }
   EXPECT_EQ(at, found.size());
+}
+
+// Only A and R weigh anything: apart their chance is 0.5, together 1, and
+// the match is 1 either way. Within 0.75 they stay apart, and with subsets
+// of at most 3 letters the 18 others fill k = 7 as the tie rule has it:
+// each subset, in turn, takes the fewest of them that leave a way to
+// finish (A takes N, R then D and C, every later subset three).
+TEST(SeedsTieRule, LettersWithoutWeightFillTheLargestSubsets) {
+  Tables tables;
+  tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
+  tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
+  tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
+  Constraints constraints;
+  constraints.max_size = 3;
+  const auto found = best_seed_partitions(
+      {tables.f, tables.b}, {{6, 0.75}, {7, 0.75}}, {}, constraints);
+  ASSERT_EQ(found.size(), 1u);  // six subsets of three hold 18 letters
+  EXPECT_EQ(found[0].subsets, 7u);
+  EXPECT_EQ(found[0].row, test::row_of({{"RDC", 1},
+                                        {"QEG", 2},
+                                        {"HIL", 3},
+                                        {"KMF", 4},
+                                        {"PST", 5},
+                                        {"WYV", 6}}));
+  EXPECT_EQ(found[0].value, 1.0);
+  EXPECT_EQ(found[0].chance, 0.5);
 }
 
 // The bound holds for any multipliers: a search with lambda = 0 alone, or
