@@ -20,7 +20,7 @@ bool Constraints::any() const {
 }
 
 ConstraintsError::ConstraintsError(const std::string& reason)
-    : Error(" ERROR : " + reason) {}
+    : Error(reason) {}
 
 std::vector<LetterSet> joined_groups(const Constraints& constraints) {
   if (constraints.max_size == 0) {

@@ -40,7 +40,7 @@
 namespace raa {
 
 SeedsTablesError::SeedsTablesError(const std::string& reason)
-    : Error(" ERROR : the seeds search " + reason) {}
+    : Error("the seeds search " + reason) {}
 
 namespace detail {
 namespace {

@@ -202,12 +202,12 @@ TEST(InspectPartitions, ReadErrorIsNotEndOfFile) {
   FailingBuf buf("ILMV FWY\nAG");
   std::istream in(&buf);
   EXPECT_ERROR(ReadError, inspect_partitions(in, "alphabet.txt"),
-               " ERROR : cannot read alphabet.txt");
+               "cannot read alphabet.txt");
 }
 
 TEST(InspectPartitions, OpenError) {
   EXPECT_ERROR(OpenError, inspect_partitions(std::string("/nonexistent/a")),
-               " ERROR : cannot open /nonexistent/a (reading mode)");
+               "cannot open /nonexistent/a (reading mode)");
 }
 
 // The inspector must see the very rows raa-condense works on: random text
@@ -275,6 +275,25 @@ TEST(Notes, AllKindsInTheirOrder) {
   empty.empty = true;
   empty.same_as = 12;
   EXPECT_EQ(notes(empty), "nul=1,empty,same-as=12");
+}
+
+TEST(NotCleanText, EachFaultInWordsThenTheNotes) {
+  EXPECT_EQ(not_clean_text(inspect_line(
+                std::string_view("AGPST C DENQ FWY HKR\0ILMV", 25))),
+            "not a clean partition line: ILMV never named; a NUL byte cuts "
+            "off 5 bytes (notes missing=ILMV,nul=5)");
+  EXPECT_EQ(not_clean_text(inspect_line("AGPST C DENQ FWY HKR ILMVAx!")),
+            "not a clean partition line: A named more than once; characters "
+            "'x!' ignored (notes repeated=A,ignored=x!)");
+  EXPECT_EQ(not_clean_text(inspect_line("lvim")),
+            "not a clean partition line: no amino-acid letter named (letters "
+            "are upper case) (notes empty)");
+  LineReport again;
+  again.same_as = 2;
+  EXPECT_EQ(not_clean_text(again),
+            "not a clean partition line: the same partition as line 2 (notes "
+            "same-as=2)");
+  EXPECT_EQ(not_clean_text(inspect_line("AGPST C DENQ FWY HKR ILMV")), "");
 }
 
 TEST(PrintTable, HeaderThenOneRowPerLine) {

@@ -44,7 +44,7 @@ class Contradictions : public ::testing::TestWithParam<ContradictionCase> {};
 
 TEST_P(Contradictions, NamedInTheMessage) {
   EXPECT_ERROR(ConstraintsError, joined_groups(GetParam().constraints()),
-               " ERROR : " + GetParam().message);
+               GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

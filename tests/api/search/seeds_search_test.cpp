@@ -347,7 +347,7 @@ TEST(SeedsTables, FiniteAndNotBelowZero) {
   tables.b[pair_index(2, 1)] = -0.5;
   EXPECT_ERROR(SeedsTablesError,
                best_seed_partitions({tables.f, tables.b}, {{2, 0.5}}),
-               " ERROR : the seeds search needs finite entries, not below 0, "
+               "the seeds search needs finite entries, not below 0, "
                "not f(N,R) = 0.25 with b(N,R) = -0.5");
   tables.b[pair_index(2, 1)] = NAN;
   EXPECT_THROW(best_seed_partitions({tables.f, tables.b}, {{2, 0.5}}),
