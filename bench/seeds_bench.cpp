@@ -39,11 +39,13 @@ void BM_SeedsBudget(benchmark::State& state) {
   }
   state.counters["nodes"] = static_cast<double>(nodes);
   state.counters["k_within"] = static_cast<double>(found);
+  state.counters["finished"] = 1;
 }
 BENCHMARK(BM_SeedsBudget)
     ->ArgNames({"weight", "exponent", "threads"})
     ->ArgsProduct({benchmark::CreateDenseRange(2, 8, 1),
-                   benchmark::CreateDenseRange(4, 9, 1), {0}})
+                   benchmark::CreateDenseRange(4, 9, 1),
+                   {0}})
     ->Args({8, 4, 1})
     ->Args({6, 5, 1})
     ->Args({8, 8, 1})
@@ -67,11 +69,18 @@ void BM_SeedsLetters(benchmark::State& state) {
   const double limit = limit_of(letters, state.range(1));
   std::vector<SeedQuery> queries;
   for (std::size_t k = 1; k <= letters; ++k) queries.push_back({k, limit});
+  std::uint64_t nodes = 0;
+  std::size_t found = 0;
   for (auto _ : state) {
     const auto result = detail::best_seed_partitions_of_first(
         letters, BLOSUM62.f, BLOSUM62.b, queries, {1, {}});
+    nodes = 0;
+    for (const std::uint64_t n : result.nodes) nodes += n;
+    found = result.queries.size();
     benchmark::DoNotOptimize(result.match.data());
   }
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["k_within"] = static_cast<double>(found);
   state.counters["finished"] = 1;
 }
 
@@ -81,6 +90,7 @@ void BM_SeedsPlainLetters(benchmark::State& state) {
   constexpr std::uint64_t MOST_NODES = 1'000'000'000;
   bool finished = true;
   std::uint64_t nodes = 0;
+  std::size_t found = 0;
   for (auto _ : state) {
     nodes = 0;
     for (std::size_t k = 1; k <= letters && finished; ++k) {
@@ -88,21 +98,24 @@ void BM_SeedsPlainLetters(benchmark::State& state) {
           letters, k, BLOSUM62.f, BLOSUM62.b, limit, MOST_NODES);
       finished = best.finished;
       nodes += best.nodes;
+      found += best.found ? 1 : 0;
       benchmark::DoNotOptimize(best.match);
     }
   }
+  // The same counters in every benchmark, as the CSV output needs.
   state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["k_within"] = static_cast<double>(found);
   state.counters["finished"] = finished ? 1 : 0;
 }
 
 // Ten letters to fourteen, the limit twice or three times the chance of
 // the letters alone.
-#define RAA_LETTER_SETS                                                \
-  ArgNames({"letters", "tenths"})                                     \
+#define RAA_LETTER_SETS                                                 \
+  ArgNames({"letters", "tenths"})                                       \
       ->ArgsProduct({benchmark::CreateDenseRange(10, 14, 2), {20, 30}}) \
-      ->Iterations(1)                                                  \
-      ->MeasureProcessCPUTime()                                        \
-      ->UseRealTime()                                                  \
+      ->Iterations(1)                                                   \
+      ->MeasureProcessCPUTime()                                         \
+      ->UseRealTime()                                                   \
       ->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_SeedsLetters)->RAA_LETTER_SETS;
 BENCHMARK(BM_SeedsPlainLetters)->RAA_LETTER_SETS;

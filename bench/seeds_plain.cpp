@@ -87,8 +87,8 @@ SeedsBest best_seed_partition(std::size_t letters, std::size_t k,
       total += f_table[i * AA_COUNT + j] + b_table[i * AA_COUNT + j];
     }
   }
-  Walk walk{letters, k, f_table, b_table, limit, most_nodes, 1e-9 * total,
-            {},      {}};
+  Walk walk{letters,      k,  f_table, b_table, limit, most_nodes,
+            1e-9 * total, {}, {}};
   walk.place(0, 0);
   walk.best.finished = walk.best.nodes <= most_nodes;
   return walk.best;

@@ -1,5 +1,6 @@
 #include "convert.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -309,15 +310,103 @@ Threads to_threads(py::handle threads) {
 }
 
 Goal to_goal(py::handle objective) {
+  const std::string choices = "objective is 'score', 'information' or 'seeds'";
   if (!py::isinstance<py::str>(objective)) {
-    throw py::type_error("objective is 'score' or 'information', not " +
-                         type_name(objective));
+    throw py::type_error(choices + ", not " + type_name(objective));
   }
   const std::string name = to_text(objective).bytes;
-  if (name == "score") return {Objective::score};
-  if (name == "information") return {Objective::information};
-  throw py::value_error("objective is 'score' or 'information', not " +
-                        quote(name));
+  for (const Objective o :
+       {Objective::score, Objective::information, Objective::seeds}) {
+    if (name == objective_name(o)) return {o};
+  }
+  throw py::value_error(choices + ", not " + quote(name));
+}
+
+Weight to_weight(py::handle weight) {
+  if (weight.is_none()) return {};
+  const auto value = integer_of(weight, "weight");
+  if (!value || *value < 1 ||
+      *value > static_cast<long long>(MOST_SEED_WEIGHT)) {
+    throw py::value_error("weight is from 1 to " +
+                          std::to_string(MOST_SEED_WEIGHT) + ", not " +
+                          std::string(py::str(weight)));
+  }
+  return {static_cast<unsigned>(*value)};
+}
+
+Chance to_chance(py::handle chance) {
+  if (chance.is_none()) return {};
+  const double value = to_real(chance, "chance");
+  if (!(value > 0 && value < 1)) {
+    throw py::value_error("chance is above 0 and below 1, not " +
+                          std::string(py::repr(py::float_(value))));
+  }
+  return {value};
+}
+
+namespace {
+
+// The letters of a str for `keyword`: upper-case amino-acid letters, at
+// least `fewest` of them.
+LetterSet letters_for(py::handle text, const char* keyword, int fewest,
+                      const std::string& expected) {
+  if (!py::isinstance<py::str>(text)) {
+    throw py::type_error(std::string(keyword) + " is " + expected + ", not " +
+                         type_name(text));
+  }
+  const std::string bytes = to_text(text).bytes;
+  LetterSet letters = 0;
+  for (const char c : bytes) {
+    const int i = letter_index(c);
+    if (i < 0) {
+      letters = 0;
+      break;
+    }
+    letters |= LetterSet{1} << i;
+  }
+  if (std::popcount(letters) < fewest) {
+    throw py::value_error(std::string(keyword) + " is " + expected + ", not " +
+                          quote(bytes));
+  }
+  return letters;
+}
+
+}  // namespace
+
+Apart to_apart(py::handle apart) {
+  if (apart.is_none()) return {};
+  return {letters_for(apart, "apart", 1,
+                      "a str of amino-acid letters in upper case, as 'CW'")};
+}
+
+Together to_together(py::handle together) {
+  if (together.is_none()) return {};
+  const std::string group =
+      "a str of two amino-acid letters or more in upper case, as 'ILMV'";
+  if (py::isinstance<py::str>(together)) {
+    return {{letters_for(together, "together", 2, group)}};
+  }
+  if (is_text(together) || !py::isinstance<py::iterable>(together)) {
+    throw py::type_error("together is " + group +
+                         ", or an iterable of them, "
+                         "not " +
+                         type_name(together));
+  }
+  Together groups;
+  for (const py::handle item : together) {
+    groups.groups.push_back(letters_for(item, "a group of together", 2, group));
+  }
+  return groups;
+}
+
+MaxSize to_max_size(py::handle max_size) {
+  if (max_size.is_none()) return {};
+  const auto value = integer_of(max_size, "max_size");
+  if (!value || *value < 1 || *value > static_cast<long long>(AA_COUNT)) {
+    throw py::value_error("max_size is from 1 to 20, not " +
+                          std::string(py::str(max_size)));
+  }
+  return {static_cast<std::size_t>(*value)};
 }
 
 Weights to_weights(py::handle weights) {

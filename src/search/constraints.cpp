@@ -19,8 +19,7 @@ bool Constraints::any() const {
   return apart != 0 || !together.empty() || max_size < AA_COUNT;
 }
 
-ConstraintsError::ConstraintsError(const std::string& reason)
-    : Error(reason) {}
+ConstraintsError::ConstraintsError(const std::string& reason) : Error(reason) {}
 
 std::vector<LetterSet> joined_groups(const Constraints& constraints) {
   if (constraints.max_size == 0) {

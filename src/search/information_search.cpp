@@ -110,20 +110,14 @@ double improve(const InformationProblem& p, std::vector<int>& label,
 std::vector<double> first_values(const InformationProblem& p) {
   const Positions& pos = p.positions;
   std::vector<double> firsts(p.n() + 1, NONE);
-  std::vector<int> label(p.n(), -1);
-  int groups = 0;
+  const std::vector<Set> finest = finest_groups(pos);
+  std::vector<int> label(p.n());
   for (std::size_t x = 0; x < p.n(); ++x) {
-    if (label[x] >= 0) continue;
-    Set with = pos.bit(x);
-    for (const Set g : pos.together) {
-      if ((g & with) != 0) with = g;
+    for (std::size_t g = 0; g < finest.size(); ++g) {
+      if ((finest[g] & pos.bit(x)) != 0) label[x] = static_cast<int>(g);
     }
-    for (std::size_t y = x; y < p.n(); ++y) {
-      if ((with & pos.bit(y)) != 0) label[y] = groups;
-    }
-    ++groups;
   }
-  for (auto count = static_cast<std::size_t>(groups);; --count) {
+  for (std::size_t count = finest.size();; --count) {
     std::vector<int> improved = label;
     firsts[count] = improve(p, improved, count);
     if (count == 1) break;

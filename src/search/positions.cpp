@@ -74,6 +74,21 @@ Positions positions_of(std::size_t letters, LetterSet weighted,
   return p;
 }
 
+std::vector<Set> finest_groups(const Positions& positions) {
+  std::vector<Set> groups;
+  Set placed = 0;
+  for (std::size_t x = 0; x < positions.n; ++x) {
+    if ((placed & positions.bit(x)) != 0) continue;
+    Set with = positions.bit(x);
+    for (const Set g : positions.together) {
+      if ((g & with) != 0) with = g;
+    }
+    groups.push_back(with);
+    placed |= with;
+  }
+  return groups;
+}
+
 bool completes(const Positions& positions, std::size_t groups, std::size_t k) {
   const std::size_t unplaced = size_of(positions.unplaced);
   if (groups > k || k - groups > unplaced) return false;

@@ -46,6 +46,10 @@ struct Positions {
 Positions positions_of(std::size_t letters, LetterSet weighted,
                        const Constraints& constraints);
 
+// The finest partition of the positions the constraints allow: each alone
+// but those kept together, in the order of their first positions.
+std::vector<Set> finest_groups(const Positions& positions);
+
 // Whether the unplaced letters can make a partition of the positions into
 // `groups` groups one of k subsets: fill k - groups subsets of their own,
 // and fit there and beside the groups within the largest subset. Every

@@ -46,13 +46,15 @@ namespace detail {
 namespace {
 
 // The multipliers of the bound, times the tables' ratio of joint to
-// background sums (1 for frequencies): 0 bounds by the match alone, the
-// others by how much match a partition buys with its chance, which is
-// from about 1 (few large subsets) to 8 (near the singletons) for tables
-// of substitutions. Each adds a table of the subset program; these five
-// made the fewest nodes for their time among the sets tried on BLOSUM62.
-// The first is 0, which the bound looks at first.
-constexpr std::array<double, 5> LAMBDAS = {0.0, 1.0, 2.0, 4.0, 8.0};
+// background sums (1 for frequencies): 0 bounds by the match alone, and
+// drops most children in most walks, so it comes first; the others by how
+// much match a partition buys with its chance, which is from about 1 (few
+// large subsets) to 4 and more (near the singletons) for tables of
+// substitutions. Each adds a table of the subset program. On BLOSUM62, for
+// every W from 2 to 8 and C from 1e-4 to 1e-9, 0, 1 and 2 alone visit as
+// few nodes but for the tightest budgets (five times as many at W = 8, C =
+// 1e-9); 8 added makes no fewer; 0, 1.5 and 3 make five times as many.
+constexpr std::array<double, 4> LAMBDAS = {0.0, 1.0, 2.0, 4.0};
 
 // The float next to a float, up or down: `near` finite or infinite on the
 // side away from the move, as outward() calls it.
@@ -329,17 +331,7 @@ std::vector<double> first_matches(const SeedsProblem& p, double limit) {
   const Positions& pos = p.positions;
   const double most = limit - p.chance_slack;
   std::vector<double> firsts(p.n() + 1, NONE);
-  std::vector<Set> groups;
-  Set placed = 0;
-  for (std::size_t x = 0; x < p.n(); ++x) {
-    if ((placed & pos.bit(x)) != 0) continue;
-    Set with = pos.bit(x);
-    for (const Set g : pos.together) {
-      if ((g & with) != 0) with = g;
-    }
-    groups.push_back(with);
-    placed |= with;
-  }
+  std::vector<Set> groups = finest_groups(pos);
   const auto sums = [&](const std::vector<Set>& of) {
     double match = 0;
     double chance = 0;
@@ -443,10 +435,15 @@ SeedsResult best_seed_partitions_of_first(
       seeds_problem(letters, f_table, b_table, constraints, lambdas);
   const Positions& pos = p.positions;
   const unsigned threads = thread_count(options.threads);
+  // Merging subsets only adds chance: no partition has less than the finest
+  // the constraints allow, and a limit below it needs no walk, nor tables.
+  double least = 0;
+  for (const Set g : finest_groups(pos)) least += p.chance[g];
 
   std::map<WalkKey, Kept> walks;
   std::size_t most = 1;  // groups in a walk
   for (const SeedQuery& q : queries) {
+    if (least > q.limit + p.chance_slack) continue;
     for (std::size_t j = 1; j <= std::min(q.subsets, p.n()); ++j) {
       if (completes(pos, j, q.subsets)) {
         walks[{q.limit, j}];
@@ -491,7 +488,9 @@ SeedsResult best_seed_partitions_of_first(
       double best = NONE;
       for (std::size_t j = 1; j <= std::min(q.subsets, p.n()); ++j) {
         if (!completes(pos, j, q.subsets)) continue;
-        const Kept& kept = walks.at({q.limit, j});
+        const auto at = walks.find({q.limit, j});
+        if (at == walks.end()) continue;  // below the finest partition
+        const Kept& kept = at->second;
         searched.push_back(&kept);
         best = std::max(best, kept.best);
         nodes += kept.nodes;

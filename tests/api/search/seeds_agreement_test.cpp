@@ -31,11 +31,10 @@ class SeedsAgreement : public ::testing::TestWithParam<AgreementCase> {};
 
 TEST_P(SeedsAgreement, SamePartitionsAndValues) {
   const AgreementCase& c = GetParam();
-  const PairTables tables =
-      c.seed == 0 ? BLOSUM62 : [&] {
-        const test::Tables t = test::random_tables(c.seed, c.letters);
-        return PairTables{t.f, t.b};
-      }();
+  const PairTables tables = c.seed == 0 ? BLOSUM62 : [&] {
+    const test::Tables t = test::random_tables(c.seed, c.letters);
+    return PairTables{t.f, t.b};
+  }();
   double alone = 0;
   for (std::size_t i = 0; i < c.letters; ++i) {
     alone += tables.b[pair_index(i, i)];
@@ -63,15 +62,16 @@ TEST_P(SeedsAgreement, SamePartitionsAndValues) {
   EXPECT_EQ(at, found.queries.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LetterSets, SeedsAgreement,
-    ::testing::ValuesIn(std::vector<AgreementCase>{
-        {"twelve_of_blosum62", 12, 0, 2.5},
-        {"twelve_of_blosum62_tight", 12, 0, 1.3},
-        {"twelve_letters", 12, 51, 2.0},
-        {"thirteen_letters", 13, 52, 1.6},
-    }),
-    [](const auto& test_case) { return test_case.param.name; });
+INSTANTIATE_TEST_SUITE_P(LetterSets, SeedsAgreement,
+                         ::testing::ValuesIn(std::vector<AgreementCase>{
+                             {"twelve_of_blosum62", 12, 0, 2.5},
+                             {"twelve_of_blosum62_tight", 12, 0, 1.3},
+                             {"twelve_letters", 12, 51, 2.0},
+                             {"thirteen_letters", 13, 52, 1.6},
+                         }),
+                         [](const auto& test_case) {
+                           return test_case.param.name;
+                         });
 
 }  // namespace
 }  // namespace raa
