@@ -15,9 +15,9 @@ std::size_t size_of(LetterSet letters) {
 // The `count` lowest letters of `letters`.
 LetterSet lowest(LetterSet letters, std::size_t count) {
   LetterSet taken = 0;
-  for (; count > 0; --count) {
-    taken |= lowest_bit(letters);
-    letters &= letters - 1;
+  for (const std::size_t i : each_bit(letters)) {
+    if (count-- == 0) break;
+    taken |= LetterSet{1} << i;
   }
   return taken;
 }
