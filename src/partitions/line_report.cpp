@@ -174,7 +174,7 @@ Inspection inspect_partitions(std::istream& in, std::string_view name) {
 
 Inspection inspect_partitions(const std::string& path) {
   InputFile file(path);
-  return inspect_partitions(file.stream(), path);
+  return inspect_partitions(file.stream(), file.name());
 }
 
 LineReport inspect_line(std::string_view text) {

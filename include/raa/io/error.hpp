@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The errors of the libraries. Each what() is the line the tools write on
 // standard error, without its newline; the caller chooses the exit status.
@@ -21,6 +22,15 @@ class OpenError : public Error {
  public:
   explicit OpenError(std::string_view path);
   OpenError(std::string_view path, std::string_view hint);
+  // " ERROR : NAME is a directory".
+  static OpenError directory(std::string_view path);
+  bool is_directory() const { return directory_; }
+
+ private:
+  struct Directory {};
+  OpenError(std::string message, Directory)
+      : Error(std::move(message)), directory_(true) {}
+  bool directory_ = false;
 };
 
 // Reading failed after the file was opened: " ERROR : cannot read NAME", or
