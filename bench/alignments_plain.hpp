@@ -10,18 +10,22 @@
 #include <string>
 #include <vector>
 
+#include <raa/alignments/residues.hpp>
 #include <raa/data/amino_acids.hpp>
 
 namespace raa::plain {
 
 // The cluster of each row, numbered in the order of their first rows;
-// every row its own cluster when `clustering` is false.
-std::vector<std::uint32_t> cluster_rows(const std::vector<std::string>& rows,
-                                        bool clustering, double identity);
+// every row its own cluster when `clustering` is false. A lower-case letter
+// is one of the 20 only with Lowercase::aligned.
+std::vector<std::uint32_t> cluster_rows(
+    const std::vector<std::string>& rows, bool clustering, double identity,
+    Lowercase lowercase = Lowercase::insert);
 
 // The 400 ordered pair weights of the rows under `clusters`.
 std::array<double, PAIR_COUNT> pair_weights(
     const std::vector<std::string>& rows,
-    const std::vector<std::uint32_t>& clusters);
+    const std::vector<std::uint32_t>& clusters,
+    Lowercase lowercase = Lowercase::insert);
 
 }  // namespace raa::plain

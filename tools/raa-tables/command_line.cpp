@@ -54,8 +54,6 @@ std::optional<double> number(std::string_view text, double low, double high) {
   return value == 0 ? 0.0 : value;
 }
 
-constexpr double MAX_PSEUDOCOUNT = 1e300;
-
 // Each way of making tables adds its options beside the common ones and
 // checks its inputs; a file of tables is one input.
 Start parse(int argc, const char* const* argv, TablesToolOptions& options) {
@@ -86,10 +84,11 @@ Start parse(int argc, const char* const* argv, TablesToolOptions& options) {
   if (options.inputs.empty()) {
     throw UsageError{"no tables file or alignment is given"};
   }
-  if (identity) options.identity = *number(*identity, 0, 100);
-  options.clustering = !no_clustering;
+  Clustering& clustering = options.counting.clustering;
+  if (identity) clustering.identity = *number(*identity, 0, 100);
+  clustering.enabled = !no_clustering;
   if (pseudocount) {
-    options.pseudocount = *number(*pseudocount, 0, MAX_PSEUDOCOUNT);
+    options.counting.pseudocount = *number(*pseudocount, 0, MAX_PSEUDOCOUNT);
   }
   options.alignments_asked = identity || no_clustering || pseudocount ||
                              options.counts || options.inputs.size() > 1;
@@ -110,10 +109,10 @@ int run_tables_tool(int argc, const char* const* argv, std::ostream& out,
       argc, argv, text, parse_words,
       [&] {
         if (options.alignments_asked) {
-          write_tables_of_alignments(options, out);
+          write_tables_of_alignments(options, out, err);
         } else {
           // One input: what it holds tells the way.
-          write_tables_of_input(options, out);
+          write_tables_of_input(options, out, err);
         }
         flush_output(out);
         return 0;
