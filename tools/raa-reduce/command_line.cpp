@@ -15,6 +15,7 @@
 
 #include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
+#include <raa/io/text.hpp>
 #include <raa/partitions/format.hpp>
 #include <raa/partitions/line_report.hpp>
 #include <raa/partitions/reader.hpp>
@@ -157,10 +158,11 @@ Start parse(int argc, const char* const* argv, Options& options) {
   return Start::run;
 }
 
-// The row of the chosen line; nothing when the line is out of range, after
-// the message is written. A line that is no clean partition (a letter not
-// named, named twice, ...) is read as raa-condense reads it, with a warning
-// that gives raa-inspect's notes, so that no grouping is guessed silently.
+// The row of the chosen line; nothing when the line is out of range or names
+// none of the 20 letters, after the message is written. A line that is no clean
+// partition (a letter not named, named twice, ...) is read as raa-condense
+// reads it, with a warning that gives raa-inspect's notes, so that no grouping
+// is guessed silently.
 std::optional<PartitionRow> chosen_row(const Options& options,
                                        std::ostream& err) {
   std::optional<LineReport> chosen;
@@ -189,6 +191,15 @@ std::optional<PartitionRow> chosen_row(const Options& options,
       return std::nullopt;
     }
     chosen = inspection.lines[options.line - 1];
+  }
+  try {
+    check_reduces(*chosen, options.alphabet
+                               ? "the alphabet " + quote(*options.alphabet)
+                               : "line " + std::to_string(options.line) +
+                                     " of " + *options.alphabet_file);
+  } catch (const EmptyAlphabetError& error) {
+    err << error.what() << '\n';
+    return std::nullopt;
   }
   // Which partition this line is, not which line it equals elsewhere.
   chosen->same_as = 0;
@@ -231,10 +242,25 @@ int write_score_matrix(const Options& options, const PairTables& tables,
   ReducedMatrix matrix;
   try {
     matrix = reduced_matrix(row, tables, options.scale);
-  } catch (const std::out_of_range&) {
-    err << " ERROR : --scale " << *options.scale_text
-        << " gives scores beyond the range of a 32-bit integer\n";
-    return EXIT_USAGE;
+  } catch (const MatrixError& error) {
+    // What the command line can mend is a usage error; what the tables
+    // hold is one of its input.
+    const std::string scale = options.scale_text.value_or("2");
+    switch (error.cause()) {
+      case MatrixError::Cause::out_of_range:
+        err << " ERROR : --scale " << scale
+            << " gives scores beyond the range of a 32-bit integer\n";
+        return EXIT_USAGE;
+      case MatrixError::Cause::all_zero:
+        err << " ERROR : --scale " << scale
+            << " rounds every score of the 20 letters to 0\n";
+        return EXIT_USAGE;
+      case MatrixError::Cause::one_group:
+        err << error.what() << '\n';
+        return EXIT_USAGE;
+      default:
+        throw;
+    }
   }
   PartitionRow normalized = row;
   normalize(normalized);
