@@ -90,6 +90,11 @@ ReducedMatrix reduced_matrix(const PartitionRow& row, const PairTables& tables,
     fail(MatrixError::Cause::scale,
          "the scale is a positive number, not " + shortest_text(scale));
   }
+  if (!std::isfinite(std::log(2.0) / scale)) {
+    fail(MatrixError::Cause::scale,
+         "at scale " + shortest_text(scale) +
+             " lambda, ln(2) / scale, is beyond the range of a double");
+  }
   std::size_t groups = 0;
   const auto group = group_numbers(row, groups);
   if (groups == 1) {

@@ -44,6 +44,7 @@ inline constexpr double DEFAULT_IDENTITY = 62;
 inline constexpr double MIN_IDENTITY = 0;
 inline constexpr double MAX_IDENTITY = 100;
 inline constexpr double MIN_PSEUDOCOUNT = 0;
+// With 400 of them the sum of the weights stays finite.
 inline constexpr double MAX_PSEUDOCOUNT = 1e300;
 
 struct Clustering {

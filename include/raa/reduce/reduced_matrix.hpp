@@ -85,7 +85,9 @@ struct ReducedMatrix {
   double expected_score = 0;
 };
 
-// Throws MatrixError, with the cause of each fault above.
+// Throws MatrixError, with the cause of each fault above; a scale so small
+// (below 3.9e-309) that lambda, ln(2) / scale, is beyond the range of a
+// double is a fault of the scale.
 ReducedMatrix reduced_matrix(const PartitionRow& row, const PairTables& tables,
                              double scale = DEFAULT_SCALE);
 

@@ -288,6 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"nan_scale", TWO_GROUPS, two_group_tables(),
          std::numeric_limits<double>::quiet_NaN(), MatrixError::Cause::scale,
          "the scale is a positive number, not nan"},
+        // Positive, but ln(2) / 5e-324 is beyond a double.
+        {"lambda_infinite", TWO_GROUPS, two_group_tables(),
+         std::numeric_limits<double>::denorm_min(), MatrixError::Cause::scale,
+         "at scale 5e-324 lambda, ln(2) / scale, is beyond the range of a "
+         "double"},
         {"scores_beyond_int32", TWO_GROUPS, two_group_tables(), 1.5e9,
          MatrixError::Cause::out_of_range,
          "at scale 1.5e+09 a score is beyond the range of a 32-bit integer"},
