@@ -82,9 +82,10 @@ std::string type_name(py::handle object) {
 
 Partition to_partition(py::handle partition) {
   if (is_text(partition)) {
-    const LineReport line = inspect_line(to_text(partition).bytes);
+    std::string text = to_text(partition).bytes;
+    const LineReport line = inspect_line(text);
     if (!line.clean()) warn(partition_warning_type, not_clean_text(line));
-    return {line.row};
+    return {line.row, line, std::move(text)};
   }
   if (!is_sequence(partition)) {
     throw py::type_error(
@@ -126,6 +127,13 @@ const PartitionRow& scored_labels(const Partition& partition) {
                             std::to_string(partition.labels[k]) +
                             ": a label to score is 0 or more");
     }
+  }
+  return partition.labels;
+}
+
+const PartitionRow& reducing_labels(const Partition& partition) {
+  if (partition.report) {
+    check_reduces(*partition.report, "the alphabet " + quote(partition.text));
   }
   return partition.labels;
 }
@@ -318,6 +326,22 @@ Goal to_goal(py::handle objective) {
   if (name == "information") return {Objective::information};
   throw py::value_error("objective is 'score' or 'information', not " +
                         quote(name));
+}
+
+LowercaseReading to_lowercase(py::handle lowercase) {
+  if (!py::isinstance<py::str>(lowercase)) {
+    throw py::type_error("lowercase is 'insert' or 'aligned', not " +
+                         type_name(lowercase));
+  }
+  const std::string name = to_text(lowercase).bytes;
+  if (name == "insert") return {Lowercase::insert};
+  if (name == "aligned") return {Lowercase::aligned};
+  throw py::value_error("lowercase is 'insert' or 'aligned', not " +
+                        quote(name));
+}
+
+std::string_view lowercase_name(Lowercase lowercase) {
+  return lowercase == Lowercase::insert ? "insert" : "aligned";
 }
 
 std::string_view objective_name(Objective objective) {
