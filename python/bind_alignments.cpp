@@ -54,27 +54,6 @@ void check_options(const CountOptions& options) {
   }
 }
 
-// Tables::source of tables counted from `files`: "alignments a.sto, b.sto
-// (single linkage at 62% identity)", the first files named and the others
-// counted, names as raa-tables' '#' lines show them.
-std::string alignments_source(const std::vector<std::string>& files,
-                              bool clustering, double identity,
-                              double pseudocount) {
-  constexpr std::size_t named = 3;
-  std::string text = "alignments ";
-  for (std::size_t k = 0; k < files.size() && k < named; ++k) {
-    text += (k == 0 ? "" : ", ") + visible(files[k]);
-  }
-  if (files.size() > named) {
-    text += " and " + std::to_string(files.size() - named) + " more";
-  }
-  text += clustering
-              ? " (single linkage at " + shortest_text(identity) + "% identity"
-              : " (no clustering";
-  if (pseudocount != 0) text += ", pseudocount " + shortest_text(pseudocount);
-  return text + ")";
-}
-
 }  // namespace
 
 void bind_alignments(py::module_& m) {
@@ -175,14 +154,8 @@ void bind_alignments(py::module_& m) {
                 warn(nucleotide_warning_type, nucleotide_warning(file));
               }
             }
-            std::vector<std::string> names;
-            for (const CountedFile& file : counts.files) {
-              names.push_back(file.name);
-            }
-            Tables made = Tables::of(
-                counts.tables, row_sums(counts.tables.f),
-                alignments_source(names, clustering.value, identity.value,
-                                  pseudocount.value));
+            Tables made = Tables::of(counts.tables, row_sums(counts.tables.f),
+                                     counted_source(counts));
             made.alignments = std::move(counts);
             return made;
           },

@@ -1,6 +1,7 @@
 #include <raa/alignments/alignment_tables.hpp>
 #include <raa/alignments/read_ahead.hpp>
 #include <raa/io/file_input.hpp>
+#include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
 namespace raa {
@@ -22,6 +23,30 @@ AlignmentTables alignment_tables(const PairCounter& counter,
   counted.frequencies = unit_sum(counted.weights);
   counted.tables = scaled_tables(counted.frequencies);
   return counted;
+}
+
+std::string counted_source(const AlignmentTables& counted) {
+  constexpr std::size_t NAMED = 3;
+  const std::vector<CountedFile>& files = counted.files;
+  std::string text = "alignments ";
+  for (std::size_t k = 0; k < files.size() && k < NAMED; ++k) {
+    text += (k == 0 ? "" : ", ") + visible(files[k].name);
+  }
+  if (files.size() > NAMED) {
+    text += " and " + std::to_string(files.size() - NAMED) + " more";
+  }
+  const CountOptions& options = counted.options;
+  text += options.clustering.enabled
+              ? " (single linkage at " +
+                    shortest_text(options.clustering.identity) + "% identity"
+              : " (no clustering";
+  if (options.pseudocount != 0) {
+    text += ", pseudocount " + shortest_text(options.pseudocount);
+  }
+  if (options.lowercase == Lowercase::aligned) {
+    text += ", lower case read as upper case";
+  }
+  return text + ")";
 }
 
 AlignmentTables count_alignment_files(const std::vector<std::string>& paths,

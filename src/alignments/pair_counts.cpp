@@ -351,7 +351,7 @@ bool mostly_nucleotides(const CountedFile& file) {
 std::string nucleotide_warning(const CountedFile& file) {
   const std::size_t percent =
       file.residues == 0 ? 0 : file.nucleotides * 100 / file.residues;
-  return " WARNING : " + visible(file.name) + ": " + std::to_string(percent) +
+  return visible(file.name) + ": " + std::to_string(percent) +
          "% of its residues are A, C, G, T, U or N; it looks like "
          "nucleotides, and tables of amino-acid pairs counted from it mean "
          "little";
@@ -359,9 +359,8 @@ std::string nucleotide_warning(const CountedFile& file) {
 
 CountOptionError::CountOptionError(std::string_view option, double value,
                                    double low, double high)
-    : Error(" ERROR : " + std::string(option) + " is from " +
-            shortest_text(low) + " to " + shortest_text(high) + ", not " +
-            shortest_text(value)),
+    : Error(std::string(option) + " is from " + shortest_text(low) + " to " +
+            shortest_text(high) + ", not " + shortest_text(value)),
       option_(option),
       value_(value),
       low_(low),
@@ -475,7 +474,7 @@ void PairCounter::fail_without_pairs() const {
   if (nucleotides != files_.end()) {
     reason += "; " + visible(nucleotides->name) + " looks like nucleotides";
   }
-  throw Error(" ERROR : " + reason);
+  throw Error(reason);
 }
 
 std::array<double, PAIR_COUNT> PairCounter::weights_with(

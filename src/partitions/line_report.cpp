@@ -214,7 +214,7 @@ void check_reduces(const LineReport& line, std::string_view what) {
     upper += static_cast<char>(c - 'a' + 'A');
   }
   if (lower_letters) reason += "; letters are upper case: " + quote(upper);
-  throw EmptyAlphabetError(" ERROR : " + reason);
+  throw EmptyAlphabetError(reason);
 }
 
 std::string notes(const LineReport& line) {

@@ -82,7 +82,7 @@ std::int32_t half_bit(double scale) {
 }  // namespace
 
 MatrixError::MatrixError(Cause cause, const std::string& reason)
-    : Error(" ERROR : " + reason), cause_(cause) {}
+    : Error(reason), cause_(cause) {}
 
 ReducedMatrix reduced_matrix(const PartitionRow& row, const PairTables& tables,
                              double scale) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <raa/alignments/alignment_tables.hpp>
+#include "cli/option_groups.hpp"
 
 namespace raa {
 
@@ -14,9 +14,9 @@ namespace raa {
 struct TablesToolOptions {
   std::vector<std::string> inputs;
   std::optional<std::string> background;  // as given to --background
-  // For alignments: the clustering, the reading of lower case and the
-  // pseudocount, and whether to write the weights as counted.
-  CountOptions counting;
+  // For alignments: how the pairs are counted, and whether to write the
+  // weights as counted.
+  CountingChoice counting;
   bool counts = false;
   // Whether an option of alignments is given, or several inputs, so that
   // the inputs are alignments whatever they hold.

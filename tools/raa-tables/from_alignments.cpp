@@ -7,6 +7,8 @@
 #include <raa/tables/table_writer.hpp>
 #include <raa/tables/tables_input.hpp>
 
+#include "cli/option_groups.hpp"
+#include "cli/tool_start.hpp"
 #include "comments.hpp"
 #include "from_tables.hpp"
 
@@ -21,7 +23,7 @@ void write_counted(const AlignmentTables& counted,
                    const TablesToolOptions& options, std::ostream& out,
                    std::ostream& err) {
   for (const CountedFile& file : counted.files) {
-    if (mostly_nucleotides(file)) err << nucleotide_warning(file) << '\n';
+    if (mostly_nucleotides(file)) report_warning(err, nucleotide_warning(file));
   }
   PairTables written;
   written.f = options.counts ? counted.weights : counted.frequencies;
@@ -81,8 +83,9 @@ std::vector<std::string> alignment_comments(const AlignmentTables& counted,
 
 void write_tables_of_alignments(const TablesToolOptions& options,
                                 std::ostream& out, std::ostream& err) {
-  write_counted(count_alignment_files(options.inputs, options.counting),
-                options, out, err);
+  write_counted(
+      count_alignment_files(options.inputs, chosen_counting(options.counting)),
+      options, out, err);
 }
 
 void write_tables_of_input(const TablesToolOptions& options, std::ostream& out,
@@ -94,13 +97,13 @@ void write_tables_of_input(const TablesToolOptions& options, std::ostream& out,
     return;
   }
   if (options.background) {
-    throw Error(" ERROR : " + file.name() +
-                " holds alignments; --background is for tables and score "
-                "matrices");
+    throw ToolError::failed(file.name() +
+                            " holds alignments; --background is for tables "
+                            "and score matrices");
   }
-  write_counted(
-      count_alignment_stream(ahead.stream(), file.name(), options.counting),
-      options, out, err);
+  write_counted(count_alignment_stream(ahead.stream(), file.name(),
+                                       chosen_counting(options.counting)),
+                options, out, err);
 }
 
 }  // namespace raa

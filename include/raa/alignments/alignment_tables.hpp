@@ -57,6 +57,13 @@ struct AlignmentTables {
 AlignmentTables alignment_tables(const PairCounter& counter,
                                  const CountOptions& options);
 
+// Where counted tables come from, as a reduced matrix's header says it:
+// "alignments a.sto, b.sto (single linkage at 62% identity)", the first
+// three files named (visible) and the others counted ("and 2 more"), then
+// "no clustering" in place of the linkage, ", pseudocount W" when it is not
+// 0 and ", lower case read as upper case" for Lowercase::aligned.
+std::string counted_source(const AlignmentTables& counted);
+
 // Counts the alignments of the files at `paths` (at least one). Throws
 // CountOptionError first, then OpenError, ReadError and AlignmentError for
 // the files as they come, then what alignment_tables throws.

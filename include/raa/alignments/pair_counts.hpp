@@ -53,7 +53,7 @@ struct Clustering {
 };
 
 // An option of the counting outside its range (NaN among them):
-// " ERROR : NAME is from LOW to HIGH, not VALUE", NAME "identity" or
+// "NAME is from LOW to HIGH, not VALUE", NAME "identity" or
 // "pseudocount", the numbers as shortest_text writes them.
 class CountOptionError : public Error {
  public:
@@ -124,9 +124,10 @@ inline constexpr double NUCLEOTIDE_SHARE = 0.9;
 // Whether the file's residues are mostly nucleotides (NUCLEOTIDE_SHARE).
 bool mostly_nucleotides(const CountedFile& file);
 
-// " WARNING : NAME: P% of its residues are A, C, G, T, U or N; it looks
+// The warning for such a file, which the tools write after " WARNING : ":
+// "NAME: P% of its residues are A, C, G, T, U or N; it looks
 // like nucleotides, and tables of amino-acid pairs counted from it mean
-// little", without the newline, P rounded down.
+// little", P rounded down.
 std::string nucleotide_warning(const CountedFile& file);
 
 // Counts the alignments of any number of files into one set of weights.
@@ -153,7 +154,7 @@ class PairCounter {
   std::string letters_without_weight() const;
 
   // The weights with `pseudocount` added to each. Throws Error when no pair
-  // was counted in any alignment (whatever the pseudocount): " ERROR : no
+  // was counted in any alignment (whatever the pseudocount): "no
   // pair counted in N alignments of FILES: a pair needs two sequences of
   // different clusters with letters in the same column", with what may have
   // left them out (one cluster an alignment, insert residues); and

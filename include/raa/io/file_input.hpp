@@ -13,7 +13,7 @@
 // raa-condense alone reads its one file literally (LITERAL_INPUT).
 //
 // Unlike std::filebuf, a read error is told from the end of the file: it
-// throws ReadError (" ERROR : cannot read NAME", with the reason for a
+// throws ReadError ("cannot read NAME", with the reason for a
 // corrupt or cut gzip stream) out of the stream's read call, so no reader
 // takes a failure for the end of its input. Large reads (sgetn, read) go
 // straight from the file or the decompressor into the caller's memory.
@@ -22,13 +22,13 @@ namespace raa {
 struct InputOptions {
   bool dash_is_standard_input = true;  // "-" names standard input
   bool gzip = true;                    // decompress a gzip stream
-  // A directory is OpenError " ERROR : NAME is a directory", not the
+  // A directory is OpenError "NAME is a directory", not the
   // message of any other path that cannot be opened.
   bool tell_directory = true;
 };
 
 // The path as given ("-" a file like any other), its bytes as they are, and
-// every failure to open it " ERROR : cannot open NAME (reading mode)".
+// every failure to open it "cannot open NAME (reading mode)".
 inline constexpr InputOptions LITERAL_INPUT{
     .dash_is_standard_input = false, .gzip = false, .tell_directory = false};
 

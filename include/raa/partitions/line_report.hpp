@@ -65,7 +65,7 @@ class EmptyAlphabetError : public Error {
   using Error::Error;
 };
 
-// Throws EmptyAlphabetError when `line` is empty: " ERROR : WHAT names none
+// Throws EmptyAlphabetError when `line` is empty: "WHAT names none
 // of the 20 letters ARNDCQEGHILKMFPSTWYV, so it would reduce nothing", and
 // "; letters are upper case: 'ILMV FWY'" when its words are all amino-acid
 // letters in lower case. `what` says which line it is: "the alphabet

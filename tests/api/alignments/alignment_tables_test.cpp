@@ -84,10 +84,9 @@ TEST(CountAlignmentFiles, ChecksTheOptionsFirst) {
     } else {
       EXPECT_ERROR(CountOptionError,
                    count_alignment_files({"no such file"}, c.options),
-                   " ERROR : " + c.message);
+                   c.message);
       EXPECT_ERROR(CountOptionError,
-                   read_input_tables(QIJ, std::nullopt, c.options),
-                   " ERROR : " + c.message);
+                   read_input_tables(QIJ, std::nullopt, c.options), c.message);
     }
   }
 }

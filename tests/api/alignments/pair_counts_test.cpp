@@ -285,7 +285,7 @@ TEST(PairCounts, PseudocountAddsToEachOrderedWeight) {
   EXPECT_EQ(tables.f[at('A', 'A')], 1.25 / 128);
   EXPECT_EQ(tables.f[at('W', 'W')], 0.25 / 128);
   EXPECT_ERROR(CountOptionError, counter.weights_with(-1),
-               " ERROR : pseudocount is from 0 to 1e+300, not -1");
+               "pseudocount is from 0 to 1e+300, not -1");
   EXPECT_THROW(counter.weights_with(INFINITY), CountOptionError);
   EXPECT_THROW(counter.weights_with(NAN), CountOptionError);
   // The top of the range is taken.
@@ -321,7 +321,7 @@ TEST_P(NoPairCounted, IsAnErrorWhateverThePseudocount) {
   EXPECT_EQ(counter.total_weight(), 0);
   for (const double pseudocount : {0.0, 1.0}) {
     EXPECT_ERROR(Error, counter.tables(pseudocount),
-                 " ERROR : no pair counted in " + c.message);
+                 "no pair counted in " + c.message);
   }
 }
 
@@ -386,7 +386,7 @@ TEST(PairCounts, NoPairNamesTheFiles) {
       counter.add_file(in, std::string(1, static_cast<char>('a' + f)) + ".sto");
     }
     EXPECT_ERROR(Error, counter.weights_with(0),
-                 " ERROR : no pair counted in " + std::to_string(files) +
+                 "no pair counted in " + std::to_string(files) +
                      " alignments of " + named + ": " + NEEDS_TWO);
   }
 }
@@ -398,7 +398,7 @@ TEST(PairCounts, RefusesAnIdentityOutsideZeroToHundred) {
                  CountOptionError);
   }
   EXPECT_ERROR(CountOptionError, PairCounter({.identity = -1}),
-               " ERROR : identity is from 0 to 100, not -1");
+               "identity is from 0 to 100, not -1");
   // Both ends are taken; without clustering the identity is not read.
   EXPECT_NO_THROW(PairCounter({.identity = 0}));
   EXPECT_NO_THROW(PairCounter({.identity = 100}));
@@ -409,7 +409,7 @@ TEST(PairCounts, ReaderErrorsPassThrough) {
   PairCounter counter;
   std::istringstream in(">a\nAC\n>b\nA\n");
   EXPECT_ERROR(AlignmentError, counter.add_file(in, "bad.fa"),
-               " ERROR : bad.fa:3: sequence 'b' has 1 columns, where 'a', "
+               "bad.fa:3: sequence 'b' has 1 columns, where 'a', "
                "the first, has 2: in aligned FASTA every sequence has the "
                "same length once white space is removed");
 }
@@ -613,7 +613,7 @@ TEST(PairCounts, LettersWithoutWeightAndNucleotides) {
                                 .alignments = 1,
                                 .residues = 300,
                                 .nucleotides = 299}),
-            " WARNING : dna.sto: 99% of its residues are A, C, G, T, U or N; "
+            "dna.sto: 99% of its residues are A, C, G, T, U or N; "
             "it looks like nucleotides, and tables of amino-acid pairs counted "
             "from it mean little");
 }

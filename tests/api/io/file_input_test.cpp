@@ -141,9 +141,8 @@ class CorruptGzip : public ::testing::TestWithParam<BadGzip> {};
 TEST_P(CorruptGzip, IsAReadErrorWithItsReason) {
   const TempFile file(GetParam().bytes);
   InputFile input(file.path(), GZIP);
-  EXPECT_ERROR(
-      ReadError, read_all(input),
-      " ERROR : cannot read " + file.path() + ": " + GetParam().reason);
+  EXPECT_ERROR(ReadError, read_all(input),
+               "cannot read " + file.path() + ": " + GetParam().reason);
 }
 
 const std::string MEMBER = gzip(random_text(5000));
@@ -174,20 +173,20 @@ TEST(InputFile, OpenErrorsBeforeAnyByte) {
   const std::string missing = (dir / "raa no such file").string();
   for (const InputOptions options : {InputOptions{}, LITERAL_INPUT}) {
     EXPECT_ERROR(OpenError, InputFile(missing, options),
-                 " ERROR : cannot open " + missing + " (reading mode)");
+                 "cannot open " + missing + " (reading mode)");
   }
   // A directory is named as one, but where the file is read literally.
   EXPECT_ERROR(OpenError, InputFile(dir.string()),
-               " ERROR : " + dir.string() + " is a directory");
+               dir.string() + " is a directory");
   EXPECT_ERROR(OpenError, InputFile(dir.string(), LITERAL_INPUT),
-               " ERROR : cannot open " + dir.string() + " (reading mode)");
+               "cannot open " + dir.string() + " (reading mode)");
 }
 
 // "-" is standard input unless the path is read literally.
 TEST(InputFile, DashIsStandardInputUnlessLiteral) {
   EXPECT_EQ(InputFile("-").name(), STANDARD_INPUT_NAME);
   EXPECT_ERROR(OpenError, InputFile("-", LITERAL_INPUT),
-               " ERROR : cannot open - (reading mode)");
+               "cannot open - (reading mode)");
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST(ReadPartitions, ReadErrorIsNotEndOfFile) {
   PartitionTable table{};
   std::ostringstream echo;
   EXPECT_ERROR(ReadError, read_partitions(in, table, &echo, "alphabet.txt"),
-               " ERROR : cannot read alphabet.txt");
+               "cannot read alphabet.txt");
   // What was read before the failure has been echoed.
   EXPECT_EQ(echo.str(), "* READ : \n" + lines(3, "ILMV\tFWY\t\n") + "AG");
 }
@@ -203,9 +203,8 @@ TEST(ReadPartitions, OpenErrors) {
   const std::string dir = std::filesystem::temp_directory_path().string();
   const std::string missing = dir + "/raa no such file \xc3\xa9.txt";
   for (const auto& [path, message] :
-       {std::pair{dir, " ERROR : " + dir + " is a directory"},
-        std::pair{missing,
-                  " ERROR : cannot open " + missing + " (reading mode)"}}) {
+       {std::pair{dir, dir + " is a directory"},
+        std::pair{missing, "cannot open " + missing + " (reading mode)"}}) {
     PartitionTable table{};
     std::ostringstream echo;
     EXPECT_ERROR(OpenError, read_partitions(path, table, &echo), message);
@@ -248,10 +247,9 @@ TEST(ParsePartition, RejectsMoreThanOneLine) {
 }
 
 TEST(TruncationWarning, NamesTheFileAndTheLimit) {
-  EXPECT_EQ(
-      truncation_warning("my file.txt"),
-      " WARNING : my file.txt has more than 256 lines; only the first 256 are "
-      "read");
+  EXPECT_EQ(truncation_warning("my file.txt"),
+            "my file.txt has more than 256 lines; only the first 256 are "
+            "read");
 }
 
 TEST(NextSubset, CountsUpBelowTheLimit) {

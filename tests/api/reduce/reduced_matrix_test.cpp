@@ -258,7 +258,7 @@ TEST_P(RefusedMatrix, NamesItsCause) {
     ADD_FAILURE() << "no MatrixError";
   } catch (const MatrixError& error) {
     EXPECT_EQ(error.cause(), c.cause);
-    EXPECT_EQ(std::string(error.what()), " ERROR : " + c.message);
+    EXPECT_EQ(std::string(error.what()), c.message);
     EXPECT_EQ(error.of_scale(),
               c.cause == MatrixError::Cause::scale ||
                   c.cause == MatrixError::Cause::out_of_range ||
