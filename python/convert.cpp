@@ -316,28 +316,38 @@ Threads to_threads(py::handle threads) {
   return {static_cast<unsigned>(*count)};
 }
 
-Goal to_goal(py::handle objective) {
-  if (!py::isinstance<py::str>(objective)) {
-    throw py::type_error("objective is 'score' or 'information', not " +
-                         type_name(objective));
+namespace {
+
+// Which of two names the str `value` is, true for the first: "objective is
+// 'score' or 'information', not 'x'" otherwise, a TypeError for another
+// type.
+bool first_of_two(py::handle value, std::string_view keyword,
+                  std::string_view first, std::string_view second) {
+  const std::string expected = std::string(keyword) + " is '" +
+                               std::string(first) + "' or '" +
+                               std::string(second) + "', not ";
+  if (!py::isinstance<py::str>(value)) {
+    throw py::type_error(expected + type_name(value));
   }
-  const std::string name = to_text(objective).bytes;
-  if (name == "score") return {Objective::score};
-  if (name == "information") return {Objective::information};
-  throw py::value_error("objective is 'score' or 'information', not " +
-                        quote(name));
+  const std::string name = to_text(value).bytes;
+  if (name != first && name != second) {
+    throw py::value_error(expected + quote(name));
+  }
+  return name == first;
+}
+
+}  // namespace
+
+Goal to_goal(py::handle objective) {
+  return {first_of_two(objective, "objective", "score", "information")
+              ? Objective::score
+              : Objective::information};
 }
 
 LowercaseReading to_lowercase(py::handle lowercase) {
-  if (!py::isinstance<py::str>(lowercase)) {
-    throw py::type_error("lowercase is 'insert' or 'aligned', not " +
-                         type_name(lowercase));
-  }
-  const std::string name = to_text(lowercase).bytes;
-  if (name == "insert") return {Lowercase::insert};
-  if (name == "aligned") return {Lowercase::aligned};
-  throw py::value_error("lowercase is 'insert' or 'aligned', not " +
-                        quote(name));
+  return {first_of_two(lowercase, "lowercase", "insert", "aligned")
+              ? Lowercase::insert
+              : Lowercase::aligned};
 }
 
 std::string_view lowercase_name(Lowercase lowercase) {
