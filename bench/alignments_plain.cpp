@@ -1,5 +1,7 @@
 #include "alignments_plain.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace raa::plain {
@@ -79,6 +81,20 @@ std::array<double, PAIR_COUNT> pair_weights(
     }
   }
   return w;
+}
+
+double weight_tolerance(std::size_t rows, std::size_t columns,
+                        std::size_t clusters) {
+  const std::size_t n = rows;
+  const std::size_t k = clusters;
+  return static_cast<double>(n * (n - 1) / 2 * columns + k * columns + k + 2) *
+         std::ldexp(1.0, -53);
+}
+
+std::uint32_t cluster_count(const std::vector<std::uint32_t>& labels) {
+  std::uint32_t count = 0;
+  for (const std::uint32_t label : labels) count = std::max(count, label + 1);
+  return count;
 }
 
 }  // namespace raa::plain

@@ -6,6 +6,7 @@
 // different clusters visited in every column for the weights. O(N^2 L).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,5 +28,16 @@ std::array<double, PAIR_COUNT> pair_weights(
     const std::vector<std::string>& rows,
     const std::vector<std::uint32_t>& clusters,
     Lowercase lowercase = Lowercase::insert);
+
+// The relative error within which pair_weights of pair_counts.hpp and the
+// plain count above agree, for `rows` sequences of `columns` columns in
+// `clusters` clusters (the bounds of pair_counts.cpp): one rounding a pair
+// of sequences and column for the plain count; one a cluster and column,
+// one for u and a prefix of k terms for the fast one.
+double weight_tolerance(std::size_t rows, std::size_t columns,
+                        std::size_t clusters);
+
+// The number of clusters of `labels`, as cluster_rows numbers them.
+std::uint32_t cluster_count(const std::vector<std::uint32_t>& labels);
 
 }  // namespace raa::plain

@@ -152,12 +152,6 @@ Expected model(std::string_view text) {
   }
 }
 
-std::uint32_t cluster_count(const std::vector<std::uint32_t>& labels) {
-  std::uint32_t count = 0;
-  for (const std::uint32_t label : labels) count = std::max(count, label + 1);
-  return count;
-}
-
 // The counting against its plain rendering, on alignments small enough for
 // it to be quick.
 void check_counting(const Alignment& a, double identity, Lowercase lowercase) {
@@ -170,10 +164,8 @@ void check_counting(const Alignment& a, double identity, Lowercase lowercase) {
                                   Kernel::portable) == plain);
   const auto expected = plain::pair_weights(a.rows, plain, lowercase);
   const auto weights = pair_weights(a, plain, lowercase);
-  const std::size_t k = cluster_count(plain);
   const double tolerance =
-      static_cast<double>(n * (n - 1) / 2 * columns + k * columns + k + 2) *
-      std::ldexp(1.0, -53);
+      plain::weight_tolerance(n, columns, plain::cluster_count(plain));
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
     FUZZ_CHECK((weights[r] == 0) == (expected[r] == 0));
     FUZZ_CHECK(std::fabs(weights[r] - expected[r]) <= tolerance * expected[r]);

@@ -48,12 +48,6 @@ std::vector<Case> cases() {
 
 class Agreement : public ::testing::TestWithParam<Case> {};
 
-std::uint32_t cluster_count(const std::vector<std::uint32_t>& labels) {
-  std::uint32_t count = 0;
-  for (const std::uint32_t label : labels) count = std::max(count, label + 1);
-  return count;
-}
-
 TEST_P(Agreement, SameClustersAndWeightsAsThePlainCount) {
   std::mt19937 rng(GetParam().seed);
   const Alignment alignment = bench::random_alignment(GetParam().shape, rng);
@@ -82,13 +76,8 @@ TEST_P(Agreement, SameClustersAndWeightsAsThePlainCount) {
       const auto expected =
           plain::pair_weights(alignment.rows, clusters, lowercase);
       const auto weights = pair_weights(alignment, clusters, lowercase);
-      // The bounds of pair_counts.cpp: one rounding a pair of sequences and
-      // column for the plain count; one a cluster and column, one for u and
-      // a prefix of k terms for the fast one.
-      const std::size_t k = cluster_count(clusters);
       const double tolerance =
-          static_cast<double>(n * (n - 1) / 2 * columns + k * columns + k + 2) *
-          std::ldexp(1.0, -53);
+          plain::weight_tolerance(n, columns, plain::cluster_count(clusters));
       for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
         if (expected[r] == 0) {
           EXPECT_EQ(weights[r], 0) << r;
