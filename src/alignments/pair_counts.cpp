@@ -111,6 +111,9 @@ Encoded encode(const Alignment& alignment, Lowercase lowercase) {
   e.words = (e.stride + WORD_BITS - 1) / WORD_BITS;
   e.codes.assign(e.rows * e.stride, NONE);
   e.letters.assign(e.rows * e.words, 0);
+  // The bytes are tallied as they pass and told apart once at the end: the
+  // loop stays as cheap as the encoding itself.
+  std::array<std::size_t, 256> tally{};
   for (std::size_t r = 0; r < e.rows; ++r) {
     const std::string& row = alignment.rows[r];
     if (row.size() != e.columns) {
@@ -119,15 +122,20 @@ Encoded encode(const Alignment& alignment, Lowercase lowercase) {
     std::uint8_t* codes = e.codes.data() + r * e.stride;
     std::uint64_t* bits = e.letters.data() + r * e.words;
     for (std::size_t c = 0; c < e.columns; ++c) {
-      const std::uint8_t code = code_of[static_cast<unsigned char>(row[c])];
+      const auto byte = static_cast<unsigned char>(row[c]);
+      const std::uint8_t code = code_of[byte];
       codes[c] = code;
       if (code != NONE)
         bits[c / WORD_BITS] |= std::uint64_t{1} << (c % WORD_BITS);
-      const Residue kind = residue_kind(row[c], lowercase);
-      e.residues += kind != Residue::gap;
-      e.inserts += kind == Residue::insert;
-      e.nucleotides += is_nucleotide(row[c]);
+      ++tally[byte];
     }
+  }
+  for (std::size_t b = 0; b < tally.size(); ++b) {
+    const char c = static_cast<char>(b);
+    const Residue kind = residue_kind(c, lowercase);
+    if (kind != Residue::gap) e.residues += tally[b];
+    if (kind == Residue::insert) e.inserts += tally[b];
+    if (is_nucleotide(c)) e.nucleotides += tally[b];
   }
   return e;
 }
