@@ -1,5 +1,7 @@
 #include "convert.hpp"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -83,9 +85,10 @@ std::string type_name(py::handle object) {
 
 Partition to_partition(py::handle partition) {
   if (is_text(partition)) {
-    const LineReport line = inspect_line(to_text(partition).bytes);
+    std::string text = to_text(partition).bytes;
+    const LineReport line = inspect_line(text);
     if (!line.clean()) warn(partition_warning_type, not_clean_text(line));
-    return {line.row};
+    return {line.row, line, std::move(text)};
   }
   if (!is_sequence(partition)) {
     throw py::type_error(
@@ -127,6 +130,13 @@ const PartitionRow& scored_labels(const Partition& partition) {
                             std::to_string(partition.labels[k]) +
                             ": a label to score is 0 or more");
     }
+  }
+  return partition.labels;
+}
+
+const PartitionRow& reducing_labels(const Partition& partition) {
+  if (partition.report) {
+    check_reduces(*partition.report, "the alphabet " + quote(partition.text));
   }
   return partition.labels;
 }
@@ -309,17 +319,48 @@ Threads to_threads(py::handle threads) {
   return {static_cast<unsigned>(*count)};
 }
 
+namespace {
+
+// Which of `names` the str `value` is, its index: "objective is 'score',
+// 'information' or 'seeds', not 'x'" otherwise, a TypeError for another
+// type.
+std::size_t one_of(py::handle value, std::string_view keyword,
+                   const std::vector<std::string_view>& names) {
+  std::string expected = std::string(keyword) + " is ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) expected += i + 1 == names.size() ? " or " : ", ";
+    expected += '\'';
+    expected += names[i];
+    expected += '\'';
+  }
+  expected += ", not ";
+  if (!py::isinstance<py::str>(value)) {
+    throw py::type_error(expected + type_name(value));
+  }
+  const std::string name = to_text(value).bytes;
+  const auto at = std::find(names.begin(), names.end(), name);
+  if (at == names.end()) throw py::value_error(expected + quote(name));
+  return static_cast<std::size_t>(at - names.begin());
+}
+
+}  // namespace
+
 Goal to_goal(py::handle objective) {
-  const std::string choices = "objective is 'score', 'information' or 'seeds'";
-  if (!py::isinstance<py::str>(objective)) {
-    throw py::type_error(choices + ", not " + type_name(objective));
-  }
-  const std::string name = to_text(objective).bytes;
-  for (const Objective o :
-       {Objective::score, Objective::information, Objective::seeds}) {
-    if (name == objective_name(o)) return {o};
-  }
-  throw py::value_error(choices + ", not " + quote(name));
+  constexpr std::array<Objective, 3> objectives{
+      Objective::score, Objective::information, Objective::seeds};
+  std::vector<std::string_view> names;
+  for (const Objective o : objectives) names.push_back(objective_name(o));
+  return {objectives[one_of(objective, "objective", names)]};
+}
+
+LowercaseReading to_lowercase(py::handle lowercase) {
+  return {one_of(lowercase, "lowercase", {"insert", "aligned"}) == 0
+              ? Lowercase::insert
+              : Lowercase::aligned};
+}
+
+std::string_view lowercase_name(Lowercase lowercase) {
+  return lowercase == Lowercase::insert ? "insert" : "aligned";
 }
 
 Weight to_weight(py::handle weight) {

@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include <raa/alignments/residues.hpp>
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
+#include <raa/partitions/line_report.hpp>
 #include <raa/partitions/partition.hpp>
 #include <raa/search/constraints.hpp>
 #include <raa/search/search.hpp>
@@ -55,6 +57,9 @@ struct Typed {
 // such an alphabet.
 struct Partition {
   PartitionRow labels{};
+  // For a line: what it is, and its text, for the messages about it.
+  std::optional<LineReport> report;
+  std::string text;
 
   PartitionRow normalized() const;
   // The partition as a line, its subsets as subsets_text writes them, as
@@ -67,6 +72,11 @@ struct Partition {
 // so it is a ValueError naming the letter ("row[A] is -1: a label to score
 // is 0 or more").
 const PartitionRow& scored_labels(const Partition& partition);
+
+// The labels of a partition that is to reduce sequences: a line that names
+// none of the 20 letters would send every residue to one letter, so it is a
+// ValueError (check_reduces: "the alphabet 'ilmv fwy' names none of ...").
+const PartitionRow& reducing_labels(const Partition& partition);
 
 // A sequence of at most MAX_PARTITIONS partitions, each as Partition takes
 // it, in rows 0, 1, ... of `table`.
@@ -161,6 +171,12 @@ struct MaxSize {
   std::size_t value = AA_COUNT;
 };
 
+// How lower case in alignments is read: "insert" (residues aligned to no
+// column, the default) or "aligned" (as upper case).
+struct LowercaseReading {
+  Lowercase lowercase = Lowercase::insert;
+};
+
 // A thread count for the search: a whole number from 1 to MAX_THREADS, as
 // raa-search --threads takes it, or 0 or None for one per core.
 struct Threads {
@@ -206,6 +222,9 @@ Chance to_chance(py::handle chance);
 Apart to_apart(py::handle apart);
 Together to_together(py::handle together);
 MaxSize to_max_size(py::handle max_size);
+LowercaseReading to_lowercase(py::handle lowercase);
+// The name of a reading of lower case, as LowercaseReading takes it.
+std::string_view lowercase_name(Lowercase lowercase);
 Weights to_weights(py::handle weights);
 Paths to_paths(py::handle paths);
 
@@ -316,6 +335,7 @@ RAA_ARGUMENT(Chance, to_chance, "float | None");
 RAA_ARGUMENT(Apart, to_apart, "str | None");
 RAA_ARGUMENT(Together, to_together, "str | Iterable[str] | None");
 RAA_ARGUMENT(MaxSize, to_max_size, "int | None");
+RAA_ARGUMENT(LowercaseReading, to_lowercase, "Literal['insert', 'aligned']");
 RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
 RAA_ARGUMENT(Paths, to_paths,
              "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "
