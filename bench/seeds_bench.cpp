@@ -18,6 +18,17 @@
 namespace raa {
 namespace {
 
+// The counters every benchmark gives, as the CSV output needs: the nodes
+// of the branch and bound, the queries with a partition, and whether it
+// finished.
+void count(benchmark::State& state, const detail::SeedsResult& result) {
+  std::uint64_t nodes = 0;
+  for (const std::uint64_t n : result.nodes) nodes += n;
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["k_within"] = static_cast<double>(result.queries.size());
+  state.counters["finished"] = 1;
+}
+
 // Every k of the 20 letters within the budget of weight W and 10^-e chance.
 void BM_SeedsBudget(benchmark::State& state) {
   const SeedBudget budget{static_cast<unsigned>(state.range(0)),
@@ -27,19 +38,13 @@ void BM_SeedsBudget(benchmark::State& state) {
   for (std::size_t k = 1; k <= AA_COUNT; ++k) {
     queries.push_back({k, budget.chance_limit()});
   }
-  std::uint64_t nodes = 0;
-  std::size_t found = 0;
+  detail::SeedsResult result;
   for (auto _ : state) {
-    const auto result = detail::best_seed_partitions_of_first(
+    result = detail::best_seed_partitions_of_first(
         AA_COUNT, BLOSUM62.f, BLOSUM62.b, queries, {threads, {}});
-    nodes = 0;
-    for (const std::uint64_t n : result.nodes) nodes += n;
-    found = result.queries.size();
     benchmark::DoNotOptimize(result.match.data());
   }
-  state.counters["nodes"] = static_cast<double>(nodes);
-  state.counters["k_within"] = static_cast<double>(found);
-  state.counters["finished"] = 1;
+  count(state, result);
 }
 BENCHMARK(BM_SeedsBudget)
     ->ArgNames({"weight", "exponent", "threads"})
@@ -69,19 +74,13 @@ void BM_SeedsLetters(benchmark::State& state) {
   const double limit = limit_of(letters, state.range(1));
   std::vector<SeedQuery> queries;
   for (std::size_t k = 1; k <= letters; ++k) queries.push_back({k, limit});
-  std::uint64_t nodes = 0;
-  std::size_t found = 0;
+  detail::SeedsResult result;
   for (auto _ : state) {
-    const auto result = detail::best_seed_partitions_of_first(
+    result = detail::best_seed_partitions_of_first(
         letters, BLOSUM62.f, BLOSUM62.b, queries, {1, {}});
-    nodes = 0;
-    for (const std::uint64_t n : result.nodes) nodes += n;
-    found = result.queries.size();
     benchmark::DoNotOptimize(result.match.data());
   }
-  state.counters["nodes"] = static_cast<double>(nodes);
-  state.counters["k_within"] = static_cast<double>(found);
-  state.counters["finished"] = 1;
+  count(state, result);
 }
 
 void BM_SeedsPlainLetters(benchmark::State& state) {

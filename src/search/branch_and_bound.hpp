@@ -51,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "search/positions.hpp"
 #include "search/subset_program.hpp"
 #include "search/tasks.hpp"
 
@@ -394,6 +395,43 @@ Kept walk(const Space& space, typename Space::Node root, std::size_t target,
   }
   result.candidates = state.kept();
   result.best = state.best();
+  return result;
+}
+
+// The partitions into k subsets that the walks for the numbers of groups k
+// allows kept, those within `slack` of the best of them, as sets of
+// letters with the unplaced letters placed by the tie rule; and the nodes
+// the walks visited. With no positions, the unplaced letters alone.
+struct Completed {
+  std::vector<std::vector<LetterSet>> partitions;
+  std::uint64_t nodes = 0;
+};
+
+inline Completed completed(const Positions& positions,
+                           const std::vector<const Kept*>& walks, double slack,
+                           std::size_t k) {
+  Completed result;
+  if (positions.n == 0) {
+    if (auto placed = place_unplaced(positions, {}, k)) {
+      result.partitions.push_back(*placed);
+    }
+    return result;
+  }
+  double best = NONE;
+  for (const Kept* kept : walks) {
+    best = std::max(best, kept->best);
+    result.nodes += kept->nodes;
+  }
+  for (const Kept* kept : walks) {
+    for (const Candidate& c : kept->candidates) {
+      if (c.value < best - slack) continue;
+      std::vector<LetterSet> groups;
+      for (const Set g : c.groups) groups.push_back(positions.letters_of(g));
+      if (auto placed = place_unplaced(positions, groups, k)) {
+        result.partitions.push_back(*placed);
+      }
+    }
+  }
   return result;
 }
 

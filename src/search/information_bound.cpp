@@ -36,16 +36,15 @@ std::string pair_name(std::size_t i, std::size_t j) {
 void check_tables(std::size_t letters,
                   const std::array<double, PAIR_COUNT>& f_table,
                   const std::array<double, PAIR_COUNT>& b_table) {
+  if (const std::string refused = entries_refused(letters, f_table, b_table);
+      !refused.empty()) {
+    throw InformationTablesError(refused);
+  }
   for (std::size_t i = 0; i < letters; ++i) {
     for (std::size_t j = 0; j < letters; ++j) {
       const double f = f_table[pair_index(i, j)];
       const double b = b_table[pair_index(i, j)];
       const std::string pair = pair_name(i, j);
-      if (!std::isfinite(f) || f < 0 || !std::isfinite(b) || b < 0) {
-        throw InformationTablesError(
-            "needs finite entries, not below 0, not f(" + pair + ") = " +
-            shortest_text(f) + " with b(" + pair + ") = " + shortest_text(b));
-      }
       if (f > 0 && b == 0) {
         throw InformationTablesError(
             "needs a background above 0 wherever the joint frequency is, not "

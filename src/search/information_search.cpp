@@ -146,19 +146,6 @@ std::vector<double> first_values(const InformationProblem& p) {
   return firsts;
 }
 
-// Letters in no subset (those after the first `letters` of a search on
-// fewer) are labelled -1: in no cell.
-PartitionRow row_of(const std::vector<LetterSet>& subsets) {
-  PartitionRow row;
-  row.fill(-1);
-  for (std::size_t s = 0; s < subsets.size(); ++s) {
-    for (const std::size_t i : each_bit(subsets[s])) {
-      row[i] = static_cast<std::int32_t>(s);
-    }
-  }
-  return row;
-}
-
 // The numbers of subsets asked for, checked: all of them when none are
 // given.
 std::vector<std::size_t> checked_counts(
@@ -219,34 +206,14 @@ InformationResult best_information_partitions_of_first(
 
   InformationResult result;
   for (const std::size_t k : ks) {
-    std::vector<std::vector<LetterSet>> tied;
-    std::uint64_t nodes = 0;
-    if (p.n() == 0) {
-      if (auto placed = place_unplaced(pos, {}, k)) tied.push_back(*placed);
-    } else {
-      std::vector<const Kept*> searched;
-      double best = NONE;
-      for (std::size_t j = 1; j <= std::min(k, p.n()); ++j) {
-        if (!completes(pos, j, k)) continue;
-        const Kept& kept = walks.at(j);
-        searched.push_back(&kept);
-        best = std::max(best, kept.best);
-        nodes += kept.nodes;
-      }
-      for (const Kept* kept : searched) {
-        for (const Candidate& c : kept->candidates) {
-          if (c.value < best - p.slack) continue;
-          std::vector<LetterSet> groups;
-          for (const Set g : c.groups) groups.push_back(pos.letters_of(g));
-          if (auto placed = place_unplaced(pos, groups, k)) {
-            tied.push_back(*placed);
-          }
-        }
-      }
+    std::vector<const Kept*> searched;
+    for (std::size_t j = 1; j <= std::min(k, p.n()); ++j) {
+      if (completes(pos, j, k)) searched.push_back(&walks.at(j));
     }
+    const Completed tied = completed(pos, searched, p.slack, k);
     const std::vector<LetterSet>* chosen = nullptr;
     double chosen_value = NONE;
-    for (const auto& partition : tied) {
+    for (const auto& partition : tied.partitions) {
       const double value = information(row_of(partition), f_table, b_table);
       if (chosen == nullptr || value > chosen_value ||
           (value == chosen_value && partition < *chosen)) {
@@ -258,7 +225,7 @@ InformationResult best_information_partitions_of_first(
     result.subsets.push_back(k);
     result.partitions.push_back(*chosen);
     result.values.push_back(chosen_value);
-    result.nodes.push_back(nodes);
+    result.nodes.push_back(tied.nodes);
   }
   return result;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include <raa/data/bits.hpp>
+#include <raa/io/text.hpp>
 
 namespace raa::detail {
 namespace {
@@ -72,6 +74,35 @@ Positions positions_of(std::size_t letters, LetterSet weighted,
     if (std::popcount(set) > 1) p.together.push_back(set);
   }
   return p;
+}
+
+std::string entries_refused(std::size_t letters,
+                            const std::array<double, PAIR_COUNT>& f_table,
+                            const std::array<double, PAIR_COUNT>& b_table) {
+  for (std::size_t i = 0; i < letters; ++i) {
+    for (std::size_t j = 0; j < letters; ++j) {
+      const double f = f_table[pair_index(i, j)];
+      const double b = b_table[pair_index(i, j)];
+      if (!std::isfinite(f) || f < 0 || !std::isfinite(b) || b < 0) {
+        const std::string pair{AA[i], ',', AA[j]};
+        return "needs finite entries, not below 0, not f(" + pair +
+               ") = " + shortest_text(f) + " with b(" + pair +
+               ") = " + shortest_text(b);
+      }
+    }
+  }
+  return {};
+}
+
+PartitionRow row_of(const std::vector<LetterSet>& subsets) {
+  PartitionRow row;
+  row.fill(-1);
+  for (std::size_t s = 0; s < subsets.size(); ++s) {
+    for (const std::size_t i : each_bit(subsets[s])) {
+      row[i] = static_cast<std::int32_t>(s);
+    }
+  }
+  return row;
 }
 
 std::vector<Set> finest_groups(const Positions& positions) {

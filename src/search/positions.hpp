@@ -12,9 +12,11 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <raa/data/amino_acids.hpp>
+#include <raa/partitions/partition.hpp>
 #include <raa/search/constraints.hpp>
 
 #include "search/subset_program.hpp"
@@ -45,6 +47,19 @@ struct Positions {
 // `weighted` weigh anything; `constraints` are checked (joined_groups).
 Positions positions_of(std::size_t letters, LetterSet weighted,
                        const Constraints& constraints);
+
+// What the information and seeds searches both refuse in tables: the first
+// entry of the first `letters` letters that is not finite or is below 0,
+// "needs finite entries, not below 0, not f(R,N) = -0.25 with b(R,N) =
+// 0.125"; empty when there is none.
+std::string entries_refused(std::size_t letters,
+                            const std::array<double, PAIR_COUNT>& f_table,
+                            const std::array<double, PAIR_COUNT>& b_table);
+
+// The row of subsets of letters in normalized order, label s for subset s;
+// letters in none (those after the first `letters` of a search on fewer)
+// are labelled -1, in no subset.
+PartitionRow row_of(const std::vector<LetterSet>& subsets);
 
 // The finest partition of the positions the constraints allow: each alone
 // but those kept together, in the order of their first positions.

@@ -24,6 +24,7 @@
 #include <raa/search/search.hpp>
 #include <raa/search/seeds_search.hpp>
 
+#include "search/positions.hpp"
 #include "search/search_detail.hpp"
 #include "search/subset_program.hpp"
 #include "search/tasks.hpp"
@@ -215,12 +216,8 @@ std::vector<ScoredPartition> best_score_partitions(
   std::vector<ScoredPartition> result;
   for (const auto& subsets : found.partitions) {
     if (subsets.empty()) continue;  // no partition the constraints allow
-    ScoredPartition best{subsets.size(), Objective::score, {}, 0.0};
-    for (std::size_t s = 0; s < subsets.size(); ++s) {
-      for (const std::size_t i : each_bit(subsets[s])) {
-        best.row[i] = static_cast<std::int32_t>(s);
-      }
-    }
+    ScoredPartition best{subsets.size(), Objective::score,
+                         detail::row_of(subsets), 0.0};
     best.value = eval_partition(best.row, f_table, b_table);
     result.push_back(best);
   }

@@ -123,23 +123,6 @@ struct SeedsProblem {
   std::size_t n() const { return positions.n; }
 };
 
-void check_tables(std::size_t letters,
-                  const std::array<double, PAIR_COUNT>& f_table,
-                  const std::array<double, PAIR_COUNT>& b_table) {
-  for (std::size_t i = 0; i < letters; ++i) {
-    for (std::size_t j = 0; j < letters; ++j) {
-      const double f = f_table[pair_index(i, j)];
-      const double b = b_table[pair_index(i, j)];
-      if (!std::isfinite(f) || f < 0 || !std::isfinite(b) || b < 0) {
-        const std::string pair{AA[i], ',', AA[j]};
-        throw SeedsTablesError("needs finite entries, not below 0, not f(" +
-                               pair + ") = " + shortest_text(f) + " with b(" +
-                               pair + ") = " + shortest_text(b));
-      }
-    }
-  }
-}
-
 SeedsProblem seeds_problem(std::size_t letters,
                            const std::array<double, PAIR_COUNT>& f_table,
                            const std::array<double, PAIR_COUNT>& b_table,
@@ -148,7 +131,10 @@ SeedsProblem seeds_problem(std::size_t letters,
   if (letters == 0 || letters > AA_COUNT) {
     throw std::out_of_range("seeds search: 1 to 20 letters");
   }
-  check_tables(letters, f_table, b_table);
+  if (const std::string refused = entries_refused(letters, f_table, b_table);
+      !refused.empty()) {
+    throw SeedsTablesError(refused);
+  }
   LetterSet weighted = 0;
   for (std::size_t i = 0; i < letters; ++i) {
     for (std::size_t j = 0; j < letters; ++j) {
@@ -401,17 +387,6 @@ std::vector<double> first_matches(const SeedsProblem& p, double limit) {
   return firsts;
 }
 
-PartitionRow row_of(const std::vector<LetterSet>& subsets) {
-  PartitionRow row;
-  row.fill(-1);
-  for (std::size_t s = 0; s < subsets.size(); ++s) {
-    for (const std::size_t i : each_bit(subsets[s])) {
-      row[i] = static_cast<std::int32_t>(s);
-    }
-  }
-  return row;
-}
-
 // The walk of one limit and number of groups.
 using WalkKey = std::pair<double, std::size_t>;
 
@@ -477,38 +452,17 @@ SeedsResult best_seed_partitions_of_first(
 
   SeedsResult result;
   for (const SeedQuery& q : queries) {
-    std::vector<std::vector<LetterSet>> tied;
-    std::uint64_t nodes = 0;
-    if (p.n() == 0) {
-      if (auto placed = place_unplaced(pos, {}, q.subsets)) {
-        tied.push_back(*placed);
-      }
-    } else {
-      std::vector<const Kept*> searched;
-      double best = NONE;
-      for (std::size_t j = 1; j <= std::min(q.subsets, p.n()); ++j) {
-        if (!completes(pos, j, q.subsets)) continue;
-        const auto at = walks.find({q.limit, j});
-        if (at == walks.end()) continue;  // below the finest partition
-        const Kept& kept = at->second;
-        searched.push_back(&kept);
-        best = std::max(best, kept.best);
-        nodes += kept.nodes;
-      }
-      for (const Kept* kept : searched) {
-        for (const Candidate& c : kept->candidates) {
-          if (c.value < best - p.match_slack) continue;
-          std::vector<LetterSet> groups;
-          for (const Set g : c.groups) groups.push_back(pos.letters_of(g));
-          if (auto placed = place_unplaced(pos, groups, q.subsets)) {
-            tied.push_back(*placed);
-          }
-        }
-      }
+    // No walk for a limit below the finest partition.
+    std::vector<const Kept*> searched;
+    for (std::size_t j = 1; j <= std::min(q.subsets, p.n()); ++j) {
+      if (!completes(pos, j, q.subsets)) continue;
+      const auto at = walks.find({q.limit, j});
+      if (at != walks.end()) searched.push_back(&at->second);
     }
+    const Completed tied = completed(pos, searched, p.match_slack, q.subsets);
     const std::vector<LetterSet>* chosen = nullptr;
     SeedProbabilities chosen_value;
-    for (const auto& partition : tied) {
+    for (const auto& partition : tied.partitions) {
       const SeedProbabilities value =
           seed_probabilities(row_of(partition), f_table, b_table);
       if (!(value.chance <= q.limit)) continue;
@@ -523,7 +477,7 @@ SeedsResult best_seed_partitions_of_first(
     result.partitions.push_back(*chosen);
     result.match.push_back(chosen_value.match);
     result.chance.push_back(chosen_value.chance);
-    result.nodes.push_back(nodes);
+    result.nodes.push_back(tied.nodes);
   }
   return result;
 }

@@ -186,10 +186,7 @@ TEST(InformationTenWeightedLetters, EveryNumberOfSubsets) {
 // from k = 2 on is worth the same, and the tie rule makes the first subsets
 // as small as they can be, the last one taking the rest.
 TEST(InformationTieRule, LettersWithoutWeightGoLast) {
-  Tables tables;
-  tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
-  tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
-  tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
+  const Tables tables = test::a_and_r_apart();
   const auto found = best_information_partitions(tables.f, tables.b);
   EXPECT_EQ(found[0].row, row_of({}));
   for (std::size_t k = 2; k <= AA_COUNT; ++k) {
@@ -224,12 +221,7 @@ TEST(InformationThreads, SameResultForAnyCount) {
   }
   // Tables with ties: letters of no weight, and two letters alike.
   Tables tied = with_margins(random_tables(5, 12));
-  for (std::size_t j = 0; j < AA_COUNT; ++j) {
-    tied.f[pair_index(11, j)] = tied.f[pair_index(10, j)];
-    tied.f[pair_index(j, 11)] = tied.f[pair_index(j, 10)];
-    tied.b[pair_index(11, j)] = tied.b[pair_index(10, j)];
-    tied.b[pair_index(j, 11)] = tied.b[pair_index(j, 10)];
-  }
+  test::make_alike(tied, 10, 11);
   const auto one = best_information_partitions(tied.f, tied.b, {1, {}});
   for (const unsigned threads : {4u, 16u}) {
     EXPECT_TRUE(same_results(
@@ -292,10 +284,7 @@ TEST(InformationConstraints, AsEnumeration) {
 // A takes N (alone it would leave 18 letters for 5 x 3 + 2), R then takes
 // D and C (17 letters for 5 x 3), and every later subset three.
 TEST(InformationTieRule, LettersWithoutWeightFillTheLargestSubsets) {
-  Tables tables;
-  tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
-  tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
-  tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
+  const Tables tables = test::a_and_r_apart();
   Constraints constraints;
   constraints.max_size = 3;
   // Six subsets of three hold 18 letters, not 20: k = 6 is left out.

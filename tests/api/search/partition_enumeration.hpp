@@ -49,6 +49,31 @@ inline Tables random_tables(std::uint32_t seed,
   return tables;
 }
 
+// Tables where only A and R weigh anything, apart more than together: f
+// is 1/2 for A with A and R with R, b 1/4 for each of the four pairs. Apart
+// they are worth ln 2 by the score and the information, and their chance
+// is 1/2, together 1; their match is 1 either way.
+inline Tables a_and_r_apart() {
+  Tables tables;
+  tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
+  tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
+  tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
+  return tables;
+}
+
+// Letter `to` made the same as letter `from` in both tables, its row and
+// its column, so that partitions that swap them tie.
+inline void make_alike(Tables& tables, std::size_t from, std::size_t to) {
+  for (std::size_t j = 0; j < AA_COUNT; ++j) {
+    tables.f[pair_index(to, j)] = tables.f[pair_index(from, j)];
+    tables.b[pair_index(to, j)] = tables.b[pair_index(from, j)];
+  }
+  for (std::size_t j = 0; j < AA_COUNT; ++j) {
+    tables.f[pair_index(j, to)] = tables.f[pair_index(j, from)];
+    tables.b[pair_index(j, to)] = tables.b[pair_index(j, from)];
+  }
+}
+
 // Calls `visit` with every partition of the first `letters` letters into
 // exactly `subsets` subsets, as a row labelled by first appearance; the
 // letters after them join subset 0.

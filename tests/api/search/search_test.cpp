@@ -249,10 +249,7 @@ TEST(FirstTenLetters, ConstraintsAsEnumeration) {
 // 2 on scores ln 2 however the 18 other letters go. The tie rule keeps the
 // first subsets as small as they can be, so the last one takes the rest.
 TEST(TieRule, LettersWithoutWeightGoLast) {
-  Tables tables;
-  tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
-  tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
-  tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
+  const Tables tables = test::a_and_r_apart();
   const auto found = best_score_partitions(tables.f, tables.b);
   EXPECT_EQ(found[0].row, row_of({}));
   EXPECT_EQ(found[0].value, 0.0);

@@ -184,17 +184,8 @@ Tables tied_tables() {
   Tables tables = random_tables(11, 9);
   for (double& f : tables.f) f = std::round(f * 64 * 20) / 64;
   for (double& b : tables.b) b = std::round(b * 64 * 20) / 64;
-  for (const auto& [a, b] : {std::pair<std::size_t, std::size_t>{1, 2},
-                             std::pair<std::size_t, std::size_t>{6, 7}}) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      tables.f[pair_index(b, j)] = tables.f[pair_index(a, j)];
-      tables.b[pair_index(b, j)] = tables.b[pair_index(a, j)];
-    }
-    for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      tables.f[pair_index(j, b)] = tables.f[pair_index(j, a)];
-      tables.b[pair_index(j, b)] = tables.b[pair_index(j, a)];
-    }
-  }
+  test::make_alike(tables, 1, 2);
+  test::make_alike(tables, 6, 7);
   return tables;
 }
 
@@ -269,10 +260,7 @@ TEST(SeedsTenWeightedLetters, EveryNumberOfSubsets) {
 // each subset, in turn, takes the fewest of them that leave a way to
 // finish (A takes N, R then D and C, every later subset three).
 TEST(SeedsTieRule, LettersWithoutWeightFillTheLargestSubsets) {
-  Tables tables;
-  tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
-  tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
-  tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
+  const Tables tables = test::a_and_r_apart();
   Constraints constraints;
   constraints.max_size = 3;
   const auto found = best_seed_partitions(
@@ -316,12 +304,7 @@ TEST(SeedsBound, AnyMultipliersSameAnswer) {
 // Sixteen letters, two of them alike, so that partitions tie.
 TEST(SeedsThreads, SameResultForAnyCount) {
   Tables tables = random_tables(10, 16);
-  for (std::size_t j = 0; j < AA_COUNT; ++j) {
-    tables.f[pair_index(15, j)] = tables.f[pair_index(14, j)];
-    tables.f[pair_index(j, 15)] = tables.f[pair_index(j, 14)];
-    tables.b[pair_index(15, j)] = tables.b[pair_index(14, j)];
-    tables.b[pair_index(j, 15)] = tables.b[pair_index(j, 14)];
-  }
+  test::make_alike(tables, 14, 15);
   double finest = 0;
   for (std::size_t i = 0; i < 16; ++i) finest += tables.b[pair_index(i, i)];
   const std::vector<SeedQuery> queries{
