@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -322,6 +323,26 @@ TEST(SeedsThreads, SameResultForAnyCount) {
                 std::bit_cast<std::uint64_t>(one.match[i]));
     }
   }
+}
+
+TEST(SeedsProgress, RisesToOneOnTheCallingThread) {
+  const Tables tables = random_tables(12, 16);
+  std::vector<double> seen;
+  bool elsewhere = false;
+  const auto caller = std::this_thread::get_id();
+  const SearchOptions options{4, [&](double done) {
+                                elsewhere |=
+                                    std::this_thread::get_id() != caller;
+                                seen.push_back(done);
+                              }};
+  double alone = 0;
+  for (std::size_t i = 0; i < 16; ++i) alone += tables.b[pair_index(i, i)];
+  detail::best_seed_partitions_of_first(
+      16, tables.f, tables.b, {{5, 4 * alone}, {9, 2 * alone}}, options);
+  ASSERT_GT(seen.size(), 5u);
+  EXPECT_FALSE(elsewhere);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), 1.0);
 }
 
 TEST(SeedsTables, FiniteAndNotBelowZero) {
