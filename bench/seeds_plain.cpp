@@ -1,6 +1,8 @@
 #include "seeds_plain.hpp"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace raa::plain {
 namespace {
@@ -16,24 +18,32 @@ struct Walk {
   std::array<int, AA_COUNT> row{};
   SeedsBest best;
 
-  // Match and chance of the first `placed` letters as `row` groups them,
-  // subset by subset.
+  // Match and chance of the first `placed` letters as `row` groups them:
+  // each subset's pairs in AA order, the subsets' sums from the smallest.
   std::pair<double, double> sums(std::size_t placed, std::size_t groups) const {
-    double match = 0;
-    double chance = 0;
+    std::vector<double> fs;
+    std::vector<double> bs;
     for (std::size_t g = 0; g < groups; ++g) {
-      double fs = 0;
-      double bs = 0;
+      double fsum = 0;
+      double bsum = 0;
       for (std::size_t i = 0; i < placed; ++i) {
         for (std::size_t j = 0; j < placed; ++j) {
           if (row[i] == static_cast<int>(g) && row[j] == row[i]) {
-            fs += f[i * AA_COUNT + j];
-            bs += b[i * AA_COUNT + j];
+            fsum += f[i * AA_COUNT + j];
+            bsum += b[i * AA_COUNT + j];
           }
         }
       }
-      match += fs;
-      chance += bs;
+      fs.push_back(fsum);
+      bs.push_back(bsum);
+    }
+    std::sort(fs.begin(), fs.end());
+    std::sort(bs.begin(), bs.end());
+    double match = 0;
+    double chance = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
+      match += fs[g];
+      chance += bs[g];
     }
     return {match, chance};
   }

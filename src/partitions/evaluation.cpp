@@ -330,11 +330,21 @@ SeedProbabilities seed_probabilities(
     const std::array<double, PAIR_COUNT>& b_table) {
   std::array<std::uint32_t, AA_COUNT> subsets;
   const std::size_t count = subsets_of(row, subsets);
-  SeedProbabilities total;
+  std::array<double, AA_COUNT> match;
+  std::array<double, AA_COUNT> chance;
   for (std::size_t s = 0; s < count; ++s) {
     const SeedProbabilities sums = subset_sums(subsets[s], f_table, b_table);
-    total.match += sums.match;
-    total.chance += sums.chance;
+    match[s] = sums.match;
+    chance[s] = sums.chance;
+  }
+  // From the smallest to the largest, whatever the labels.
+  std::sort(match.begin(), match.begin() + static_cast<std::ptrdiff_t>(count));
+  std::sort(chance.begin(),
+            chance.begin() + static_cast<std::ptrdiff_t>(count));
+  SeedProbabilities total;
+  for (std::size_t s = 0; s < count; ++s) {
+    total.match += match[s];
+    total.chance += chance[s];
   }
   return total;
 }

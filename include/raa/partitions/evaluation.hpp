@@ -51,9 +51,12 @@ double information(const PartitionRow& row, const PairTables& tables);
 // p, the sum of f_table over the ordered pairs of letters that share a
 // subset (two aligned homologous residues fall in one), and the chance
 // probability s, the same sum of b_table (two unrelated residues do).
-// Summed as eval_partition sums its subsets: subset by subset in label
-// order, each subset's pairs j outer, k inner in AA order, from 0.0, so
-// that the searches and the tools give the same bits. Labels are >= 0.
+// Each subset's sums are taken pair by pair, j outer, k inner, in AA order,
+// and the subsets' sums added from the smallest to the largest, from 0.0:
+// the bits depend on the subsets alone, not on their labels or order, so
+// that partitions that differ only in where letters of no weight go (rows
+// and columns of 0 in both tables) have the same bits, and the searches and
+// the tools give the same. Labels are >= 0.
 struct SeedProbabilities {
   double match = 0.0;
   double chance = 0.0;

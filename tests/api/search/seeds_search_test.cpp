@@ -32,9 +32,9 @@ using test::Rules;
 using test::subsets_of;
 using test::Tables;
 
-// Match and chance summed as the contract of seed_probabilities says:
-// subset by subset in label order, each subset's pairs j outer and k inner
-// in AA order, from 0.
+// Match and chance summed as the contract of seed_probabilities says: each
+// subset's pairs j outer and k inner in AA order, the subsets' sums from
+// the smallest to the largest.
 struct Sums {
   double match = 0;
   double chance = 0;
@@ -42,9 +42,10 @@ struct Sums {
 
 Sums plain_sums(const PartitionRow& row, std::size_t letters,
                 const Tables& tables) {
-  Sums total;
   const auto groups = static_cast<std::size_t>(
       *std::max_element(row.begin(), row.begin() + letters) + 1);
+  std::vector<double> fs;
+  std::vector<double> bs;
   for (std::size_t g = 0; g < groups; ++g) {
     double f = 0;
     double b = 0;
@@ -56,8 +57,15 @@ Sums plain_sums(const PartitionRow& row, std::size_t letters,
         }
       }
     }
-    total.match += f;
-    total.chance += b;
+    fs.push_back(f);
+    bs.push_back(b);
+  }
+  std::sort(fs.begin(), fs.end());
+  std::sort(bs.begin(), bs.end());
+  Sums total;
+  for (std::size_t g = 0; g < groups; ++g) {
+    total.match += fs[g];
+    total.chance += bs[g];
   }
   return total;
 }
