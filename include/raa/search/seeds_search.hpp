@@ -27,11 +27,14 @@
 // another table of the subset program: a node with s0 + S(U, r) > T has no
 // completion within the budget, and every node kept has one. A node is
 // dropped only when its bound, less a slack that covers the rounding of
-// every sum, is below the match of a partition already found within the
-// budget, or when it has no completion within the budget by more than
-// that slack; so no partition that could equal the best is lost. Any
-// choice of lambdas gives a true bound; good ones, near the slopes of the
-// best match against the chance, only make it tighter.
+// every sum (1e-9 of the tables' sums, where each sum rounds off less than
+// 2^-53 of a few hundred entries), is below the match of a partition found
+// surely within the budget, or when it has no completion within the
+// budget by more than that slack; so no partition that could equal the
+// best is lost. The tables are kept as floats rounded outwards, L up and S
+// down, which loosens no bound. Any choice of lambdas gives a true bound;
+// good ones, near the slopes of the best match against the chance, only
+// make it tighter.
 //
 // Ties and rounding. Every partition kept is valued again as
 // seed_probabilities sums it, the one sum the tools print: a partition
@@ -40,8 +43,11 @@
 // normalized order, each read as a number with bit i for AA[i], the
 // smallest first. So the result does not depend on the thread count, and
 // no partition of the size within the limit has a higher match by that
-// sum. Letters whose joint and background frequencies are all 0 change
-// neither sum: they are placed afterwards by that rule.
+// sum. A partition the search's own sums put too near the limit to tell
+// is kept but raises no threshold, so it never hides one within it.
+// Letters whose joint and background frequencies are all 0 change neither
+// sum, whose bits depend on the subsets alone: they are placed afterwards
+// by the tie rule, within the largest subset.
 //
 // What the tables must be: every entry finite and not negative.
 
