@@ -1,4 +1,4 @@
-// The seeds search against the plain one of bench/seeds_plain.cpp, on
+// The seeds search against the plain one of bench/seeds_search_plain.cpp, on
 // letter sets larger than enumeration reaches in a test.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "partition_enumeration.hpp"
 #include "search/seeds_search_detail.hpp"
-#include "seeds_plain.hpp"
+#include "seeds_search_plain.hpp"
 
 namespace raa {
 namespace {

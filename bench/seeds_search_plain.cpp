@@ -1,4 +1,4 @@
-#include "seeds_plain.hpp"
+#include "seeds_search_plain.hpp"
 
 #include <algorithm>
 #include <utility>

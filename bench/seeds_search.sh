@@ -2,8 +2,8 @@
 # The figures of the seeds search in doc/raa-search.md: for every W from 2
 # to 8 and C from 1e-4 to 1e-9, every k of the built-in tables on all cores
 # (wall and CPU time, the k within the budget, nodes), three of them on one
-# thread; then, in the same run of raa_seeds_bench, the search against its
-# plain rendering (bench/seeds_plain.cpp) on the first 10, 12 and 14
+# thread; then, in the same run of raa_seeds_search_bench, the search against its
+# plain rendering (bench/seeds_search_plain.cpp) on the first 10, 12 and 14
 # letters, one thread each; and the peak memory of raa-search --objective
 # seeds.
 set -euo pipefail
@@ -17,12 +17,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 cmake --preset release >/dev/null
-cmake --build --preset release --target raa_seeds_bench raa-search >/dev/null
+cmake --build --preset release --target raa_seeds_search_bench raa-search >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "cores: $(nproc)"
-build/release/bin/raa_seeds_bench --benchmark_format=csv 2>/dev/null \
+build/release/bin/raa_seeds_search_bench --benchmark_format=csv 2>/dev/null \
   >"$work/bench.csv"
 # Columns: name, iterations, real_time, cpu_time, time_unit, ..., then the
 # counters in the order of their names.
