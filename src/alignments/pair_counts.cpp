@@ -39,7 +39,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
@@ -47,19 +46,17 @@
 #include <raa/data/cpu.hpp>
 #include <raa/tables/scaling.hpp>
 
+#include "alignments/equal_bytes.hpp"
 #include "alignments/pair_counts_detail.hpp"
 
 namespace raa {
 namespace {
 
+using detail::CHUNK;
+using detail::count_equal;
+
 constexpr std::uint8_t NONE = 0xFF;
-constexpr std::size_t CHUNK = 32;  // bytes compared at once
 constexpr std::size_t WORD_BITS = 64;
-// Equal bytes are counted in byte lanes, emptied into a total every FLUSH
-// chunks: a lane then holds at most 31, and the eight lanes of a 64-bit word
-// at most 248, so that one multiplication adds them up within a byte.
-constexpr std::size_t FLUSH = 31;
-constexpr std::uint64_t BYTE_ONES = 0x0101010101010101;
 
 constexpr std::array<std::uint8_t, 256> CODE = [] {
   std::array<std::uint8_t, 256> code{};
@@ -139,32 +136,6 @@ std::uint32_t find_root(std::vector<std::uint32_t>& parent, std::uint32_t r) {
     r = parent[r];
   }
   return r;
-}
-
-using Bytes = std::uint8_t __attribute__((vector_size(CHUNK)));
-using Words = std::uint64_t __attribute__((vector_size(CHUNK)));
-
-// The bytes at which a and b agree, over `chunks` chunks of CHUNK bytes.
-[[gnu::always_inline]] inline std::size_t count_equal(const std::uint8_t* a,
-                                                      const std::uint8_t* b,
-                                                      std::size_t chunks) {
-  std::size_t total = 0;
-  for (std::size_t start = 0; start < chunks; start += FLUSH) {
-    const std::size_t end = std::min(chunks, start + FLUSH);
-    Bytes lanes{};
-    for (std::size_t c = start; c < end; ++c) {
-      Bytes x, y;
-      std::memcpy(&x, a + c * CHUNK, CHUNK);
-      std::memcpy(&y, b + c * CHUNK, CHUNK);
-      // -1 in every lane that agrees
-      lanes -= reinterpret_cast<Bytes>(x == y);
-    }
-    const Words words = reinterpret_cast<Words>(lanes);
-    for (std::size_t w = 0; w < CHUNK / sizeof(std::uint64_t); ++w) {
-      total += (words[w] * BYTE_ONES) >> 56;
-    }
-  }
-  return total;
 }
 
 // Stage 2 over all pairs of rows; `parent` starts with every row its own.
