@@ -6,14 +6,22 @@
 
 #include <raa/data/blosum62.hpp>
 #include <raa/io/text.hpp>
+#include <raa/partitions/format.hpp>
+#include <raa/partitions/line_report.hpp>
 #include <raa/partitions/reader.hpp>
+#include <raa/tables/tables_input.hpp>
+
+#include "bind.hpp"
+#include "results.hpp"
 
 namespace raa::python {
 namespace {
 
-// str and bytes pass as sequences, of characters; no argument takes them so.
+// str, bytes and bytearray pass as sequences, of characters or bytes; no
+// argument takes them so.
 bool is_text(py::handle object) {
-  return py::isinstance<py::str>(object) || py::isinstance<py::bytes>(object);
+  return py::isinstance<py::str>(object) || py::isinstance<py::bytes>(object) ||
+         PyByteArray_Check(object.ptr()) != 0;
 }
 
 bool is_sequence(py::handle object) {
@@ -40,7 +48,8 @@ py::sequence sized_sequence(py::handle object, std::size_t size,
 // integers), when it fits a long long; `what` names it in the TypeError for
 // any other object, floats among them.
 std::optional<long long> integer_of(py::handle item, const std::string& what) {
-  if (!PyIndex_Check(item.ptr())) {
+  // bool is an int in Python, but True is no count or label.
+  if (PyBool_Check(item.ptr()) || !PyIndex_Check(item.ptr())) {
     throw py::type_error(what + " is an integer, not " + type_name(item));
   }
   const auto number =
@@ -71,11 +80,25 @@ std::string type_name(py::handle object) {
   return module == "builtins" ? name : module + "." + name;
 }
 
-Row to_row(py::handle labels) {
-  const py::sequence sequence =
-      sized_sequence(labels, AA_COUNT, "a partition row",
-                     "integer labels, one per letter of " + std::string(AA));
-  Row row;
+Partition to_partition(py::handle partition) {
+  if (is_text(partition)) {
+    const LineReport line = inspect_line(to_text(partition).bytes);
+    if (!line.clean()) warn(partition_warning_type, not_clean_text(line));
+    return {line.row};
+  }
+  if (!is_sequence(partition)) {
+    throw py::type_error(
+        "a partition is a line of an alphabet file (str or bytes) or a row "
+        "of 20 integer labels, not " +
+        type_name(partition));
+  }
+  const auto sequence = py::reinterpret_borrow<py::sequence>(partition);
+  if (sequence.size() != AA_COUNT) {
+    throw py::value_error(
+        "a partition row has 20 integer labels, one per letter of " +
+        std::string(AA) + ", not " + std::to_string(sequence.size()));
+  }
+  Partition row;
   for (std::size_t k = 0; k < AA_COUNT; ++k) {
     const std::string what = "the label of " + std::string(1, AA[k]);
     const auto value = integer_of(sequence[k], what);
@@ -88,15 +111,23 @@ Row to_row(py::handle labels) {
   return row;
 }
 
-const PartitionRow& scored_labels(const Row& row) {
+PartitionRow Partition::normalized() const {
+  PartitionRow row = labels;
+  normalize(row);
+  return row;
+}
+
+std::string Partition::line() const { return subsets_text(normalized()); }
+
+const PartitionRow& scored_labels(const Partition& partition) {
   for (std::size_t k = 0; k < AA_COUNT; ++k) {
-    if (row.labels[k] < 0) {
+    if (partition.labels[k] < 0) {
       throw py::value_error("row[" + std::string(1, AA[k]) + "] is " +
-                            std::to_string(row.labels[k]) +
+                            std::to_string(partition.labels[k]) +
                             ": a label to score is 0 or more");
     }
   }
-  return row.labels;
+  return partition.labels;
 }
 
 Rows to_rows(py::handle rows) {
@@ -114,28 +145,9 @@ Rows to_rows(py::handle rows) {
                           std::to_string(result.count));
   }
   for (std::size_t p = 0; p < result.count; ++p) {
-    (*result.table)[p] = to_row(sequence[p]).labels;
+    (*result.table)[p] = to_partition(sequence[p]).labels;
   }
   return result;
-}
-
-Tables Tables::of(const PairTables& tables, const Frequencies& p) {
-  Tables made;
-  static_cast<PairTables&>(made) = tables;
-  made.frequencies = p;
-  made.entropy = relative_entropy(tables);
-  return made;
-}
-
-Tables Tables::of(const LoadedTables& loaded) {
-  Tables made = of(loaded.tables, loaded.frequencies);
-  made.entropy = loaded.entropy;
-  if (!loaded.background.empty()) made.background = loaded.background;
-  if (loaded.matrix) {
-    made.lambda = loaded.matrix->lambda;
-    made.expected_score = loaded.matrix->expected_score;
-  }
-  return made;
 }
 
 Path to_path(py::handle path) {
@@ -155,6 +167,11 @@ Text to_text(py::handle text) {
   if (py::isinstance<py::bytes>(text)) {
     return {py::reinterpret_borrow<py::bytes>(text)};
   }
+  if (PyByteArray_Check(text.ptr()) != 0) {
+    return {
+        std::string(PyByteArray_AsString(text.ptr()),
+                    static_cast<std::size_t>(PyByteArray_Size(text.ptr())))};
+  }
   if (!py::isinstance<py::str>(text)) {
     throw py::type_error("the text is a str or bytes, not " + type_name(text));
   }
@@ -164,15 +181,18 @@ Text to_text(py::handle text) {
   return {py::reinterpret_steal<py::bytes>(bytes)};
 }
 
-Partition to_partition(py::handle partition) {
-  if (is_text(partition)) return {parse_partition(to_text(partition).bytes)};
-  if (!is_sequence(partition)) {
-    throw py::type_error(
-        "a partition is a line of an alphabet file (str) or a sequence of "
-        "20 integer labels, not " +
-        type_name(partition));
+Sequence to_sequence(py::handle sequence) {
+  if (is_text(sequence)) return {to_text(sequence).bytes};
+  // A Seq's str() is its letters; a SeqRecord's, a list's or None's is a
+  // description, which has another length or no len() to compare with.
+  if (PyObject_HasAttrString(sequence.ptr(), "__len__") != 0) {
+    const py::str text = py::str(sequence);
+    if (py::len(text) == py::len(sequence)) return {to_text(text).bytes};
   }
-  return {to_row(partition).labels};
+  throw py::type_error(
+      "the sequence is a str, bytes or an object whose str() is the "
+      "sequence, such as Bio.Seq.Seq (for a SeqRecord, its .seq), not " +
+      type_name(sequence));
 }
 
 StrOrNone to_str_or_none(py::handle text) {
@@ -236,6 +256,11 @@ const PairTables& TablesOrNone::chosen() const {
   return tables != nullptr ? *tables : blosum62_tables();
 }
 
+const std::string& TablesOrNone::source() const {
+  static const std::string builtin = tables_source({}, {});
+  return tables != nullptr ? tables->source : builtin;
+}
+
 TablesOrNone to_tables(py::handle tables) {
   if (tables.is_none()) return {};
   if (!py::isinstance<Tables>(tables)) {
@@ -272,11 +297,13 @@ Subsets to_subsets(py::handle subsets) {
 }
 
 Threads to_threads(py::handle threads) {
+  if (threads.is_none()) return {0};
   const auto count = integer_of(threads, "threads");
-  if (!count || *count < 0 || *count > std::numeric_limits<unsigned>::max()) {
-    throw py::value_error(
-        "threads is a whole number, 0 for one per core, not " +
-        std::string(py::str(threads)));
+  if (!count || *count < 0 || *count > MAX_THREADS) {
+    throw py::value_error("threads is from 1 to " +
+                          std::to_string(MAX_THREADS) +
+                          ", or 0 or None for one per core, not " +
+                          std::string(py::str(threads)));
   }
   return {static_cast<unsigned>(*count)};
 }
@@ -291,6 +318,10 @@ Goal to_goal(py::handle objective) {
   if (name == "information") return {Objective::information};
   throw py::value_error("objective is 'score' or 'information', not " +
                         quote(name));
+}
+
+std::string_view objective_name(Objective objective) {
+  return objective == Objective::score ? "score" : "information";
 }
 
 Weights to_weights(py::handle weights) {
@@ -346,33 +377,19 @@ Typed<"list[int]"> row_list(const PartitionRow& row) {
   return {std::move(list)};
 }
 
-py::object array_or_lists(py::list lists, const char* dtype) {
-  py::object numpy;
+bool have_numpy() {
   try {
-    numpy = py::module_::import("numpy");
+    py::module_::import("numpy");
   } catch (py::error_already_set& e) {
     if (!e.matches(PyExc_ImportError)) throw;
-    return lists;
+    return false;
   }
-  return numpy.attr("array")(lists, py::arg("dtype") = dtype);
-}
-
-Typed<"list[float]"> frequency_list(const Frequencies& p) {
-  py::list list(AA_COUNT);
-  for (std::size_t k = 0; k < AA_COUNT; ++k) list[k] = py::float_(p[k]);
-  return {std::move(list)};
+  return true;
 }
 
 Typed<"float | None"> float_or_none(const std::optional<double>& value) {
   if (!value) return {py::none()};
   return {py::float_(*value)};
-}
-
-Typed<"list[list[float]]"> table_lists(
-    const std::array<double, PAIR_COUNT>& table) {
-  return {square_lists([&table](std::size_t i, std::size_t j) {
-    return py::float_(table[pair_index(i, j)]);
-  })};
 }
 
 py::str text_of(std::string_view bytes) {

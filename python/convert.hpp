@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include <raa/alignments/pair_counts.hpp>
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/partitions/partition.hpp>
@@ -47,44 +47,29 @@ struct Typed {
   py::object object;
 };
 
-// What counting pairs in alignments told, as the '#' lines of raa-tables.
-struct AlignmentCounts {
-  std::vector<std::string> files;
-  CountTotals totals;
-  double pair_weight = 0;  // the 400 ordered weights as counted
-  double pseudocount = 0;
-  std::array<double, PAIR_COUNT> weights{};  // with the pseudocount
-};
-
-// The Python Tables: the two tables a partition is scored by, and what
-// reading them told. Functions that take tables take it as a PairTables.
-struct Tables : PairTables {
-  std::optional<AlignmentCounts> alignments;  // for tables of alignments
-  std::optional<double> lambda;               // for a score matrix
-  std::optional<double> expected_score;       // for a score matrix
-  std::optional<std::string> background;      // as the '#' lines of raa-tables
-  Frequencies frequencies{};                  // the p of b
-  double entropy = 0;                         // in nats
-
-  static Tables of(const PairTables& tables, const Frequencies& p);
-  static Tables of(const LoadedTables& loaded);
-};
-
-// A partition row: a sequence of 20 integer labels (a list, a tuple, a
-// NumPy array), one per letter of AA, each within the range of a 32-bit
-// label.
-struct Row {
+// A partition: a row of 20 integer labels (a list, a tuple, a NumPy array),
+// one per letter of AA, each within the range of a 32-bit label; or one line
+// of an alphabet file (a str or bytes), read as parse_partition reads it,
+// with a raa.PartitionWarning that gives the notes of a line that is not
+// clean (a letter not named or named twice, ...), as raa-reduce warns of
+// such an alphabet.
+struct Partition {
   PartitionRow labels{};
+
+  PartitionRow normalized() const;
+  // The partition as a line, its subsets as subsets_text writes them, as
+  // results give it: "AGPST RHK NDQE C ILMV FWY".
+  std::string line() const;
 };
 
-// The labels of a row that is to be scored: a label below 0 would put its
-// letter in no subset, and the score would leave it out without a word, so
-// it is a ValueError naming the letter ("row[A] is -1: a label to score is 0
-// or more").
-const PartitionRow& scored_labels(const Row& row);
+// The labels of a partition that is to be scored: a label below 0 would put
+// its letter in no subset, and the score would leave it out without a word,
+// so it is a ValueError naming the letter ("row[A] is -1: a label to score
+// is 0 or more").
+const PartitionRow& scored_labels(const Partition& partition);
 
-// A sequence of at most MAX_PARTITIONS partition rows, in rows 0, 1, ... of
-// `table`.
+// A sequence of at most MAX_PARTITIONS partitions, each as Partition takes
+// it, in rows 0, 1, ... of `table`.
 struct Rows {
   std::unique_ptr<PartitionTable> table = std::make_unique<PartitionTable>();
   std::size_t count = 0;
@@ -106,12 +91,6 @@ struct PathOrNone {
   std::optional<std::string> bytes;
 };
 
-// A partition as the reduce functions take it: one line of an alphabet file
-// (a str or bytes, read as parse_partition reads it) or a row.
-struct Partition {
-  PartitionRow labels{};
-};
-
 // A str or None.
 struct StrOrNone {
   std::optional<std::string> bytes;
@@ -124,15 +103,27 @@ struct LetterPair {
 };
 
 // A str, as UTF-8 with surrogate escapes turned back into the bytes they
-// stand for, or bytes as they are.
+// stand for, or bytes (or a bytearray) as they are.
 struct Text {
   std::string bytes;
 };
 
+// A sequence to reduce: a Text, or any other object whose
+// str() is the sequence, such as Biopython's Seq. Such an object has as many
+// characters as its len(): a SeqRecord, a list of letters or None, whose
+// str() is something else, are a TypeError.
+struct Sequence {
+  std::string bytes;
+};
+
+struct Tables;
+
 // A raa.Tables, or None for the built-in BLOSUM62 tables.
 struct TablesOrNone {
-  const PairTables* tables = nullptr;
+  const Tables* tables = nullptr;
   const PairTables& chosen() const;
+  // Tables::source of the chosen tables.
+  const std::string& source() const;
 };
 
 // Which numbers of subsets, 1 to 20, a search result keeps: None for all,
@@ -146,7 +137,8 @@ struct Goal {
   Objective objective = Objective::score;
 };
 
-// A thread count for the search: a whole number, 0 for one per core.
+// A thread count for the search: a whole number from 1 to MAX_THREADS, as
+// raa-search --threads takes it, or 0 or None for one per core.
 struct Threads {
   unsigned count = 0;
 };
@@ -173,51 +165,70 @@ struct Real {
 bool to_flag(py::handle flag, const char* name);
 double to_real(py::handle number, const char* name);
 
-Row to_row(py::handle labels);
+Partition to_partition(py::handle partition);
 Rows to_rows(py::handle rows);
 Path to_path(py::handle path);
 PathOrNone to_path_or_none(py::handle path);
 Text to_text(py::handle text);
-Partition to_partition(py::handle partition);
+Sequence to_sequence(py::handle sequence);
 StrOrNone to_str_or_none(py::handle text);
 LetterPair to_letter_pair(py::handle pair);
 TablesOrNone to_tables(py::handle tables);
 Subsets to_subsets(py::handle subsets);
 Threads to_threads(py::handle threads);
 Goal to_goal(py::handle objective);
+// The name of an objective, as Goal takes it: "score", "information".
+std::string_view objective_name(Objective objective);
 Weights to_weights(py::handle weights);
 Paths to_paths(py::handle paths);
 
 // A partition row as a list of 20 ints.
 Typed<"list[int]"> row_list(const PartitionRow& row);
 
-// N lists of N items, entry(i, j) for row i and column j: every square
-// result of the module is made here, 20 x 20 over the letters of AA unless
-// another size is given.
-template <std::size_t N = AA_COUNT, class Entry>
-py::list square_lists(Entry entry) {
-  py::list rows(N);
-  for (std::size_t i = 0; i < N; ++i) {
-    py::list row(N);
-    for (std::size_t j = 0; j < N; ++j) row[j] = entry(i, j);
-    rows[i] = std::move(row);
+// Whether NumPy can be imported: the module's matrices and vectors are NumPy
+// arrays then, lists otherwise.
+bool have_numpy();
+
+// The entries of a matrix, `rows` x `cols` row by row, or with `cols` 0 of
+// a vector of `rows`, as every result gives them: where NumPy can be
+// imported, a NumPy array of T, a read-only view of `data` that keeps
+// `owner`, the Python object holding it, alive, or with no owner a writable
+// array of its own; else lists of lists, or a list for a vector.
+template <class T>
+py::object numbers(const T* data, std::size_t rows, std::size_t cols,
+                   py::handle owner = {}) {
+  if (!have_numpy()) {
+    const auto list = [](const T* at, std::size_t size) {
+      py::list items(size);
+      for (std::size_t k = 0; k < size; ++k) items[k] = py::cast(at[k]);
+      return items;
+    };
+    if (cols == 0) return list(data, rows);
+    py::list lists(rows);
+    for (std::size_t i = 0; i < rows; ++i)
+      lists[i] = list(data + i * cols, cols);
+    return lists;
   }
-  return rows;
+  std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(rows)};
+  std::vector<py::ssize_t> strides{sizeof(T)};
+  if (cols != 0) {
+    shape.push_back(static_cast<py::ssize_t>(cols));
+    strides.insert(strides.begin(), static_cast<py::ssize_t>(cols * sizeof(T)));
+  }
+  py::array_t<T> array(shape, strides, data, owner);
+  if (owner) array.attr("setflags")(py::arg("write") = false);
+  return array;
 }
 
-// Lists of lists as a NumPy array of `dtype` when NumPy can be imported,
-// else as they are.
-py::object array_or_lists(py::list lists, const char* dtype);
-
-// 20 letter frequencies as a list of 20 floats.
-Typed<"list[float]"> frequency_list(const Frequencies& p);
+// The Python object that holds `value`, a C++ object the module handed to
+// Python, as the owner of the arrays that view it.
+template <class T>
+py::object owner_of(const T& value) {
+  return py::cast(&value, py::return_value_policy::reference);
+}
 
 // A number that may be missing as a float or None.
 Typed<"float | None"> float_or_none(const std::optional<double>& value);
-
-// A 400-entry table as 20 lists of 20 floats.
-Typed<"list[list[float]]"> table_lists(
-    const std::array<double, PAIR_COUNT>& table);
 
 // Bytes from a file (names, ignored characters, messages with a path in
 // them) as a str that gives the same bytes back: UTF-8, other bytes as
@@ -258,20 +269,20 @@ struct argument_caster {
   struct type_caster<raa::python::Type>        \
       : argument_caster<raa::python::Type, raa::python::convert, type_name> {}
 
-RAA_ARGUMENT(Row, to_row, "Sequence[int]");
-RAA_ARGUMENT(Rows, to_rows, "Sequence[Sequence[int]]");
+RAA_ARGUMENT(Partition, to_partition, "str | bytes | Sequence[int]");
+RAA_ARGUMENT(Rows, to_rows, "Sequence[str | bytes | Sequence[int]]");
 RAA_ARGUMENT(Path, to_path,
              "str | bytes | os.PathLike[str] | os.PathLike[bytes]");
 RAA_ARGUMENT(PathOrNone, to_path_or_none,
              "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None");
 RAA_ARGUMENT(Text, to_text, "str | bytes");
-RAA_ARGUMENT(Partition, to_partition, "str | bytes | Sequence[int]");
+RAA_ARGUMENT(Sequence, to_sequence, "str | bytes | object");
 RAA_ARGUMENT(StrOrNone, to_str_or_none, "str | None");
 RAA_ARGUMENT(LetterPair, to_letter_pair, "tuple[str, str]");
 
 RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
 RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");
-RAA_ARGUMENT(Threads, to_threads, "int");
+RAA_ARGUMENT(Threads, to_threads, "int | None");
 RAA_ARGUMENT(Goal, to_goal, "Literal['score', 'information']");
 RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
 RAA_ARGUMENT(Paths, to_paths,

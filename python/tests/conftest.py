@@ -96,6 +96,12 @@ def visible(text):
     return out
 
 
+def lists(matrix):
+    """A matrix or vector of the module as lists, whether it came as a NumPy
+    array or, without NumPy, as lists."""
+    return matrix.tolist() if hasattr(matrix, "tolist") else matrix
+
+
 def qij_text(square):
     """A square table of numbers as a table file, letters in AA order."""
     rows = [" ".join(repr(value) for value in row) for row in square]

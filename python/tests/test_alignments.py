@@ -3,14 +3,13 @@ derivation, against raa-tables, and against a plain count written here over
 alignments that Biopython reads."""
 
 import gzip
-import math
 import subprocess
 from pathlib import Path
 
 import pytest
 
 import raa
-from conftest import AA, SOURCE, run, tool
+from conftest import AA, SOURCE, lists, run, tool
 
 CASES = SOURCE / "tests" / "cli" / "raa-tables"
 HAND = CASES / "alignment-stockholm" / "hand.sto"
@@ -95,8 +94,8 @@ def test_hand_alignment_gives_the_weights_worked_by_hand():
         ("C", "G"): 2, ("G", "G"): 2, ("Q", "Q"): 1, ("Q", "E"): 1.5,
     })
     tables = raa.Tables.from_alignments(HAND)
-    assert tables.alignments.weights == hand
-    assert tables.f == [[w / 28 for w in row] for row in hand]
+    assert lists(tables.alignments.weights) == hand
+    assert lists(tables.f) == [[w / 28 for w in row] for row in hand]
     counts = tables.alignments
     assert (counts.alignments, counts.sequences, counts.clusters, counts.columns) == (1, 5, 3, 6)
     assert counts.pair_weight == 28 and counts.alignments_without_pairs == 0
@@ -105,7 +104,7 @@ def test_hand_alignment_gives_the_weights_worked_by_hand():
     rows = ["ARNDCQ", "ARNDC-", "ArEXGQ", "WREDGQ", "-VNKGE"]
     plain, clusters = plain_count(rows, clustering=False)
     counted = raa.Tables.from_alignments([HAND], clustering=False, pseudocount=0.5)
-    assert counted.alignments.weights == [[w + 0.5 for w in row] for row in plain]
+    assert lists(counted.alignments.weights) == [[w + 0.5 for w in row] for row in plain]
     assert counted.alignments.clusters == clusters == 5
 
 
@@ -116,7 +115,7 @@ def test_the_same_tables_as_raa_tables_reads_back(tmp_path):
         written.write_text(output)
         read = raa.Tables.read(written)
         counted = raa.Tables.from_alignments(path)
-        assert (counted.f, counted.b) == (read.f, read.b), path
+        assert (lists(counted.f), lists(counted.b)) == (lists(read.f), lists(read.b)), path
         nats = float(comment(output, "relative entropy").split()[0])
         assert counted.entropy == nats
         assert counted.alignments.pair_weight == float(comment(output, "pair weight").split()[0])
@@ -165,7 +164,7 @@ def test_stockholm_fasta_and_gzip_give_one_table(tmp_path):
     assert numbers(tool_tables(fasta)) == expected
     assert numbers(tool_tables(packed)) == expected
     tables = [raa.Tables.from_alignments(p) for p in (path, fasta, packed)]
-    assert tables[0].f == tables[1].f == tables[2].f
+    assert lists(tables[0].f) == lists(tables[1].f) == lists(tables[2].f)
 
 
 def test_counted_tables_score_partitions_as_raa_search(tmp_path):
@@ -181,7 +180,7 @@ def test_counted_tables_score_partitions_as_raa_search(tmp_path):
     for line, best in zip(lines[1:], found):
         subsets, score, _ = line.split("\t")
         assert int(subsets) == best.subsets
-        assert score == f"{best.score:.6f}"
+        assert score == f"{best.value:.6f}"
 
 
 def test_bad_inputs_raise_with_the_tools_message(tmp_path):
@@ -200,12 +199,6 @@ def test_bad_inputs_raise_with_the_tools_message(tmp_path):
     cut.write_bytes(gzip.compress(HAND.read_bytes())[:40])
     with pytest.raises(OSError, match=r"the gzip stream ends before its end"):
         raa.Tables.from_alignments(cut)
-    with pytest.raises(ValueError, match=r"identity"):
-        raa.Tables.from_alignments(HAND, identity=101)
-    with pytest.raises(ValueError, match=r"pseudocount"):
-        raa.Tables.from_alignments(HAND, pseudocount=math.inf)
-    with pytest.raises(TypeError):
-        raa.Tables.from_alignments(HAND, identity="62")
     with pytest.raises(ValueError, match=r"no alignment file"):
         raa.Tables.from_alignments([])
 
@@ -228,7 +221,33 @@ def test_repr_shows_what_the_count_told():
     tables = raa.Tables.from_alignments(HAND)
     counts = f"AlignmentCounts(files=[{str(HAND)!r}], alignments=1, sequences=5, clusters=3, columns=6, pair_weight=28.0, pseudocount=0.0)"
     assert repr(tables.alignments) == counts
-    assert repr(tables).startswith(f"Tables(alignments={counts}, entropy={tables.entropy!r}, f=[[")
+    source = f"alignments {HAND} (single linkage at 62% identity)"
+    assert repr(tables).startswith(
+        f"Tables(source={source!r}, alignments={counts}, entropy={tables.entropy!r}, f=[["
+    )
+
+
+def test_tables_say_they_were_counted_from_alignments(tmp_path):
+    """Their source names the files, the first three of more, and how they
+    were counted; the reduced matrix's header says it."""
+    many = []
+    for n in range(5):
+        many.append(tmp_path / f"{n}.sto")
+        many[-1].write_bytes(HAND.read_bytes())
+    for tables, source in [
+        (raa.Tables.from_alignments(HAND), f"alignments {HAND} (single linkage at 62% identity)"),
+        (
+            raa.Tables.from_alignments([HAND, HAND], identity=40.5, pseudocount=0.25),
+            f"alignments {HAND}, {HAND} (single linkage at 40.5% identity, pseudocount 0.25)",
+        ),
+        (
+            raa.Tables.from_alignments(many, clustering=False),
+            f"alignments {many[0]}, {many[1]}, {many[2]} and 2 more (no clustering)",
+        ),
+    ]:
+        assert tables.source == source
+        header = raa.reduced_matrix("AST RQEK ND C G H ILMV FY P W", tables).text().splitlines()[1]
+        assert header == "# Tables: " + source
 
 
 @pytest.mark.parametrize(
@@ -237,9 +256,7 @@ def test_repr_shows_what_the_count_told():
         ({"paths": 3}, TypeError, "paths is a path or an iterable of paths, not int"),
         ({"paths": [HAND, 3]}, TypeError, "expected str, bytes or os.PathLike object, not int"),
         ({"identity": "62"}, TypeError, "identity is a number, not str"),
-        ({"identity": 101}, ValueError, "identity is from 0 to 100, not 101.0"),
         ({"clustering": "no"}, TypeError, "clustering is True or False, not str"),
-        ({"pseudocount": -1}, ValueError, "pseudocount is finite and not negative, not -1.0"),
         ({"paths": []}, ValueError, "no alignment file given"),
     ],
 )

@@ -6,7 +6,7 @@ import warnings
 import pytest
 
 import raa
-from conftest import AA, EXAMPLES, alphabet_files, run
+from conftest import AA, EXAMPLES, alphabet_files, lists, run
 
 
 def rows_of(path):
@@ -43,7 +43,7 @@ def test_classes_are_those_of_raa_inspect(random_files):
 def test_class_of_each_pair(random_files):
     for path in alphabet_files() + random_files:
         condensation = raa.condense(rows_of(path))
-        class_of = condensation.class_of
+        class_of = lists(condensation.class_of)
         assert condensation.partitions == len(rows_of(path))
         for k, c in enumerate(condensation.classes):
             assert len(c.flags) == condensation.partitions
@@ -55,10 +55,10 @@ def test_class_of_each_pair(random_files):
 
 def test_worked_example():
     """The three-line file whose classes the option line's description works
-    out by hand."""
+    out by hand, two lines of it as the alphabet file has them."""
     rows = [
-        raa.parse_partition("AGST C DENQ HKR ILMV FWY P"),
-        raa.parse_partition("AG,ST;C.DENQ-HKRILMVFWYP"),
+        "AGST C DENQ HKR ILMV FWY P",
+        b"AG,ST;C.DENQ-HKRILMVFWYP",
         raa.parse_partition(""),
     ]
     condensation = raa.condense(rows)

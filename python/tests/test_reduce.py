@@ -22,6 +22,9 @@ def rules():
     return [tuple(line.split("|")) for line in lines if not line.startswith("#")]
 
 
+# Some of the rules' alphabets are not clean on purpose (letters not named),
+# and warn so.
+@pytest.mark.filterwarnings("ignore::raa.PartitionWarning")
 @pytest.mark.parametrize("alphabet,residues,reduced", rules())
 def test_reduce_sequence_follows_the_rules(alphabet, residues, reduced):
     assert raa.reduce_sequence(residues, alphabet) == reduced
@@ -34,6 +37,7 @@ def test_reduce_sequence_keeps_every_other_character():
     text = "\n\r\t >1.\u00e9\udcff"
     assert raa.reduce_sequence(text, EXAMPLE) == text
     assert raa.reduce_sequence(b"MKV", EXAMPLE) == "IRI"
+    assert raa.reduce_sequence(bytearray(b"MKV"), EXAMPLE) == "IRI"
 
 
 def test_letter_map_is_what_the_tool_prints():
@@ -51,6 +55,10 @@ def test_reduced_matrix_of_one_letter_groups_is_blosum62():
     assert m.letters == "ARNDCQEGHILKMFPSTWYVBJZX*"
     assert isinstance(m.scores, numpy.ndarray)
     assert m.scores.shape == (25, 25) and m.scores.dtype == numpy.int32
+    # A view of the matrix, which it cannot change.
+    with pytest.raises(ValueError, match="read-only"):
+        m.scores[0, 0] = 7
+    assert m["A", "A"] == 4
     # The figures of the BLOSUM62 file of the BLOCKS database.
     assert m.entropy_bits == pytest.approx(0.6979, abs=5e-5)
     assert m.expected_bits == pytest.approx(-0.5209, abs=5e-5)
@@ -91,6 +99,19 @@ def test_reduced_matrix_text_is_what_the_tool_writes():
     assert text.encode() == written
 
 
+def test_the_header_says_where_the_tables_come_from(monkeypatch):
+    """Read from a file with a background, the tables say so as raa-reduce
+    does for the same arguments."""
+    case = CASES / "score-matrix-background-file"
+    arguments = ["../score-matrix-two-groups/two-groups.qij", "uniform.bg"]
+    written = run("reduce", "--alphabet", "ASD RNCQEGHILKMFPTWYV", "--score-matrix",
+                  "--tables", arguments[0], "--background", arguments[1], cwd=case).stdout
+    monkeypatch.chdir(case)
+    tables = raa.Tables.read(*arguments)
+    assert tables.source == "../score-matrix-two-groups/two-groups.qij; background uniform.bg"
+    assert raa.reduced_matrix("ASD RNCQEGHILKMFPTWYV", tables).text().encode() == written
+
+
 def test_bad_arguments():
     with pytest.raises(ValueError):
         raa.reduced_matrix(EXAMPLE, scale=0)
@@ -127,14 +148,25 @@ def test_repr_shows_the_figures():
         (
             lambda: raa.letter_map(3.5),
             TypeError,
-            "a partition is a line of an alphabet file (str) or a sequence of 20 integer labels, not float",
+            "a partition is a line of an alphabet file (str or bytes) or a row of 20 integer labels, not float",
         ),
         (
             lambda: raa.reduce_sequence("MKV", [0] * 19),
             ValueError,
             "a partition row has 20 integer labels, one per letter of ARNDCQEGHILKMFPSTWYV, not 19",
         ),
-        (lambda: raa.reduce_sequence(None, EXAMPLE), TypeError, "the text is a str or bytes, not NoneType"),
+        (
+            lambda: raa.reduce_sequence(None, EXAMPLE),
+            TypeError,
+            "the sequence is a str, bytes or an object whose str() is the sequence, "
+            "such as Bio.Seq.Seq (for a SeqRecord, its .seq), not NoneType",
+        ),
+        (
+            lambda: raa.reduce_sequence(list("MKV"), EXAMPLE),
+            TypeError,
+            "the sequence is a str, bytes or an object whose str() is the sequence, "
+            "such as Bio.Seq.Seq (for a SeqRecord, its .seq), not list",
+        ),
         (
             lambda: raa.reduced_matrix(EXAMPLE)[3],
             TypeError,
@@ -151,6 +183,11 @@ def test_repr_shows_the_figures():
             "\"no row or column 'U'; the letters are ARNDCQEGHILKMFPSTWYVBJZX*\"",
         ),
         (lambda: raa.reduced_matrix(EXAMPLE).text(source=3), TypeError, "the text is a str or None, not int"),
+        (
+            lambda: raa.reduced_matrix(EXAMPLE).text(source="mine\n# Scale S = 9"),
+            ValueError,
+            "source is one line of the header, with no line break",
+        ),
     ],
 )
 def test_messages_say_what_was_expected(call, error, message):

@@ -1,16 +1,20 @@
-"""raa-reduce's output read by a real client, Biopython: the score matrix by
-Bio.Align.substitution_matrices and used by PairwiseAligner, the reduced
-FASTA by Bio.SeqIO."""
+"""raa-reduce's output, and raa's, read by a real client, Biopython: the score
+matrix by Bio.Align.substitution_matrices and used by PairwiseAligner, the
+reduced FASTA by Bio.SeqIO; and Biopython's sequences reduced by raa."""
 
 import gzip
 
+import numpy
 import pytest
 
+import raa
 from conftest import SOURCE, run
 
 Bio = pytest.importorskip(
     "Bio", reason="Biopython is not installed (Debian: python3-biopython)")
 from Bio import SeqIO  # noqa: E402
+from Bio.Seq import MutableSeq, Seq  # noqa: E402
+from Bio.SeqRecord import SeqRecord  # noqa: E402
 from Bio.Align import PairwiseAligner, substitution_matrices  # noqa: E402
 
 EXAMPLE = "AST RQEK ND C G H ILMV FY P W"
@@ -66,6 +70,36 @@ def test_aligner_scores_reduced_sequences_with_the_matrix(two_group_matrix):
     aligner.mode = "global"
     assert aligner.score(first, second) == 7
     assert aligner.align(first, second)[0].score == 7
+
+
+def test_as_biopython_is_the_written_matrix_as_biopython_reads_it(two_group_matrix):
+    """The module's matrix as an Array: the scores, letters and header that
+    Biopython reads from raa-reduce's file of the same matrix."""
+    tables = raa.Tables.read(TWO_GROUP_TABLES)
+    array = raa.reduced_matrix(TWO_GROUPS, tables).as_biopython()
+    assert isinstance(array, substitution_matrices.Array)
+    assert array.alphabet == two_group_matrix.alphabet == LETTERS
+    assert numpy.array_equal(array, two_group_matrix)
+    assert array.header == two_group_matrix.header
+    assert array.header[1] == f"Tables: {TWO_GROUP_TABLES}"
+
+
+def test_aligner_scores_with_the_modules_matrix():
+    # As above by hand: RRRARRAR against RRAARRAR scores 7 without gaps.
+    tables = raa.Tables.read(TWO_GROUP_TABLES)
+    aligner = PairwiseAligner(mode="global", open_gap_score=-10, extend_gap_score=-1)
+    aligner.substitution_matrix = raa.reduced_matrix(TWO_GROUPS, tables).as_biopython()
+    first = raa.reduce_sequence(Seq("MKTAYIAK"), TWO_GROUPS)
+    second = raa.reduce_sequence(MutableSeq("MKSAYLAR"), TWO_GROUPS)
+    assert (first, second) == ("RRRARRAR", "RRAARRAR")
+    assert aligner.score(first, second) == 7
+
+
+def test_sequences_of_records_are_reduced_and_records_refused():
+    record = SeqRecord(Seq("MKTAYIAK"), id="a")
+    assert raa.reduce_sequence(record.seq, TWO_GROUPS) == "RRRARRAR"
+    with pytest.raises(TypeError, match=r"\(for a SeqRecord, its \.seq\), not Bio\.SeqRecord\.SeqRecord$"):
+        raa.reduce_sequence(record, TWO_GROUPS)
 
 
 FASTA = (

@@ -15,7 +15,7 @@ def table(results, column="score"):
     """raa-search's table of the results."""
     text = f"subsets\t{column}\tpartition\n"
     for result in results:
-        text += f"{result.subsets}\t{result.score:.6f}\t{result.partition}\n"
+        text += f"{result.subsets}\t{result.value:.6f}\t{result.partition}\n"
     return text.encode()
 
 
@@ -24,30 +24,54 @@ def best():
     return raa.best_partitions()
 
 
+@pytest.fixture(scope="module")
+def best_information():
+    return raa.best_partitions(objective="information")
+
+
 def test_best_partitions_are_raa_search_table(best):
     assert table(best) == run("search").stdout
     assert [result.subsets for result in best] == list(range(1, 21))
     for result in best:
         assert raa.normalize(result.row) == result.row
         assert raa.subsets_text(result.row) == result.partition
-        assert result.score == plain_score(result.row, raa.BLOSUM62)
+        assert result.value == plain_score(result.row, raa.BLOSUM62)
 
 
 def test_repr_is_a_line_of_raa_search(best):
     lines = run("search").stdout.decode().splitlines()[1:]
     for result, line in zip(best, lines, strict=True):
         subsets, score, partition = line.split("\t")
-        assert repr(result) == f"ScoredPartition(subsets={subsets}, score={score}, partition='{partition}')"
+        assert repr(result) == (
+            f"ScoredPartition(subsets={subsets}, objective='score', value={score}, partition='{partition}')"
+        )
     assert repr(best[9]) == (
-        "ScoredPartition(subsets=10, score=0.633351, partition='AST RQEK ND C G H ILMV FY P W')"
+        "ScoredPartition(subsets=10, objective='score', value=0.633351, "
+        "partition='AST RQEK ND C G H ILMV FY P W')"
     )
+
+
+def test_results_name_their_objective(best, best_information):
+    """value is under the objective the result names; score, its former
+    name, says so as it gives the same."""
+    for results, objective, value in [
+        (best, "score", raa.eval_partition),
+        (best_information, "information", raa.information),
+        (raa.greedy_partitions(subsets=3, objective="information"), "information", raa.information),
+    ]:
+        for result in results:
+            assert result.objective == objective
+            assert result.value == value(result.partition)
+            with pytest.warns(DeprecationWarning, match=r"^ScoredPartition\.score is value"):
+                assert result.score == result.value
+    assert repr(best_information[1]).startswith("ScoredPartition(subsets=2, objective='information', value=0.149136,")
 
 
 def test_greedy_chain_is_raa_search_greedy():
     chain = raa.greedy_partitions()
     assert table(chain) == run("search", "--greedy").stdout
     for result in chain:
-        assert result.score == plain_score(result.row, raa.BLOSUM62)
+        assert result.value == plain_score(result.row, raa.BLOSUM62)
 
 
 @pytest.mark.parametrize(
@@ -67,7 +91,7 @@ def test_chosen_numbers_of_subsets(subsets, listed):
 def test_chosen_best_partitions_on_three_threads(best):
     chosen = raa.best_partitions(raa.BLOSUM62, subsets=[8, 2], threads=3)
     assert table(chosen) == run("search", "--subsets", "2,8").stdout
-    assert [(r.row, r.score) for r in chosen] == [(r.row, r.score) for r in (best[1], best[7])]
+    assert [(r.row, r.value) for r in chosen] == [(r.row, r.value) for r in (best[1], best[7])]
 
 
 def test_search_and_chain_with_a_table_are_raa_search_tables(tmp_path):
@@ -93,12 +117,12 @@ def compare_text(path, best, tables=None):
         score = raa.eval_partition(line.partition, tables)
         information = raa.information(line.partition, tables)
         top = best[line.subsets - 1]
-        gap = top.score - score
+        gap = top.value - score
         if -1e-12 < gap < 0:
             gap = 0.0
         text += (
             f"{line.line}\t{visible(line.name)}\t{line.subsets}\t{score:.6f}\t"
-            f"{information:.6f}\t{top.score:.6f}\t{gap:.6f}\t{top.partition}\t"
+            f"{information:.6f}\t{top.value:.6f}\t{gap:.6f}\t{top.partition}\t"
             f"{line.notes}\n"
         )
     return text.encode()
@@ -130,10 +154,10 @@ def test_search_with_other_tables():
     [six] = raa.best_partitions(tables, subsets=6)
     assert six.partition == "AGPST RHK NDQE C ILMV FWY"
     expected = sum(n * n / 76 * math.log(76 / (n * n)) for n in [5, 1, 4, 3, 3, 4])
-    assert six.score == pytest.approx(expected, rel=1e-12)
-    assert six.score == plain_score(six.row, tables)
+    assert six.value == pytest.approx(expected, rel=1e-12)
+    assert six.value == plain_score(six.row, tables)
     for result in raa.greedy_partitions(tables):
-        assert result.score == plain_score(result.row, tables)
+        assert result.value == plain_score(result.row, tables)
 
 
 def test_search_lets_other_threads_run(best):
@@ -161,15 +185,10 @@ def test_search_lets_other_threads_run(best):
     worker.join()
     took = span["end"] - span["start"]
     # One thread finds what all the cores find.
-    assert [(r.row, r.score) for r in span["results"]] == [(r.row, r.score) for r in best]
+    assert [(r.row, r.value) for r in span["results"]] == [(r.row, r.value) for r in best]
     assert took > 0.2, "the search was too quick to tell"
     assert longest < took / 4, (longest, took)
     assert count > 1000
-
-
-@pytest.fixture(scope="module")
-def best_information():
-    return raa.best_partitions(objective="information")
 
 
 def test_best_information_is_raa_search_objective_information(best_information):
@@ -177,15 +196,15 @@ def test_best_information_is_raa_search_objective_information(best_information):
         "search", "--objective", "information"
     ).stdout
     for result in best_information:
-        assert result.score == raa.information(result.row)
+        assert result.value == raa.information(result.row)
     # hp2 is the best of two subsets by either objective; its information,
     # worked out by hand from the tables: the two inner cells
     # 0.1464388 + 0.1712672, the two across -0.0842851 each.
     assert best_information[1].partition == "ARNDQEGHKPST CILMFWYV"
-    assert best_information[1].score == pytest.approx(0.1491358, abs=1e-7)
+    assert best_information[1].value == pytest.approx(0.1491358, abs=1e-7)
     chosen = raa.best_partitions(subsets=[12, 2], threads=2, objective="information")
-    assert [(r.row, r.score) for r in chosen] == [
-        (r.row, r.score) for r in (best_information[1], best_information[11])
+    assert [(r.row, r.value) for r in chosen] == [
+        (r.row, r.value) for r in (best_information[1], best_information[11])
     ]
 
 
@@ -196,7 +215,7 @@ def test_greedy_under_information_reaches_the_twelve_groups():
     ).stdout
     assert chain[11].partition == "AST RK ND C QE G H IV LM FY P W"
     for result in chain:
-        assert result.score == raa.information(result.row)
+        assert result.value == raa.information(result.row)
 
 
 def test_information_with_a_table_is_raa_search_tables(tmp_path):
@@ -215,7 +234,7 @@ def test_information_with_a_table_is_raa_search_tables(tmp_path):
         "search", "--tables", path, "--objective", "information", "--subsets", "2,3,18-20"
     ).stdout
     for result in chosen:
-        assert result.score == raa.information(result.row, tables)
+        assert result.value == raa.information(result.row, tables)
 
 
 @pytest.mark.parametrize(
@@ -223,12 +242,8 @@ def test_information_with_a_table_is_raa_search_tables(tmp_path):
     [
         ({"objective": "entropy"}, ValueError, "objective is 'score' or 'information', not 'entropy'"),
         ({"objective": 1}, TypeError, "objective is 'score' or 'information', not int"),
-        ({"threads": -1}, ValueError, "threads is a whole number, 0 for one per core, not -1"),
-        ({"threads": 2**40}, ValueError, f"threads is a whole number, 0 for one per core, not {2**40}"),
         ({"threads": 1.5}, TypeError, "threads is an integer, not float"),
         ({"threads": "2"}, TypeError, "threads is an integer, not str"),
-        ({"subsets": 0}, ValueError, "a number of subsets is from 1 to 20, not 0"),
-        ({"subsets": 21}, ValueError, "a number of subsets is from 1 to 20, not 21"),
         ({"subsets": [2, 21]}, ValueError, "a number of subsets is from 1 to 20, not 21"),
         ({"subsets": "2-8"}, TypeError, "subsets is an int or an iterable of ints from 1 to 20, not str"),
         ({"subsets": 2.0}, TypeError, "subsets is an int or an iterable of ints from 1 to 20, not float"),

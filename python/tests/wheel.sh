@@ -1,42 +1,50 @@
 #!/usr/bin/env bash
-# Builds the wheel of a copy of the source tree as pip builds it offline
-# (no build isolation, no index: Debian's setuptools and wheel), installs it
-# into a fresh virtual environment that sees the system's pytest and NumPy,
-# checks what was installed and what it prints, then runs the module's tests
-# against that installation. Arguments: the source tree, the interpreter,
-# the project's version and the tests' directory; RAA_SEARCH and the other
-# tools come from the environment.
+# Runs the README's offline install lines (the indented block with
+# `pip install --no-build-isolation`), as they are written, in a copy of
+# the source tree, with `python3` the interpreter under test and no package
+# index; checks what they installed and what it prints, then runs the
+# module's tests in that environment, which sees the system's pytest and
+# NumPy. Arguments: the source tree, the interpreter, the project's version
+# and the tests' directory; RAA_SEARCH and the other tools come from the
+# environment.
 set -euo pipefail
 source=$1 python=$2 version=$3 tests=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset PYTHONPATH
 export PIP_NO_CACHE_DIR=1 PIP_DISABLE_PIP_VERSION_CHECK=1 PIP_NO_INPUT=1
-
-step() {
-  local log=$work/log
-  if ! "$@" >"$log" 2>&1; then
-    echo "failed: $*"
-    cat "$log"
-    exit 1
-  fi
-}
+export PIP_NO_INDEX=1
 
 # A tree as a clone has it: no build trees, nothing of git's.
 mkdir "$work/src"
 tar -C "$source" --exclude=./build --exclude=./.git -cf - . |
   tar -C "$work/src" -xf -
-step "$python" -m venv --system-site-packages "$work/venv"
-venv=$work/venv/bin/python
-step "$venv" -m pip wheel --no-build-isolation --no-deps --no-index \
-  --wheel-dir "$work/wheels" "$work/src"
-wheels=("$work/wheels"/raa-"$version"-*.whl)
-if [ ! -f "${wheels[0]}" ]; then
-  echo "no wheel raa-$version-*.whl:"
-  ls "$work/wheels"
+
+lines=$(awk '
+  /^    / { block = block substr($0, 5) "\n"; next }
+  { if (block ~ /pip install --no-build-isolation/) { printf "%s", block; exit }
+    block = "" }
+' "$source/README.md")
+if [ -z "$lines" ]; then
+  echo "no indented block with 'pip install --no-build-isolation' in README.md"
   exit 1
 fi
-step "$venv" -m pip install --no-deps --no-index "${wheels[0]}"
+mkdir "$work/bin"
+ln -s "$python" "$work/bin/python3"
+if ! (cd "$work/src" && PATH=$work/bin:$PATH bash -euo pipefail -c "$lines") \
+  >"$work/log" 2>&1; then
+  echo "failed: the README's lines, in a copy of the tree:"
+  echo "$lines"
+  cat "$work/log"
+  exit 1
+fi
+configs=("$work/src"/*/pyvenv.cfg)
+if [ ! -f "${configs[0]}" ]; then
+  echo "the README's lines made no virtual environment:"
+  echo "$lines"
+  exit 1
+fi
+venv=$(dirname "${configs[0]}")/bin/python
 
 # Away from any tree with a module in it.
 cd "$work"
@@ -65,7 +73,7 @@ fi
 # What a new user's first line prints: the best ten subsets, as raa-search
 # gives them.
 IFS=$'\t' read -r k score partition < <("$RAA_SEARCH" --subsets 10 | tail -n 1)
-expected="[ScoredPartition(subsets=$k, score=$score, partition='$partition')]"
+expected="[ScoredPartition(subsets=$k, objective='score', value=$score, partition='$partition')]"
 printed=$("$venv" -c 'import raa; print(raa.best_partitions(subsets=10))')
 if [ "$printed" != "$expected" ]; then
   echo "printed:  $printed"

@@ -2,6 +2,7 @@
 #include <bitset>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include <raa/data/blosum62.hpp>
 #include <raa/io/file_input.hpp>
@@ -207,6 +208,34 @@ std::string notes(const LineReport& line) {
   if (line.empty) add("empty");
   if (line.same_as != 0) add("same-as=" + std::to_string(line.same_as));
   return text;
+}
+
+std::string not_clean_text(const LineReport& line) {
+  if (line.clean()) return "";
+  std::vector<std::string> faults;
+  if (!line.missing.empty()) faults.push_back(line.missing + " never named");
+  if (!line.repeated.empty()) {
+    faults.push_back(line.repeated + " named more than once");
+  }
+  if (!line.ignored.empty()) {
+    faults.push_back("characters " + quote(line.ignored) + " ignored");
+  }
+  if (line.nul != 0) {
+    faults.push_back("a NUL byte cuts off " + std::to_string(line.nul) +
+                     " bytes");
+  }
+  if (line.empty) {
+    faults.push_back("no amino-acid letter named (letters are upper case)");
+  }
+  if (line.same_as != 0) {
+    faults.push_back("the same partition as line " +
+                     std::to_string(line.same_as));
+  }
+  std::string text = "not a clean partition line: ";
+  for (std::size_t k = 0; k < faults.size(); ++k) {
+    text += (k == 0 ? "" : "; ") + faults[k];
+  }
+  return text + " (notes " + notes(line) + ")";
 }
 
 void print_table(const Inspection& inspection, const PairTables& tables,

@@ -68,6 +68,11 @@ ReducedMatrix reduced_matrix(const PartitionRow& row, const PairTables& tables,
   if (!(scale > 0) || !std::isfinite(scale)) {
     throw std::invalid_argument("the scale must be a positive number");
   }
+  if (!std::isfinite(std::log(2.0) / scale)) {
+    throw std::invalid_argument(
+        "the scale must be large enough for lambda, ln(2) / scale, to be "
+        "finite");
+  }
   std::size_t groups = 0;
   const auto group = group_numbers(row, groups);
   // F and B of every ordered pair of groups.

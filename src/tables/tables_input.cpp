@@ -146,6 +146,15 @@ LoadedTables read_tables(const std::string& path,
   return read_tables(file.stream(), file.name(), background);
 }
 
+std::string tables_source(const std::optional<std::string>& file,
+                          const std::optional<Background>& background) {
+  std::string source = !file          ? "BLOSUM62, built in"
+                       : *file == "-" ? std::string(STANDARD_INPUT_NAME)
+                                      : *file;
+  if (background) source += "; background " + background->name();
+  return source;
+}
+
 PairTables builtin_tables(const std::optional<Background>& background) {
   PairTables tables = BLOSUM62;
   if (background && background->kind != Background::Kind::implied) {

@@ -22,6 +22,7 @@
 #include <raa/reduce/letter_map.hpp>
 #include <raa/reduce/reduced_matrix.hpp>
 #include <raa/tables/background.hpp>
+#include <raa/tables/tables_input.hpp>
 
 #include "cli/command_line.hpp"
 #include "cli/tool_start.hpp"
@@ -213,18 +214,6 @@ void write_fasta(const Options& options, const ByteMap& map,
   }
 }
 
-// Where the matrix's frequencies come from, for its header.
-std::string tables_source(const TablesChoice& tables) {
-  std::string source =
-      tables.file ? (*tables.file == "-" ? std::string(STANDARD_INPUT_NAME)
-                                         : *tables.file)
-                  : "BLOSUM62, built in";
-  if (tables.background) {
-    source += "; background " + Background::named(*tables.background).name();
-  }
-  return source;
-}
-
 int write_score_matrix(const Options& options, const PairTables& tables,
                        const PartitionRow& row, std::ostream& out,
                        std::ostream& err) {
@@ -235,11 +224,20 @@ int write_score_matrix(const Options& options, const PairTables& tables,
     err << " ERROR : --scale " << *options.scale_text
         << " gives scores beyond the range of a 32-bit integer\n";
     return EXIT_USAGE;
+  } catch (const std::invalid_argument&) {
+    // A positive scale, parsed as such, that leaves lambda infinite.
+    err << " ERROR : --scale " << *options.scale_text
+        << " gives a lambda, ln(2)/S, beyond the range of a double\n";
+    return EXIT_USAGE;
   }
   PartitionRow normalized = row;
   normalize(normalized);
   const std::string alphabet = subsets_text(normalized);
-  const std::string source = tables_source(options.tables);
+  std::optional<Background> background;
+  if (options.tables.background) {
+    background = Background::named(*options.tables.background);
+  }
+  const std::string source = tables_source(options.tables.file, background);
   print_reduced_matrix(matrix, {alphabet, source}, out);
   return 0;
 }

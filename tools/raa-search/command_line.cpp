@@ -93,7 +93,7 @@ Start parse(int argc, const char* const* argv, Options& options) {
                  return text == "score" || text == "information";
                });
   line.whole_number("--threads", options.threads, "a number of threads", 1,
-                    4096);
+                    MAX_THREADS);
   add_tables_option(line, options.tables);
   CLI::Option* compare =
       line.value("--compare", options.compare, "an alphabet file");

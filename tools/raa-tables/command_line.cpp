@@ -54,8 +54,6 @@ std::optional<double> number(std::string_view text, double low, double high) {
   return value == 0 ? 0.0 : value;
 }
 
-constexpr double MAX_PSEUDOCOUNT = 1e300;
-
 // Each way of making tables adds its options beside the common ones and
 // checks its inputs; a file of tables is one input.
 Start parse(int argc, const char* const* argv, TablesToolOptions& options) {

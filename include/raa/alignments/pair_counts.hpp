@@ -33,6 +33,9 @@
 namespace raa {
 
 inline constexpr double DEFAULT_IDENTITY = 62;
+// The largest pseudocount raa-tables and the Python module take: with 400
+// of them the sum of the weights stays finite.
+inline constexpr double MAX_PSEUDOCOUNT = 1e300;
 
 struct Clustering {
   bool enabled = true;

@@ -62,6 +62,12 @@ LineReport inspect_line(std::string_view text);
 // line.
 std::string notes(const LineReport& line);
 
+// What a line with notes holds, in words, for a reader of single lines
+// that refuses or warns about it: "not a clean partition line: ILMV never
+// named; a NUL byte cuts off 5 bytes (notes missing=ILMV,nul=5)"; empty
+// for a clean line.
+std::string not_clean_text(const LineReport& line);
+
 // The tab-separated table: a header line, then one row per line report,
 // scored by eval_partition and information with `tables`.
 void print_table(const Inspection& inspection, const PairTables& tables,

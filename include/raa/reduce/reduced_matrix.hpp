@@ -57,8 +57,9 @@ struct ReducedMatrix {
 };
 
 // Throws std::invalid_argument when `scale` is not a positive finite
-// number, std::out_of_range when a score is beyond the range of int32_t, and
-// MatrixError as above.
+// number, or one so small (below 3.9e-309) that lambda, ln(2) / scale, is
+// beyond the range of a double; std::out_of_range when a score is beyond
+// the range of int32_t; and MatrixError as above.
 ReducedMatrix reduced_matrix(const PartitionRow& row, const PairTables& tables,
                              double scale = DEFAULT_SCALE);
 

@@ -24,6 +24,10 @@ struct ScoredPartition {
   double score = 0.0;
 };
 
+// The most worker threads a search is given, as raa-search --threads takes
+// them.
+inline constexpr unsigned MAX_THREADS = 4096;
+
 struct SearchOptions {
   // Worker threads; 0 takes one per core. The result is the same for any
   // number.

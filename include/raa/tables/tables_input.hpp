@@ -63,6 +63,13 @@ LoadedTables read_tables(const std::string& path,
 // table when a background other than the implied one is given.
 PairTables builtin_tables(const std::optional<Background>& background);
 
+// Where tables come from, as the header of a reduced score matrix says it:
+// the file they are read from ("standard input" for "-"), or "BLOSUM62,
+// built in" without one, then "; background NAME" (Background::name) when
+// a background is given.
+std::string tables_source(const std::optional<std::string>& file,
+                          const std::optional<Background>& background);
+
 // sum_ij f_ij ln(f_ij / b_ij) over the pairs with f_ij > 0, in nats.
 double relative_entropy(const PairTables& tables);
 

@@ -277,6 +277,25 @@ TEST(Notes, AllKindsInTheirOrder) {
   EXPECT_EQ(notes(empty), "nul=1,empty,same-as=12");
 }
 
+TEST(NotCleanText, EachFaultInWordsThenTheNotes) {
+  EXPECT_EQ(not_clean_text(inspect_line(
+                std::string_view("AGPST C DENQ FWY HKR\0ILMV", 25))),
+            "not a clean partition line: ILMV never named; a NUL byte cuts "
+            "off 5 bytes (notes missing=ILMV,nul=5)");
+  EXPECT_EQ(not_clean_text(inspect_line("AGPST C DENQ FWY HKR ILMVAx!")),
+            "not a clean partition line: A named more than once; characters "
+            "'x!' ignored (notes repeated=A,ignored=x!)");
+  EXPECT_EQ(not_clean_text(inspect_line("lvim")),
+            "not a clean partition line: no amino-acid letter named (letters "
+            "are upper case) (notes empty)");
+  LineReport again;
+  again.same_as = 2;
+  EXPECT_EQ(not_clean_text(again),
+            "not a clean partition line: the same partition as line 2 (notes "
+            "same-as=2)");
+  EXPECT_EQ(not_clean_text(inspect_line("AGPST C DENQ FWY HKR ILMV")), "");
+}
+
 TEST(PrintTable, HeaderThenOneRowPerLine) {
   // hp2 scores 0.3177060 and its information is 0.1491358 (both worked out
   // in evaluation_test.cpp); one subset of all letters is -4.9999988e-7 by

@@ -237,8 +237,11 @@ TEST(ReducedMatrix, GroupWithoutWeightScoresTheSmallest) {
 
 TEST(ReducedMatrix, RefusesBadScalesAndInfiniteScores) {
   const PartitionRow row = parse_partition(TWO_GROUPS);
+  // 5e-324 is positive, but ln(2) / 5e-324 is beyond a double: lambda
+  // would be inf.
   for (const double scale : {0.0, -1.0, std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN()}) {
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::denorm_min()}) {
     EXPECT_THROW(reduced_matrix(row, two_group_tables(), scale),
                  std::invalid_argument);
   }

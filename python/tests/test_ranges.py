@@ -1,0 +1,176 @@
+"""Every numeric keyword of the module at the ends of its range, in one
+table: the lowest value accepted, the highest, one step outside each, a
+value that is no number, and a ten-digit one. A refused value raises in
+Python's voice, naming the keyword; an accepted one runs, and what it gives
+is checked. Lists of numbers of subsets may repeat a number or be in any
+order: each number counts once, and the results come in increasing order,
+as raa-search --subsets takes them."""
+
+import math
+import sys
+from dataclasses import dataclass
+from typing import Any, Callable
+
+import pytest
+
+import raa
+from conftest import SOURCE, lists
+
+HAND = SOURCE / "tests" / "cli" / "raa-tables" / "alignment-stockholm" / "hand.sto"
+# Letter frequencies that are powers of two, and pairs weighing their
+# products: f and b are then the same doubles, every F / B is exactly 1, and
+# every score 0 (X's -1 aside), whatever the scale.
+P = [2.0 ** -(k + 1) for k in range(19)] + [2.0**-19]
+EQUAL = raa.Tables([[p * q for q in P] for p in P])
+assert lists(EQUAL.f) == lists(EQUAL.b)
+EXAMPLE = "AST RQEK ND C G H ILMV FY P W"
+# The best partition into two subsets, hp2, as the README's table gives it.
+HP2 = "ARNDQEGHKPST CILMFWYV"
+TEN_DIGITS = 1234567890
+
+
+def below(x):
+    return math.nextafter(x, -math.inf)
+
+
+def above(x):
+    return math.nextafter(x, math.inf)
+
+
+def lowest_scale():
+    """The smallest double S whose lambda, ln(2) / S, is finite: near
+    ln(2) / DBL_MAX, and found exactly among its neighbours."""
+    s = math.log(2) / sys.float_info.max
+    while not math.isfinite(math.log(2) / s):
+        s = above(s)
+    while math.isfinite(math.log(2) / below(s)):
+        s = below(s)
+    return s
+
+
+@dataclass
+class Case:
+    keyword: str
+    call: Callable[[Any], Any]
+    value: Any
+    # What an accepted value gives, or the exception and message of a
+    # refused one.
+    gives: Any = None
+    error: type = None
+    message: str = None
+
+    def id(self):
+        return f"{self.keyword}={self.value!r}"
+
+
+def identity(value):
+    return raa.Tables.from_alignments(HAND, identity=value).alignments.clusters
+
+
+def pseudocount(value):
+    """The pseudocount taken, and the sum of the 400 weights it was added
+    to: 28 counted by hand, and 400 pseudocounts."""
+    counts = raa.Tables.from_alignments(HAND, pseudocount=value).alignments
+    return counts.pseudocount, pytest.approx(sum(map(sum, lists(counts.weights))), rel=1e-12)
+
+
+def scale(value):
+    m = raa.reduced_matrix(EXAMPLE, EQUAL, scale=value)
+    return m.scale, m.lambda_, m["A", "A"], m["X", "A"]
+
+
+def threads(value):
+    return [r.partition for r in raa.best_partitions(subsets=2, threads=value)]
+
+
+def subsets(value):
+    return [r.subsets for r in raa.greedy_partitions(subsets=value)]
+
+
+def information_subsets(value):
+    return [r.subsets for r in raa.best_partitions(subsets=value, objective="information")]
+
+
+def label(value):
+    return raa.normalize([value] + [0] * 19)
+
+
+IDENTITY_RANGE = "identity is a percentage from 0 to 100, not "
+PSEUDOCOUNT_RANGE = "pseudocount is from 0 to 1e+300, not "
+THREADS_RANGE = "threads is from 1 to 4096, or 0 or None for one per core, not "
+SUBSETS_RANGE = "a number of subsets is from 1 to 20, not "
+SUBSETS_TYPE = "subsets is an int or an iterable of ints from 1 to 20, not "
+LABEL_RANGE = "the label of A is beyond the range of a 32-bit label"
+LOWEST_SCALE = lowest_scale()
+
+CASES = [
+    # At 0% every pair of sequences is one cluster, and nothing is counted:
+    # the identity was taken.
+    Case("identity", identity, 0, error=ValueError,
+         message=f"{HAND}:19: no pair counted in 1 alignment: a pair needs two "
+         "sequences of different clusters with letters in the same column"),
+    # At 100% only ARNDCQ and ARNDC- are one cluster, by hand.
+    Case("identity", identity, 100, gives=4),
+    Case("identity", identity, below(0), error=ValueError, message=IDENTITY_RANGE + "-5e-324"),
+    Case("identity", identity, -1, error=ValueError, message=IDENTITY_RANGE + "-1.0"),
+    Case("identity", identity, above(100), error=ValueError,
+         message=IDENTITY_RANGE + "100.00000000000001"),
+    Case("identity", identity, math.nan, error=ValueError, message=IDENTITY_RANGE + "nan"),
+    Case("identity", identity, "62", error=TypeError, message="identity is a number, not str"),
+    Case("identity", identity, TEN_DIGITS, error=ValueError,
+         message=IDENTITY_RANGE + "1234567890.0"),
+    Case("pseudocount", pseudocount, 0, gives=(0, 28)),
+    Case("pseudocount", pseudocount, 1e300, gives=(1e300, 28 + 400e300)),
+    Case("pseudocount", pseudocount, below(0), error=ValueError, message=PSEUDOCOUNT_RANGE + "-5e-324"),
+    Case("pseudocount", pseudocount, above(1e300), error=ValueError,
+         message=PSEUDOCOUNT_RANGE + "1.0000000000000002e+300"),
+    Case("pseudocount", pseudocount, math.inf, error=ValueError, message=PSEUDOCOUNT_RANGE + "inf"),
+    Case("pseudocount", pseudocount, "0", error=TypeError, message="pseudocount is a number, not str"),
+    Case("pseudocount", pseudocount, TEN_DIGITS, gives=(TEN_DIGITS, 28 + 400 * TEN_DIGITS)),
+    Case("scale", scale, LOWEST_SCALE, gives=(LOWEST_SCALE, math.log(2) / LOWEST_SCALE, 0, -1)),
+    Case("scale", scale, below(LOWEST_SCALE), error=ValueError,
+         message="the scale must be large enough for lambda, ln(2) / scale, to be finite"),
+    Case("scale", scale, sys.float_info.max,
+         gives=(sys.float_info.max, math.log(2) / sys.float_info.max, 0, -1)),
+    Case("scale", scale, math.inf, error=ValueError, message="the scale must be a positive number"),
+    Case("scale", scale, "2", error=TypeError, message="scale is a number, not str"),
+    Case("scale", scale, TEN_DIGITS, gives=(TEN_DIGITS, math.log(2) / TEN_DIGITS, 0, -1)),
+    Case("threads", threads, 1, gives=[HP2]),
+    Case("threads", threads, 4096, gives=[HP2]),
+    Case("threads", threads, 0, gives=[HP2]),
+    Case("threads", threads, None, gives=[HP2]),
+    Case("threads", threads, -1, error=ValueError, message=THREADS_RANGE + "-1"),
+    Case("threads", threads, 4097, error=ValueError, message=THREADS_RANGE + "4097"),
+    Case("threads", threads, "4", error=TypeError, message="threads is an integer, not str"),
+    Case("threads", threads, True, error=TypeError, message="threads is an integer, not bool"),
+    Case("threads", threads, TEN_DIGITS, error=ValueError, message=THREADS_RANGE + "1234567890"),
+    Case("subsets", subsets, 1, gives=[1]),
+    Case("subsets", subsets, 20, gives=[20]),
+    Case("subsets", subsets, 0, error=ValueError, message=SUBSETS_RANGE + "0"),
+    Case("subsets", subsets, 21, error=ValueError, message=SUBSETS_RANGE + "21"),
+    Case("subsets", subsets, "3", error=TypeError, message=SUBSETS_TYPE + "str"),
+    Case("subsets", subsets, True, error=TypeError, message="a number of subsets is an integer, not bool"),
+    Case("subsets", subsets, TEN_DIGITS, error=ValueError, message=SUBSETS_RANGE + "1234567890"),
+    Case("subsets", subsets, [3, 3], gives=[3]),
+    Case("subsets", subsets, [3, 2], gives=[2, 3]),
+    Case("subsets", subsets, [20, 1, 20], gives=[1, 20]),
+    Case("subsets", information_subsets, [3, 3], gives=[3]),
+    Case("subsets", information_subsets, [3, 2], gives=[2, 3]),
+    Case("label", label, -(2**31), gives=[0] + [1] * 19),
+    Case("label", label, 2**31 - 1, gives=[0] + [1] * 19),
+    Case("label", label, -(2**31) - 1, error=ValueError, message=LABEL_RANGE),
+    Case("label", label, 2**31, error=ValueError, message=LABEL_RANGE),
+    Case("label", label, "0", error=TypeError, message="the label of A is an integer, not str"),
+    Case("label", label, TEN_DIGITS, gives=[0] + [1] * 19),
+]
+
+
+@pytest.mark.parametrize("case", CASES, ids=Case.id)
+def test_range_ends(case):
+    if case.error is None:
+        assert case.call(case.value) == case.gives
+        return
+    with pytest.raises(case.error) as raised:
+        case.call(case.value)
+    assert type(raised.value) is case.error
+    assert str(raised.value) == case.message
