@@ -162,8 +162,30 @@ struct Real {
   double value = 0;
 };
 
+// A whole number (an int or NumPy's, not a bool or a float) for the
+// argument `name`; nothing when it is beyond a long long.
+template <TypeName name>
+struct Whole {
+  std::optional<long long> value;
+};
+
+// The same, or None (given false).
+template <TypeName name>
+struct WholeOrNone {
+  bool given = false;
+  std::optional<long long> value;
+};
+
+// A real number as Real takes it, or None (given false).
+template <TypeName name>
+struct RealOrNone {
+  bool given = false;
+  double value = 0;
+};
+
 bool to_flag(py::handle flag, const char* name);
 double to_real(py::handle number, const char* name);
+std::optional<long long> to_whole(py::handle number, const char* name);
 
 Partition to_partition(py::handle partition);
 Rows to_rows(py::handle rows);
@@ -318,6 +340,40 @@ template <raa::python::TypeName argument>
 struct type_caster<raa::python::Real<argument>>
     : named_caster<raa::python::Real, argument, raa::python::to_real, "float"> {
 };
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::Whole<argument>>
+    : named_caster<raa::python::Whole, argument, raa::python::to_whole, "int"> {
+};
+
+// Numbers that may be None.
+template <template <raa::python::TypeName> class Value,
+          raa::python::TypeName argument, auto convert,
+          raa::python::TypeName type_name>
+struct none_or_caster {
+  static constexpr auto name = const_name(type_name.text);
+  bool load(handle source, bool) {
+    value.given = !source.is_none();
+    if (value.given) value.value = convert(source, argument.text);
+    return true;
+  }
+  operator Value<argument>&() { return value; }
+  template <class>
+  using cast_op_type = Value<argument>&;
+
+ private:
+  Value<argument> value;
+};
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::WholeOrNone<argument>>
+    : none_or_caster<raa::python::WholeOrNone, argument, raa::python::to_whole,
+                     "int | None"> {};
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::RealOrNone<argument>>
+    : none_or_caster<raa::python::RealOrNone, argument, raa::python::to_real,
+                     "float | None"> {};
 
 template <raa::python::TypeName type_name>
 struct type_caster<raa::python::Typed<type_name>> {

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include <raa/partitions/format.hpp>
 #include <raa/seeds/model.hpp>
 
 #include "search/share.hpp"
@@ -278,6 +279,21 @@ std::size_t widest_pattern_span(std::size_t weight, std::size_t length) {
   return span;
 }
 
+std::optional<std::string> pattern_search_refused(std::size_t weight,
+                                                  std::size_t max_span,
+                                                  std::size_t length) {
+  const PatternCount count = count_patterns(weight, max_span, length);
+  if (count.steps <= MAX_PATTERN_STEPS) return std::nullopt;
+  return "the " + std::to_string(count.patterns) + " patterns of weight " +
+         std::to_string(weight) + " with a span up to " +
+         std::to_string(max_span) + " take " + exponent_text(count.steps) +
+         " steps of the exact program in a region of " +
+         std::to_string(length) + " columns, beyond the " +
+         exponent_text(MAX_PATTERN_STEPS) + " taken: a span up to " +
+         std::to_string(widest_pattern_span(weight, length)) +
+         " is the widest for this weight";
+}
+
 PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
                            double match, std::size_t length, unsigned threads) {
   check_model(match, length);
@@ -330,6 +346,33 @@ PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
     }
   }
   return PatternSearch{patterns[best], sensitivity[best], patterns.size()};
+}
+
+SeedStatistics seed_statistics(const PartitionRow& alphabet, const Seed& seed,
+                               const PairTables& tables, std::size_t length) {
+  SeedStatistics statistics;
+  statistics.probabilities = seed_probabilities(alphabet, tables);
+  statistics.seed = seed;
+  statistics.chance_hits =
+      chance_hits(statistics.probabilities.chance, seed.weight());
+  statistics.sensitivity =
+      model_sensitivity(seed, statistics.probabilities.match, length);
+  return statistics;
+}
+
+std::optional<Seed> seed_for_budget(const SeedProbabilities& probabilities,
+                                    double budget,
+                                    std::optional<std::size_t> pattern_span,
+                                    std::size_t length, unsigned threads) {
+  const std::optional<std::size_t> weight =
+      weight_for_budget(probabilities.chance, budget);
+  if (!weight) return std::nullopt;
+  if (!pattern_span || *pattern_span <= *weight) {
+    return contiguous_seed(*weight);
+  }
+  return best_pattern(*weight, *pattern_span, probabilities.match, length,
+                      threads)
+      .best;
 }
 
 }  // namespace raa

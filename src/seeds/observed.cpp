@@ -35,6 +35,7 @@
 #include <stdexcept>
 
 #include <raa/data/cpu.hpp>
+#include <raa/io/error.hpp>
 #include <raa/reduce/letter_map.hpp>
 #include <raa/seeds/observed.hpp>
 
@@ -752,6 +753,31 @@ ObservedCounts SeedObserver::counts(std::size_t probe) const {
 }
 
 std::size_t SeedObserver::alignments() const { return state_->alignments; }
+
+std::string lone_alignment_warning(const LoneAlignment& lone) {
+  return (lone.file.empty() ? "" : lone.file + ':' + std::to_string(lone.line) +
+                                       ": ") +
+         std::string("an alignment of one sequence has no pair; its sequence "
+                     "counts for observed_chance alone");
+}
+
+void SeedObserver::require_pairs() const {
+  const std::vector<LoneAlignment>& lone = state_->lone;
+  if (lone.size() < state_->alignments) return;
+  if (lone.size() == 1 && !lone[0].file.empty()) {
+    throw AlignmentError(lone[0].file, lone[0].line,
+                         "an alignment of one sequence has no pair of "
+                         "sequences to find");
+  }
+  throw Error(" ERROR : no pair of sequences in " +
+              std::string(state_->alignments == 0
+                              ? "no alignment"
+                              : std::to_string(state_->alignments) +
+                                    (state_->alignments == 1
+                                         ? " alignment, of one sequence"
+                                         : " alignments, each of one "
+                                           "sequence")));
+}
 
 const std::vector<LoneAlignment>& SeedObserver::lone_alignments() const {
   return state_->lone;

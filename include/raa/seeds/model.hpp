@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <raa/data/pair_tables.hpp>
 #include <raa/partitions/partition.hpp>
@@ -79,6 +80,14 @@ inline constexpr double MAX_PATTERN_STEPS = 4e10;
 // MAX_PATTERN_STEPS at `length`; weight itself when even that does not.
 std::size_t widest_pattern_span(std::size_t weight, std::size_t length);
 
+// Why the search of the patterns of `weight` with a span up to
+// `max_span` is refused at `length`: nothing when its steps stay within
+// MAX_PATTERN_STEPS, else "the N patterns of weight W ... take S steps of
+// the exact program ...: a span up to X is the widest for this weight".
+std::optional<std::string> pattern_search_refused(std::size_t weight,
+                                                  std::size_t max_span,
+                                                  std::size_t length);
+
 struct PatternSearch {
   Seed best;
   double sensitivity = 0;
@@ -97,5 +106,29 @@ inline constexpr double PATTERN_TIE = 1e-12;
 PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
                            double match, std::size_t length,
                            unsigned threads = 1);
+
+// Everything the model says of an alphabet with a seed.
+struct SeedStatistics {
+  SeedProbabilities probabilities;
+  Seed seed;
+  double chance_hits = 0;  // s^w
+  double sensitivity = 0;  // in a region of `length` columns
+};
+
+// Throws as model_sensitivity does.
+SeedStatistics seed_statistics(const PartitionRow& alphabet, const Seed& seed,
+                               const PairTables& tables, std::size_t length);
+
+// The seed a chance budget gives an alphabet of chance probability s: the
+// contiguous seed of the smallest weight w with s^w <= budget, or, with a
+// pattern span, the best pattern of weight w with a span up to
+// max(w, pattern_span) by the model sensitivity (the contiguous seed alone
+// when the weight reaches the span). Nothing when no weight up to
+// MAX_SEED_SPAN meets the budget. Throws std::invalid_argument as
+// best_pattern does.
+std::optional<Seed> seed_for_budget(const SeedProbabilities& probabilities,
+                                    double budget,
+                                    std::optional<std::size_t> pattern_span,
+                                    std::size_t length, unsigned threads = 1);
 
 }  // namespace raa

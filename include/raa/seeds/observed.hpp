@@ -92,6 +92,10 @@ struct LoneAlignment {
   std::size_t line = 0;
 };
 
+// What the tools warn of such an alignment, among others that have pairs:
+// "FILE:LINE: an alignment of one sequence has no pair; ...".
+std::string lone_alignment_warning(const LoneAlignment& lone);
+
 // Counts any number of probes over the alignments of any number of files,
 // one alignment held at a time: memory grows with the largest alignment
 // (its residues) and with the distinct seed keys of observed_chance, never
@@ -115,6 +119,10 @@ class SeedObserver {
   ObservedCounts counts(std::size_t probe) const;
   std::size_t alignments() const;
   const std::vector<LoneAlignment>& lone_alignments() const;
+
+  // Throws AlignmentError (at a lone alignment of its own) or Error when no
+  // alignment added has a pair: observed would be no number.
+  void require_pairs() const;
 
  private:
   struct State;
