@@ -45,13 +45,12 @@ inline std::size_t end_of_line_256(std::string_view text) {
 }
 
 // A reader's error at a line of the input the targets name "t": the line
-// the model expects, told in one line of text, " ERROR : t:LINE: " and why.
+// the model expects, told in one line of text, "t:LINE: " and why.
 template <class LineError>
 void check_line_error(const LineError& error, std::size_t expected_line) {
   FUZZ_CHECK(error.line() == expected_line);
   const std::string message = error.what();
-  const std::string prefix =
-      " ERROR : t:" + std::to_string(error.line()) + ": ";
+  const std::string prefix = "t:" + std::to_string(error.line()) + ": ";
   FUZZ_CHECK(message.starts_with(prefix) && message.size() > prefix.size());
   FUZZ_CHECK(message.find('\n') == std::string::npos);
 }

@@ -131,7 +131,7 @@ void check_input(std::string_view text) {
   try {
     read_partitions(in, failed, &out, "fuzz");
   } catch (const ReadError& e) {
-    threw = std::string_view(e.what()) == " ERROR : cannot read fuzz";
+    threw = std::string_view(e.what()) == "cannot read fuzz";
   }
   // The reader asks for the byte at m.stop: the end, or the one byte that
   // tells whether more lines follow.

@@ -31,8 +31,8 @@ std::string line_text(std::size_t line) {
 
 AlignmentError::AlignmentError(std::string_view name, std::size_t line,
                                std::string_view reason)
-    : Error(" ERROR : " + std::string(name) + ":" + std::to_string(line) +
-            ": " + std::string(reason)),
+    : Error("" + std::string(name) + ":" + std::to_string(line) + ": " +
+            std::string(reason)),
       line_(line) {}
 
 AlignmentReader::AlignmentReader(std::istream& in, std::string_view name)

@@ -344,7 +344,7 @@ std::array<double, PAIR_COUNT> PairCounter::weights_with(
                          ": a pair needs two sequences" +
                          (clustering_.enabled ? " of different clusters" : "") +
                          " with letters in the same column";
-    if (totals_.files == 0) throw Error(" ERROR : " + reason);
+    if (totals_.files == 0) throw Error(reason);
     throw AlignmentError(last_name_, last_line_, reason);
   }
   std::array<double, PAIR_COUNT> weights = weights_;

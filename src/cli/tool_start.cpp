@@ -1,56 +1,44 @@
 #include "cli/tool_start.hpp"
 
-#include <raa/data/version.hpp>
 #include <raa/io/error.hpp>
 
 namespace raa {
 
-std::optional<int> start_tool(int argc, const char* const* argv,
-                              const ToolText& text,
-                              const std::function<Start()>& parse,
-                              std::ostream& out, std::ostream& err) {
-  const std::string_view program = argc > 0 ? argv[0] : text.name;
-  try {
-    switch (parse()) {
-      case Start::help:
-        text.help(program, out);
-        flush_output(out);
-        return 0;
-      case Start::version:
-        out << text.name << ' ' << VERSION << '\n';
-        flush_output(out);
-        return 0;
-      case Start::run:
-        return std::nullopt;
-    }
-  } catch (const UsageError& e) {
-    err << " ERROR : " << e.reason << '\n';
-    text.usage(program, err);
-    return EXIT_USAGE;
-  } catch (const Error& e) {
-    err << e.what() << '\n';
-    return EXIT_FAILED;
-  }
-  return std::nullopt;
+void report_error(std::ostream& err, std::string_view message) {
+  err << " ERROR : " << message << '\n';
 }
 
-int run_reporting_errors(std::ostream& err, const std::function<int()>& work) {
+void report_warning(std::ostream& err, std::string_view message) {
+  err << " WARNING : " << message << '\n';
+}
+
+ToolError::ToolError(int status, const std::string& message, Usage usage)
+    : std::runtime_error(message), status_(status), usage_(usage) {}
+
+ToolError ToolError::usage(const std::string& message) {
+  return {EXIT_USAGE, message, Usage::shown};
+}
+
+ToolError ToolError::refused(const std::string& message) {
+  return {EXIT_USAGE, message, Usage::not_shown};
+}
+
+ToolError ToolError::failed(const std::string& message) {
+  return {EXIT_FAILED, message, Usage::not_shown};
+}
+
+int run_reporting_errors(std::ostream& err, const std::function<int()>& work,
+                         const std::function<void(std::ostream&)>& usage) {
   try {
     return work();
+  } catch (const ToolError& e) {
+    report_error(err, e.what());
+    if (e.shows_usage() && usage) usage(err);
+    return e.status();
   } catch (const Error& e) {
-    err << e.what() << '\n';
+    report_error(err, e.what());
     return EXIT_FAILED;
   }
-}
-
-int run_tool(int argc, const char* const* argv, const ToolText& text,
-             const std::function<Start()>& parse,
-             const std::function<int()>& work, std::ostream& out,
-             std::ostream& err) {
-  if (const auto status = start_tool(argc, argv, text, parse, out, err)) {
-    return *status;
-  }
-  return run_reporting_errors(err, work);
 }
 
 void flush_output(std::ostream& out) {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-// How every tool begins and ends: the exit statuses, help, version and usage
-// errors, and the flush that tells a failed write.
+// How every tool reports and ends: the exit statuses, the tools' voice on
+// standard error (" ERROR : ", " WARNING : ") before the libraries' plain
+// messages, the one error type of the command lines, and the flush that
+// tells a failed write. No CLI11 here: raa-condense links this alone.
 namespace raa {
 
 // The exit statuses the tools share: a usage error, and a file that cannot
@@ -15,40 +17,43 @@ namespace raa {
 inline constexpr int EXIT_USAGE = 2;
 inline constexpr int EXIT_FAILED = 255;
 
-// Thrown by a tool's option parsing for a command line that cannot be run;
-// the usage follows the reason.
-struct UsageError {
-  std::string reason;
+// What a tool says on `err`: " ERROR : MESSAGE" or " WARNING : MESSAGE" and a
+// newline.
+void report_error(std::ostream& err, std::string_view message);
+void report_warning(std::ostream& err, std::string_view message);
+
+// A run the tool itself refuses, with its status and whether the usage
+// follows the message: a command line that cannot be run (status 2, the
+// usage shown), a value the input rules out ("--line 8 is out of range for
+// a.txt (partitions 1 to 7)", status 2 alone), an input of the wrong kind
+// (status 255). what() is the plain message.
+class ToolError : public std::runtime_error {
+ public:
+  enum class Usage { shown, not_shown };
+
+  ToolError(int status, const std::string& message, Usage usage);
+
+  // Status 2 and the usage after the message.
+  static ToolError usage(const std::string& message);
+  // Status 2, the message alone.
+  static ToolError refused(const std::string& message);
+  // Status 255, the message alone.
+  static ToolError failed(const std::string& message);
+
+  int status() const { return status_; }
+  bool shows_usage() const { return usage_ == Usage::shown; }
+
+ private:
+  int status_;
+  Usage usage_;
 };
 
-// What the command line asks for.
-enum class Start { run, help, version };
-
-struct ToolText {
-  std::string_view name;  // for --version: "NAME VERSION"
-  std::function<void(std::string_view program, std::ostream&)> usage;
-  std::function<void(std::string_view program, std::ostream&)> help;
-};
-
-// The opening every tool's run shares: parses the command line, then prints
-// the help or the version on `out`, or " ERROR : reason" and the usage on
-// `err`. Returns the exit status when the run ends there, and nothing when
-// the tool is to go on.
-std::optional<int> start_tool(int argc, const char* const* argv,
-                              const ToolText& text,
-                              const std::function<Start()>& parse,
-                              std::ostream& out, std::ostream& err);
-
-// Runs the tool's work and returns its status; a library error is its
-// message on `err` and EXIT_FAILED.
-int run_reporting_errors(std::ostream& err, const std::function<int()>& work);
-
-// A tool's whole run: start_tool, then, when the command line asks for a
-// run, `work` under run_reporting_errors. Returns the exit status.
-int run_tool(int argc, const char* const* argv, const ToolText& text,
-             const std::function<Start()>& parse,
-             const std::function<int()>& work, std::ostream& out,
-             std::ostream& err);
+// Runs the tool's work and returns its status. A ToolError is its message,
+// the usage when it asks for it (`usage` prints it), and its status; a
+// library error (raa::Error) is its message and EXIT_FAILED.
+int run_reporting_errors(
+    std::ostream& err, const std::function<int()>& work,
+    const std::function<void(std::ostream&)>& usage = nullptr);
 
 // Flushes the tool's output; throws WriteError when it cannot be written.
 void flush_output(std::ostream& out);

@@ -3,19 +3,18 @@
 namespace raa {
 
 OpenError::OpenError(std::string_view path)
-    : Error(" ERROR : cannot open " + std::string(path) + " (reading mode)") {}
+    : Error("cannot open " + std::string(path) + " (reading mode)") {}
 
 OpenError::OpenError(std::string_view path, std::string_view hint)
-    : Error(" ERROR : cannot open " + std::string(path) + " (reading mode); " +
+    : Error("cannot open " + std::string(path) + " (reading mode); " +
             std::string(hint)) {}
 
 ReadError::ReadError(std::string_view path)
-    : Error(" ERROR : cannot read " + std::string(path)) {}
+    : Error("cannot read " + std::string(path)) {}
 
 ReadError::ReadError(std::string_view path, std::string_view reason)
-    : Error(" ERROR : cannot read " + std::string(path) + ": " +
-            std::string(reason)) {}
+    : Error("cannot read " + std::string(path) + ": " + std::string(reason)) {}
 
-WriteError::WriteError() : Error(" ERROR : cannot write to standard output") {}
+WriteError::WriteError() : Error("cannot write to standard output") {}
 
 }  // namespace raa

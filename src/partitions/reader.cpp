@@ -38,7 +38,7 @@ ReadResult read_partitions(std::istream& in, PartitionTable& table,
 
 std::string truncation_warning(std::string_view name) {
   const std::string limit = std::to_string(MAX_PARTITIONS);
-  return " WARNING : " + std::string(name) + " has more than " + limit +
+  return std::string(name) + " has more than " + limit +
          " lines; only the first " + limit + " are read";
 }
 

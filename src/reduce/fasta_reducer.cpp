@@ -36,7 +36,7 @@
 namespace raa {
 
 FastaError::FastaError(std::string_view name, std::size_t line)
-    : Error(" ERROR : " + std::string(name) + ":" + std::to_string(line) +
+    : Error("" + std::string(name) + ":" + std::to_string(line) +
             ": the FASTA text must begin with a header line (one that starts "
             "with '>')"),
       line_(line) {}

@@ -110,7 +110,7 @@ ReducedMatrix reduced_matrix(const PartitionRow& row, const PairTables& tables,
     if (f_sum == 0) return std::nullopt;
     if (b_sum == 0) {
       throw MatrixError(
-          " ERROR : the tables give a pair of groups a joint frequency but "
+          "the tables give a pair of groups a joint frequency but "
           "no background frequency, so its score would be infinite");
     }
     return std::round(scale * std::log2(f_sum / b_sum));

@@ -38,7 +38,7 @@
 namespace raa {
 
 InformationTablesError::InformationTablesError(const std::string& reason)
-    : Error(" ERROR : the information search " + reason) {}
+    : Error("the information search " + reason) {}
 
 namespace detail {
 namespace {

@@ -140,8 +140,8 @@ class TableParser {
 
 TableError::TableError(std::string_view name, std::size_t line,
                        std::string_view reason)
-    : Error(" ERROR : " + std::string(name) + ":" + std::to_string(line) +
-            ": " + std::string(reason)),
+    : Error("" + std::string(name) + ":" + std::to_string(line) + ": " +
+            std::string(reason)),
       line_(line) {}
 
 PairTables read_pair_tables(std::istream& in, std::string_view name) {

@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
     }
     const raa::ReadResult read = raa::print_report(argv[1]);
     raa::flush_output(std::cout);
-    if (read.truncated) std::cerr << raa::truncation_warning(argv[1]) << '\n';
+    if (read.truncated) {
+      raa::report_warning(std::cerr, raa::truncation_warning(argv[1]));
+    }
     return 0;
   });
 }

@@ -1,10 +1,7 @@
 #include "command_line.hpp"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
-#include <cstdio>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,51 +19,12 @@
 #include <raa/search/search.hpp>
 
 #include "cli/command_line.hpp"
+#include "cli/option_groups.hpp"
 #include "cli/progress_line.hpp"
 #include "cli/tool_start.hpp"
 
 namespace raa {
 namespace {
-
-void print_usage(std::string_view program, std::ostream& out) {
-  out << " * usage " << program
-      << " [--subsets LIST] [--greedy] [--alphabet] [--objective O]"
-         " [--tables FILE] [--background B] [--threads N]\n"
-      << " * usage " << program
-      << " --compare Alphabet.file [--objective O] [--tables FILE]"
-         " [--background B] [--threads N]\n"
-      << " * usage " << program << " --help | --version\n";
-}
-
-void print_help(std::string_view program, std::ostream& out) {
-  print_usage(program, out);
-  out << "Prints, for every number of subsets k from 1 to 20, the partition\n"
-         "of the 20 amino acids into k subsets with the highest score, as a\n"
-         "tab-separated table: subsets, score and partition.\n"
-         "  --subsets LIST  only these numbers of subsets: 4, 2,4,8 or 2-8\n"
-         "  --greedy        the chain of greedy merges instead of the best\n"
-         "  --alphabet      an alphabet file instead of the table, one line\n"
-         "                  per partition, named bestK (greedyK)\n"
-         "  --objective O   what is maximized: score (the pairs inside the\n"
-         "                  subsets, the default) or information (the\n"
-         "                  relative entropy of the whole reduced table)\n"
-         "  --compare FILE  each partition of an alphabet file against the\n"
-         "                  best one of its size: score, information, best,\n"
-         "                  gap, best partition and the notes of raa-inspect\n"
-         "  --tables FILE   score with the pair frequencies or counts of "
-         "FILE,\n"
-         "                  a lower triangle or a square, or with a score\n"
-         "                  matrix (see raa-search(1)); - reads standard\n"
-         "                  input\n"
-         "  --background B  the letter frequencies the tables are read\n"
-         "                  with: robinson, blosum62, implied (a score\n"
-         "                  matrix's own, its default) or a FILE of\n"
-         "                  LETTER FREQUENCY lines\n"
-         "  --threads N     worker threads (default: one per core); the\n"
-         "                  output is the same for every N\n"
-         "  -h, --help      print this help\n"
-         "  --version       print the version\n";
-}
 
 struct Options {
   SubsetChoice subsets{};
@@ -76,27 +34,34 @@ struct Options {
   std::optional<unsigned> threads;
   TablesChoice tables;
   std::optional<std::string> compare;
+  // As given.
+  std::optional<std::string> subsets_text;
+  std::optional<std::string> objective_text;
 };
 
-Start parse(int argc, const char* const* argv, Options& options) {
-  CommandLine line;
-  std::optional<std::string> subsets;
-  CLI::Option* greedy = line.flag("--greedy", options.greedy);
-  CLI::Option* alphabet = line.flag("--alphabet", options.alphabet);
-  CLI::Option* subsets_option = line.checked(
-      "--subsets", subsets, "a list of numbers of subsets",
+void declare(CommandLine& line, Options& options) {
+  Option* subsets_option = line.checked(
+      "--subsets LIST", options.subsets_text, "a list of numbers of subsets",
       "numbers from 1 to 20, as in 4, 2,4,8 or 2-8",
-      [](const std::string& text) { return subsets_list(text).has_value(); });
-  std::optional<std::string> objective;
-  line.checked("--objective", objective, "score or information",
-               "score or information", [](const std::string& text) {
-                 return text == "score" || text == "information";
-               });
-  line.whole_number("--threads", options.threads, "a number of threads", 1,
-                    MAX_THREADS);
-  add_tables_option(line, options.tables);
-  CLI::Option* compare =
-      line.value("--compare", options.compare, "an alphabet file");
+      [](const std::string& text) { return subsets_list(text).has_value(); },
+      "only these numbers of subsets, each once and in increasing order: 4, "
+      "2,4,8 or 2-8");
+  Option* greedy = line.flag("--greedy", options.greedy,
+                             "the chain of greedy merges instead of the best");
+  Option* alphabet = line.flag("--alphabet", options.alphabet,
+                               "an alphabet file instead of the table, one "
+                               "line per partition, named bestK (greedyK)");
+  line.choice("--objective O", options.objective_text, {"score", "information"},
+              "what is maximized: score (the pairs inside the subsets, the "
+              "default) or information (the relative entropy of the whole "
+              "reduced table)");
+  Option* compare = line.text(
+      "--compare Alphabet.file", options.compare, "an alphabet file",
+      "each partition of an alphabet file against the best one of its size: "
+      "score, information, best, gap, best partition and the notes of "
+      "raa-inspect");
+  const TablesOptions tables = add_tables_options(line, options.tables);
+  add_threads_option(line, options.threads);
   line.unexpected([](const std::string& word) {
     return "unexpected argument " + word +
            " (an alphabet file goes after --compare)";
@@ -104,15 +69,19 @@ Start parse(int argc, const char* const* argv, Options& options) {
   line.exclusive(compare, subsets_option);
   line.exclusive(compare, greedy);
   line.exclusive(compare, alphabet);
-  const Start start = line.parse(argc, argv);
-  if (start != Start::run) return start;
-  if (subsets) {
-    options.subsets = *subsets_list(*subsets);
-  } else {
-    options.subsets.fill(true);
-  }
-  if (objective == "information") options.objective = Objective::information;
-  return Start::run;
+  line.check([&options] {
+    if (options.subsets_text) {
+      options.subsets = *subsets_list(*options.subsets_text);
+    } else {
+      options.subsets.fill(true);
+    }
+    if (options.objective_text == "information") {
+      options.objective = Objective::information;
+    }
+  });
+  line.usage("[--subsets] [--greedy] [--alphabet] [--objective] " +
+             tables.usage + " [--threads]");
+  line.usage("--compare [--objective] " + tables.usage + " [--threads]");
 }
 
 // The value of a partition under the objective.
@@ -185,10 +154,14 @@ std::vector<std::size_t> searched_subsets(
 int run_search(int argc, const char* const* argv, std::ostream& out,
                std::ostream& err, bool err_is_terminal) {
   Options options;
-  const ToolText text{"raa-search", print_usage, print_help};
-  const auto parse_words = [&] { return parse(argc, argv, options); };
+  CommandLine line("raa-search",
+                   "Prints, for every number of subsets k from 1 to 20, the "
+                   "partition of the 20 amino acids into k subsets with the "
+                   "highest score, as a tab-separated table: subsets, score "
+                   "and partition.");
+  declare(line, options);
   return run_tool(
-      argc, argv, text, parse_words,
+      argc, argv, line,
       [&] {
         // The tables first, then the alphabet file: a bad one of either is
         // reported before the search starts.
@@ -226,7 +199,7 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
         flush_output(out);
         // Like raa-condense, warn once the output is out.
         if (inspection && inspection->truncated) {
-          err << truncation_warning(*options.compare) << '\n';
+          report_warning(err, truncation_warning(*options.compare));
         }
         return 0;
       },

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_groups.hpp"
+
 namespace raa {
 
 // What the command line of raa-tables asks for. Its inputs are one file
@@ -12,11 +14,9 @@ namespace raa {
 struct TablesToolOptions {
   std::vector<std::string> inputs;
   std::optional<std::string> background;  // as given to --background
-  // For alignments: the identity of the clustering in percent, or none at
-  // all, the pseudocount, and whether to write the weights as counted.
-  double identity = 62;
-  bool clustering = true;
-  double pseudocount = 0;
+  // For alignments: how the pairs are counted, and whether to write the
+  // weights as counted.
+  CountingChoice counting;
   bool counts = false;
   // Whether an option of alignments is given, or several inputs, so that
   // the inputs are alignments whatever they hold.

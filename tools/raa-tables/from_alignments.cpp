@@ -7,6 +7,7 @@
 #include <raa/tables/table_writer.hpp>
 #include <raa/tables/tables_input.hpp>
 
+#include "cli/tool_start.hpp"
 #include "comments.hpp"
 #include "from_tables.hpp"
 
@@ -17,15 +18,15 @@ constexpr InputOptions ALIGNMENT_INPUT{.dash_is_standard_input = true,
                                        .gzip = true};
 
 PairCounter make_counter(const TablesToolOptions& options) {
-  return PairCounter(
-      {.enabled = options.clustering, .identity = options.identity});
+  return PairCounter(chosen_clustering(options.counting));
 }
 
 void write_counted(const PairCounter& counter, const TablesToolOptions& options,
                    const std::vector<std::string>& files, std::ostream& out) {
   PairTables written;
-  written.f = options.counts ? counter.weights_with(options.pseudocount)
-                             : counter.frequencies(options.pseudocount);
+  const double pseudocount = options.counting.pseudocount.value_or(0);
+  written.f = options.counts ? counter.weights_with(pseudocount)
+                             : counter.frequencies(pseudocount);
   write_pair_tables(written, alignment_comments(counter, options, files), out);
 }
 
@@ -48,22 +49,23 @@ std::vector<std::string> alignment_comments(
   }
   lines.push_back(alignments);
   lines.push_back("sequences: " + count(totals.sequences));
+  const Clustering clustering = chosen_clustering(options.counting);
   lines.push_back("clusters: " + count(totals.clusters) +
-                  (options.clustering
+                  (clustering.enabled
                        ? " (single linkage at " +
-                             shortest_text(options.identity) + "% identity)"
+                             shortest_text(clustering.identity) + "% identity)"
                        : " (no clustering: each sequence its own)"));
   lines.push_back("columns: " + count(totals.columns));
   lines.push_back("pair weight: " + shortest_text(counter.total_weight()) +
                   " (the 400 ordered weights as counted)");
-  lines.push_back("pseudocount: " + shortest_text(options.pseudocount) +
+  const double pseudocount = options.counting.pseudocount.value_or(0);
+  lines.push_back("pseudocount: " + shortest_text(pseudocount) +
                   " (added to each of the 400 ordered weights)");
   lines.emplace_back(options.counts
                          ? "numbers: the weights, pseudocount added"
                          : "numbers: the frequencies, the weights over their "
                            "sum");
-  add_entropy_line(lines,
-                   relative_entropy(counter.tables(options.pseudocount)));
+  add_entropy_line(lines, relative_entropy(counter.tables(pseudocount)));
   return lines;
 }
 
@@ -88,9 +90,9 @@ void write_tables_of_input(const TablesToolOptions& options,
     return;
   }
   if (options.background) {
-    throw Error(" ERROR : " + file.name() +
-                " holds alignments; --background is for tables and score "
-                "matrices");
+    throw ToolError::failed(file.name() +
+                            " holds alignments; --background is for tables "
+                            "and score matrices");
   }
   PairCounter counter = make_counter(options);
   counter.add_file(ahead.stream(), file.name());

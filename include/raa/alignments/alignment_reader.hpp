@@ -30,7 +30,7 @@
 namespace raa {
 
 // A file that does not hold alignments of the forms above. The message is
-// " ERROR : NAME:LINE: reason"; the end of the file counts as the line after
+// "NAME:LINE: reason"; the end of the file counts as the line after
 // its last newline.
 class AlignmentError : public Error {
  public:

@@ -12,7 +12,7 @@
 // recognised by its magic bytes (1F 8B) and decompressed as it is read.
 //
 // Unlike std::filebuf, a read error is told from the end of the file: it
-// throws ReadError (" ERROR : cannot read NAME", with the reason for a
+// throws ReadError ("cannot read NAME", with the reason for a
 // corrupt or cut gzip stream) out of the stream's read call, so no reader
 // takes a failure for the end of its input. Large reads (sgetn, read) go
 // straight from the file or the decompressor into the caller's memory.

@@ -164,9 +164,9 @@ ReadResult read_partitions(std::istream& in, PartitionTable& table,
                            std::ostream* echo = &std::cout,
                            std::string_view name = "-");
 
-// What the tools say on standard error when `name` has more lines than
-// MAX_PARTITIONS: " WARNING : NAME has more than 256 lines; only the first
-// 256 are read", without the newline.
+// The warning when `name` has more lines than MAX_PARTITIONS: "NAME has more
+// than 256 lines; only the first 256 are read", which the tools write after
+// " WARNING : ".
 std::string truncation_warning(std::string_view name);
 
 // Opens `path` and reads it as above. Throws OpenError when the path cannot be

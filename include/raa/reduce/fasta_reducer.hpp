@@ -30,8 +30,8 @@ class InputFile;  // io/file_input.hpp
 // nothing beside the work on the bytes, small enough to stay in cache.
 inline constexpr std::size_t FASTA_BLOCK_SIZE = std::size_t{1} << 18;
 
-// " ERROR : NAME:LINE: the FASTA text must begin with a header line (one that
-// starts with '>')".
+// "NAME:LINE: the FASTA text must begin with a header line (one that starts
+// with '>')".
 class FastaError : public Error {
  public:
   FastaError(std::string_view name, std::size_t line);

@@ -13,7 +13,7 @@
 namespace raa {
 
 // A pair-frequency file that does not hold a table of the form below. The
-// message is " ERROR : NAME:LINE: reason"; the end of the file counts as the
+// message is "NAME:LINE: reason"; the end of the file counts as the
 // line after its last newline.
 class TableError : public Error {
  public:

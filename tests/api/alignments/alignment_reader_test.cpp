@@ -98,7 +98,7 @@ class BadAlignment : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadAlignment, IsRefusedWithItsLineAndReason) {
   EXPECT_ERROR(AlignmentError, read_text(GetParam().text),
-               " ERROR : a.sto:" + GetParam().message);
+               "a.sto:" + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AlignmentReader, AStreamThatFailsIsAReadError) {
   test::FailingBuf buffer("# STOCKHOLM 1.0\na AC\n");
   std::istream in(&buffer);
-  EXPECT_ERROR(ReadError, read_alignments(in, "a.sto"),
-               " ERROR : cannot read a.sto");
+  EXPECT_ERROR(ReadError, read_alignments(in, "a.sto"), "cannot read a.sto");
 }
 
 // Alignments after a bad one are never reached, but those before it are
@@ -171,7 +170,7 @@ TEST(AlignmentReader, GivesTheAlignmentsBeforeABadOne) {
   ASSERT_TRUE(reader.next(alignment));
   EXPECT_EQ(alignment.rows, std::vector<std::string>{"A"});
   EXPECT_ERROR(AlignmentError, reader.next(alignment),
-               " ERROR : a.sto:5: the line names 'b' but holds no sequence");
+               "a.sto:5: the line names 'b' but holds no sequence");
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ TEST_P(NoPairCounted, IsAnErrorWhateverThePseudocount) {
   EXPECT_EQ(counter.total_weight(), 0);
   for (const double pseudocount : {0.0, 1.0}) {
     EXPECT_ERROR(AlignmentError, counter.tables(pseudocount),
-                 " ERROR : hand.sto:" + GetParam().message);
+                 "hand.sto:" + GetParam().message);
   }
 }
 
@@ -332,7 +332,7 @@ TEST(PairCounts, ReaderErrorsPassThrough) {
   PairCounter counter;
   std::istringstream in(">a\nAC\n>b\nA\n");
   EXPECT_ERROR(AlignmentError, counter.add_file(in, "bad.fa"),
-               " ERROR : bad.fa:3: sequence 'b' has 1 columns, where 'a', "
+               "bad.fa:3: sequence 'b' has 1 columns, where 'a', "
                "the first, has 2: in aligned FASTA every sequence has the "
                "same length once white space is removed");
 }

@@ -140,9 +140,8 @@ class CorruptGzip : public ::testing::TestWithParam<BadGzip> {};
 TEST_P(CorruptGzip, IsAReadErrorWithItsReason) {
   const TempFile file(GetParam().bytes);
   InputFile input(file.path(), GZIP);
-  EXPECT_ERROR(
-      ReadError, read_all(input),
-      " ERROR : cannot read " + file.path() + ": " + GetParam().reason);
+  EXPECT_ERROR(ReadError, read_all(input),
+               "cannot read " + file.path() + ": " + GetParam().reason);
 }
 
 const std::string MEMBER = gzip(random_text(5000));
@@ -173,14 +172,13 @@ TEST(InputFile, OpenErrorsBeforeAnyByte) {
   for (const std::string& path :
        {dir.string(), (dir / "raa no such file").string()}) {
     EXPECT_ERROR(OpenError, InputFile(path, GZIP),
-                 " ERROR : cannot open " + path + " (reading mode)");
+                 "cannot open " + path + " (reading mode)");
   }
 }
 
 // "-" is a file name like any other unless the tool reads standard input.
 TEST(InputFile, DashIsAFileNameByDefault) {
-  EXPECT_ERROR(OpenError, InputFile("-"),
-               " ERROR : cannot open - (reading mode)");
+  EXPECT_ERROR(OpenError, InputFile("-"), "cannot open - (reading mode)");
 }
 
 }  // namespace

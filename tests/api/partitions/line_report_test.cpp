@@ -202,12 +202,12 @@ TEST(InspectPartitions, ReadErrorIsNotEndOfFile) {
   FailingBuf buf("ILMV FWY\nAG");
   std::istream in(&buf);
   EXPECT_ERROR(ReadError, inspect_partitions(in, "alphabet.txt"),
-               " ERROR : cannot read alphabet.txt");
+               "cannot read alphabet.txt");
 }
 
 TEST(InspectPartitions, OpenError) {
   EXPECT_ERROR(OpenError, inspect_partitions(std::string("/nonexistent/a")),
-               " ERROR : cannot open /nonexistent/a (reading mode)");
+               "cannot open /nonexistent/a (reading mode)");
 }
 
 // The inspector must see the very rows raa-condense works on: random text

@@ -187,7 +187,7 @@ TEST(ReadPartitions, ReadErrorIsNotEndOfFile) {
   PartitionTable table{};
   std::ostringstream echo;
   EXPECT_ERROR(ReadError, read_partitions(in, table, &echo, "alphabet.txt"),
-               " ERROR : cannot read alphabet.txt");
+               "cannot read alphabet.txt");
   // What was read before the failure has been echoed.
   EXPECT_EQ(echo.str(), "* READ : \n" + lines(3, "ILMV\tFWY\t\n") + "AG");
 }
@@ -206,7 +206,7 @@ TEST(ReadPartitions, OpenErrors) {
     PartitionTable table{};
     std::ostringstream echo;
     EXPECT_ERROR(OpenError, read_partitions(path, table, &echo),
-                 " ERROR : cannot open " + path + " (reading mode)");
+                 "cannot open " + path + " (reading mode)");
     EXPECT_EQ(echo.str(), "");
   }
 }
@@ -246,10 +246,9 @@ TEST(ParsePartition, RejectsMoreThanOneLine) {
 }
 
 TEST(TruncationWarning, NamesTheFileAndTheLimit) {
-  EXPECT_EQ(
-      truncation_warning("my file.txt"),
-      " WARNING : my file.txt has more than 256 lines; only the first 256 are "
-      "read");
+  EXPECT_EQ(truncation_warning("my file.txt"),
+            "my file.txt has more than 256 lines; only the first 256 are "
+            "read");
 }
 
 TEST(NextSubset, CountsUpBelowTheLimit) {

@@ -77,7 +77,7 @@ TEST_P(ReduceFasta, GivesTheSameBytesHoweverTheTextIsCut) {
     if (c.line) {
       EXPECT_ERROR(
           FastaError, reduced(c.text, cuts, kernel),
-          " ERROR : in.fa:" + std::to_string(*c.line) +
+          "in.fa:" + std::to_string(*c.line) +
               ": the FASTA text must begin with a header line (one that "
               "starts with '>')");
     } else {

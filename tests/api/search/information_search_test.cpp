@@ -342,7 +342,7 @@ TEST_P(InformationTables, WhatTheSearchNeeds) {
   GetParam().spoil(tables);
   EXPECT_ERROR(InformationTablesError,
                best_information_partitions(tables.f, tables.b),
-               " ERROR : the information search " + GetParam().message);
+               "the information search " + GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -177,69 +177,68 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadMatrix,
     ::testing::Values(
         BadCase{"empty", "",
-                " ERROR : t.mat:1: the file ends before the header naming "
+                "t.mat:1: the file ends before the header naming "
                 "the columns"},
         BadCase{"header_word_of_two_letters",
                 with_line(2, "A R N D C Q E G H I L K M F P S T W Y V BZ"),
-                " ERROR : t.mat:2: the header names 'BZ'; a column is named "
+                "t.mat:2: the header names 'BZ'; a column is named "
                 "by one letter or *"},
         BadCase{"header_number", with_line(2, "A 1"),
-                " ERROR : t.mat:2: the header names '1'; a column is named "
+                "t.mat:2: the header names '1'; a column is named "
                 "by one letter or *"},
         BadCase{"header_letter_twice",
                 with_line(2, "A R N D C Q E G H I L K M F P S T W Y V A"),
-                " ERROR : t.mat:2: the header names A twice"},
+                "t.mat:2: the header names A twice"},
         BadCase{"header_extra_twice",
                 with_line(2, "A R N D C Q E G H I L K M F P S T W Y V X X"),
-                " ERROR : t.mat:2: the header names X twice"},
+                "t.mat:2: the header names X twice"},
         BadCase{"header_missing_letters",
                 with_line(2, "A R N D C Q E G H I L K M F P S T V B"),
-                " ERROR : t.mat:2: the header has no column for W, Y"},
+                "t.mat:2: the header has no column for W, Y"},
         BadCase{"row_label_not_in_header", with_word(5, 0, "U"),
-                " ERROR : t.mat:5: the row begins with 'U', which is not a "
+                "t.mat:5: the row begins with 'U', which is not a "
                 "letter of the header"},
         BadCase{"row_without_label", with_word(5, 0, "0"),
-                " ERROR : t.mat:5: the row begins with '0', which is not a "
+                "t.mat:5: the row begins with '0', which is not a "
                 "letter of the header"},
         BadCase{"row_label_twice", with_word(5, 0, "A"),
-                " ERROR : t.mat:5: a second row of A (the first is line 3)"},
+                "t.mat:5: a second row of A (the first is line 3)"},
         BadCase{"row_too_short", with_word(4, 25, ""),
-                " ERROR : t.mat:4: the row of R has 24 scores; the header "
+                "t.mat:4: the row of R has 24 scores; the header "
                 "names 25 columns"},
         BadCase{"row_too_long", with_word(4, 25, "-4 -4"),
-                " ERROR : t.mat:4: the row of R has 26 scores; the header "
+                "t.mat:4: the row of R has 26 scores; the header "
                 "names 25 columns"},
         BadCase{"not_a_number", with_word(4, 3, "1x"),
-                " ERROR : t.mat:4: '1x' in row R, column N is not a number"},
+                "t.mat:4: '1x' in row R, column N is not a number"},
         BadCase{"plus_sign", with_word(4, 3, "+1"),
-                " ERROR : t.mat:4: '+1' in row R, column N is not a number"},
+                "t.mat:4: '+1' in row R, column N is not a number"},
         BadCase{"not_a_number_in_an_extra", with_word(4, 22, "?"),
-                " ERROR : t.mat:4: '?' in row R, column J is not a number"},
+                "t.mat:4: '?' in row R, column J is not a number"},
         BadCase{"nan", with_word(3, 1, "nan"),
-                " ERROR : t.mat:3: 'nan' in row A, column A is NaN"},
+                "t.mat:3: 'nan' in row A, column A is NaN"},
         BadCase{"infinite", with_word(3, 1, "-inf"),
-                " ERROR : t.mat:3: '-inf' in row A, column A is infinite"},
+                "t.mat:3: '-inf' in row A, column A is infinite"},
         BadCase{"beyond_a_double", with_word(3, 1, "1e999"),
-                " ERROR : t.mat:3: '1e999' in row A, column A is beyond the "
+                "t.mat:3: '1e999' in row A, column A is beyond the "
                 "range of a double"},
         BadCase{"not_symmetric", with_word(6, 3, "2"),
-                " ERROR : t.mat:6: the matrix is not symmetric: row D, "
+                "t.mat:6: the matrix is not symmetric: row D, "
                 "column N holds 2, row N, column D (line 5) -1"},
         BadCase{"decimal_not_symmetric", with_word(4, 1, "-0.5"),
-                " ERROR : t.mat:4: the matrix is not symmetric: row R, "
+                "t.mat:4: the matrix is not symmetric: row R, "
                 "column A holds -0.5, row A, column R (line 3) -1"},
         BadCase{"missing_rows", with_line(20, "# gone") + "# no row of W\n",
-                " ERROR : t.mat:29: the file ends with no row for W"},
+                "t.mat:29: the file ends with no row for W"},
         BadCase{"header_only", "   A R N\n",
-                " ERROR : t.mat:1: the header has no column for D, C, Q, E, "
+                "t.mat:1: the header has no column for D, C, Q, E, "
                 "G, H, I, L, K, M, F, P, S, T, W, Y, V"}),
     [](const auto& test_case) { return test_case.param.name; });
 
 TEST(ReadScoreMatrix, ReadErrorAfterTheHeader) {
   FailingBuf failing(matrix_text(AA, "ARN"));
   std::istream in(&failing);
-  EXPECT_ERROR(ReadError, read_score_matrix(in, "t.mat"),
-               " ERROR : cannot read t.mat");
+  EXPECT_ERROR(ReadError, read_score_matrix(in, "t.mat"), "cannot read t.mat");
 }
 
 // Debian's files, against the scores printed in them: BLOSUM62 scores W

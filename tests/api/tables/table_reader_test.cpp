@@ -220,96 +220,95 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadTable,
     ::testing::Values(
         BadCase{"empty", "",
-                " ERROR : t.qij:1: the file ends before the header naming "
+                "t.qij:1: the file ends before the header naming "
                 "the 20 letters"},
         BadCase{"only_comments", "# a\n\n# b\n",
-                " ERROR : t.qij:4: the file ends before the header naming "
+                "t.qij:4: the file ends before the header naming "
                 "the 20 letters"},
         BadCase{"header_missing_letter",
                 "# x\nA R N D C Q E G H I L K M F P S T Y V\n",
-                " ERROR : t.qij:2: the header names 19 letters, not 20; "
+                "t.qij:2: the header names 19 letters, not 20; "
                 "missing: W"},
         BadCase{"header_letter_twice",
                 with_line(1,
                           "A R N D C Q E G H I L K "
                           "M F P S T W Y V A"),
-                " ERROR : t.qij:1: the header names A twice"},
+                "t.qij:1: the header names A twice"},
         BadCase{"header_unknown_letter",
                 with_line(1, "A R N D C Q E G H I L K M F P S T W Y B"),
-                " ERROR : t.qij:1: the header names 'B', which is not one of "
+                "t.qij:1: the header names 'B', which is not one of "
                 "the 20 letters ARNDCQEGHILKMFPSTWYV"},
         BadCase{"header_lower_case", with_line(1, "a"),
-                " ERROR : t.qij:1: the header names 'a', which is not one of "
+                "t.qij:1: the header names 'a', which is not one of "
                 "the 20 letters ARNDCQEGHILKMFPSTWYV"},
         BadCase{"header_of_numbers", "0.0215\n",
-                " ERROR : t.qij:1: the header names '0.0215', which is not "
+                "t.qij:1: the header names '0.0215', which is not "
                 "one of the 20 letters ARNDCQEGHILKMFPSTWYV"},
         BadCase{"first_row_neither_form", with_line(2, "2 1"),
-                " ERROR : t.qij:2: row 1 (A) has 2 numbers; 1 starts a lower "
+                "t.qij:2: row 1 (A) has 2 numbers; 1 starts a lower "
                 "triangle, 20 a square"},
         BadCase{"triangle_row_short", with_line(5, "0 0 0"),
-                " ERROR : t.qij:5: row 4 (D) has 3 numbers; 4 expected in a "
+                "t.qij:5: row 4 (D) has 3 numbers; 4 expected in a "
                 "triangle"},
         BadCase{"triangle_row_long", with_line(5, "0 0 0 0 0"),
-                " ERROR : t.qij:5: row 4 (D) has 5 numbers; 4 expected in a "
+                "t.qij:5: row 4 (D) has 5 numbers; 4 expected in a "
                 "triangle"},
         BadCase{"triangle_blank_row_is_skipped", with_line(3, ""),
-                " ERROR : t.qij:4: row 2 (R) has 3 numbers; 2 expected in a "
+                "t.qij:4: row 2 (R) has 3 numbers; 2 expected in a "
                 "triangle"},
         BadCase{"square_row_short",
                 [] {
                   std::string text = table_text(AA, small("2", "1"), true);
                   return text.replace(text.rfind(" 0\n"), 3, "\n");
                 }(),
-                " ERROR : t.qij:21: row 20 (V) has 19 numbers; 20 expected "
+                "t.qij:21: row 20 (V) has 19 numbers; 20 expected "
                 "in a square"},
         BadCase{"too_few_rows", with_line(21, "# gone"),
-                " ERROR : t.qij:22: the file ends after 19 of the 20 rows"},
+                "t.qij:22: the file ends after 19 of the 20 rows"},
         BadCase{"too_many_rows", table_text(AA, small("2", "1"), false) + "0\n",
-                " ERROR : t.qij:22: more than 20 rows"},
+                "t.qij:22: more than 20 rows"},
         BadCase{"comma_decimal", with_line(3, "1 0,5"),
-                " ERROR : t.qij:3: '0,5' in row R, column R is not a number"},
+                "t.qij:3: '0,5' in row R, column R is not a number"},
         BadCase{"exponent_without_digits", with_line(2, "2e"),
-                " ERROR : t.qij:2: '2e' in row A, column A is not a number"},
+                "t.qij:2: '2e' in row A, column A is not a number"},
         BadCase{"plus_sign", with_line(2, "+2"),
-                " ERROR : t.qij:2: '+2' in row A, column A is not a number"},
+                "t.qij:2: '+2' in row A, column A is not a number"},
         BadCase{"hexadecimal", with_line(2, "0x2"),
-                " ERROR : t.qij:2: '0x2' in row A, column A is not a number"},
+                "t.qij:2: '0x2' in row A, column A is not a number"},
         BadCase{"binary_bytes", with_line(3, std::string("1 \x01\xff", 4)),
-                " ERROR : t.qij:3: '\\x01\\xFF' in row R, column R is not a "
+                "t.qij:3: '\\x01\\xFF' in row R, column R is not a "
                 "number"},
         BadCase{"negative", with_line(3, "-1 0"),
-                " ERROR : t.qij:3: '-1' in row R, column A is negative"},
+                "t.qij:3: '-1' in row R, column A is negative"},
         BadCase{"infinite", with_line(3, "1 inf"),
-                " ERROR : t.qij:3: 'inf' in row R, column R is infinite"},
+                "t.qij:3: 'inf' in row R, column R is infinite"},
         BadCase{"too_large", with_line(3, "1e999 0"),
-                " ERROR : t.qij:3: '1e999' in row R, column A is beyond the "
+                "t.qij:3: '1e999' in row R, column A is beyond the "
                 "range of a double"},
         BadCase{"too_small", with_line(3, "1e-999 0"),
-                " ERROR : t.qij:3: '1e-999' in row R, column A is beyond the "
+                "t.qij:3: '1e-999' in row R, column A is beyond the "
                 "range of a double"},
         BadCase{"nan", with_line(2, "nan"),
-                " ERROR : t.qij:2: 'nan' in row A, column A is NaN"},
+                "t.qij:2: 'nan' in row A, column A is NaN"},
         BadCase{"square_not_symmetric", square_with('Q', 'D', "0.5"),
-                " ERROR : t.qij:7: the square is not symmetric: row Q, "
+                "t.qij:7: the square is not symmetric: row Q, "
                 "column D holds 0.5, row D, column Q (line 5) 0"},
         BadCase{"all_zeros", table_text(AA, small("0", "0"), false),
-                " ERROR : t.qij:21: every entry of the table is 0"}),
+                "t.qij:21: every entry of the table is 0"}),
     [](const auto& test_case) { return test_case.param.name; });
 
 TEST(ReadPairTables, LongTokensAreCutInMessages) {
   EXPECT_ERROR(TableError, read_text(with_line(2, std::string(40, 'x'))),
-               " ERROR : t.qij:2: '" + std::string(32, 'x') +
+               "t.qij:2: '" + std::string(32, 'x') +
                    "...' in row A, column A is not a number");
 }
 
 TEST(ReadPairTables, ReadErrorAndMissingFile) {
   FailingBuf failing("A R N");
   std::istream in(&failing);
-  EXPECT_ERROR(ReadError, read_pair_tables(in, "t.qij"),
-               " ERROR : cannot read t.qij");
+  EXPECT_ERROR(ReadError, read_pair_tables(in, "t.qij"), "cannot read t.qij");
   EXPECT_ERROR(OpenError, read_pair_tables(std::string("no-such.qij")),
-               " ERROR : cannot open no-such.qij (reading mode)");
+               "cannot open no-such.qij (reading mode)");
 }
 
 // The first entry at fault, in row-major order, named with its letters.

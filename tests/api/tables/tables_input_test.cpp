@@ -119,14 +119,14 @@ TEST(ReadTables, TableWithoutBackgroundIsTheTableReaders) {
   for (const auto& [text, message] :
        std::vector<std::pair<std::string, std::string>>{
            {"",
-            " ERROR : t:1: the file ends before the header naming the 20 "
+            "t:1: the file ends before the header naming the 20 "
             "letters"},
            {"A R N D C Q E G H I L K M F P S T W Y V B\n1\n",
-            " ERROR : t:1: the header names 'B', which is not one of the 20 "
+            "t:1: the header names 'B', which is not one of the 20 "
             "letters ARNDCQEGHILKMFPSTWYV"},
            {"# x\n" + std::string("A R N D C Q E G H I L K M F P S T W Y V") +
                 "\nnan\n",
-            " ERROR : t:3: 'nan' in row A, column A is NaN"}}) {
+            "t:3: 'nan' in row A, column A is NaN"}}) {
     EXPECT_ERROR(TableError, read_text(text, NONE), message);
   }
 }
@@ -205,39 +205,39 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadBackgroundFile,
     ::testing::Values(
         BadBackground{"empty", "",
-                      " ERROR : bg:1: the file ends with no frequency for A, "
+                      "bg:1: the file ends with no frequency for A, "
                       "R, N, D, C, Q, E, G, H, I, L, K, M, F, P, S, T, W, Y, "
                       "V"},
         BadBackground{"missing_letters", background_with(3, "# no A"),
-                      " ERROR : bg:23: the file ends with no frequency for A"},
+                      "bg:23: the file ends with no frequency for A"},
         BadBackground{"three_words", background_with(3, "R 51.29 x"),
-                      " ERROR : bg:3: a line holds a letter and its "
+                      "bg:3: a line holds a letter and its "
                       "frequency, not 3 words"},
         BadBackground{"one_word", background_with(3, "R"),
-                      " ERROR : bg:3: a line holds a letter and its "
+                      "bg:3: a line holds a letter and its "
                       "frequency, not 1 words"},
         BadBackground{"not_a_letter", background_with(3, "B 51.29"),
-                      " ERROR : bg:3: 'B' is not one of the 20 letters "
+                      "bg:3: 'B' is not one of the 20 letters "
                       "ARNDCQEGHILKMFPSTWYV"},
         BadBackground{"lower_case", background_with(3, "r 51.29"),
-                      " ERROR : bg:3: 'r' is not one of the 20 letters "
+                      "bg:3: 'r' is not one of the 20 letters "
                       "ARNDCQEGHILKMFPSTWYV"},
         BadBackground{"twice", background_with(4, "A 1"),
-                      " ERROR : bg:4: A is given twice (first on line 3)"},
+                      "bg:4: A is given twice (first on line 3)"},
         BadBackground{"not_a_number", background_with(3, "R 5,1"),
-                      " ERROR : bg:3: '5,1', the frequency of R, is not a "
+                      "bg:3: '5,1', the frequency of R, is not a "
                       "number"},
         BadBackground{"zero", background_with(3, "R 0"),
-                      " ERROR : bg:3: '0', the frequency of R, is not above "
+                      "bg:3: '0', the frequency of R, is not above "
                       "0"},
         BadBackground{"negative", background_with(3, "R -0.1"),
-                      " ERROR : bg:3: '-0.1', the frequency of R, is not "
+                      "bg:3: '-0.1', the frequency of R, is not "
                       "above 0"},
         BadBackground{"infinite", background_with(3, "R inf"),
-                      " ERROR : bg:3: 'inf', the frequency of R, is "
+                      "bg:3: 'inf', the frequency of R, is "
                       "infinite"},
         BadBackground{"too_small", background_with(4, "R 1e-200"),
-                      " ERROR : bg:4: the frequency of R is too small beside "
+                      "bg:4: the frequency of R is too small beside "
                       "the others: its products fall below the range of a "
                       "double"}),
     [](const auto& test_case) { return test_case.param.name; });
@@ -250,7 +250,7 @@ TEST(Backgrounds, NamesAndFiles) {
   EXPECT_EQ(file.kind, Background::Kind::file);
   EXPECT_EQ(file.name(), "./robinson");
   EXPECT_ERROR(OpenError, read_tables(QIJ, Background::named("robison")),
-               " ERROR : cannot open robison (reading mode); a background is "
+               "cannot open robison (reading mode); a background is "
                "robinson, blosum62, implied or a file");
 }
 
@@ -282,19 +282,19 @@ TEST(ReadTables, MatrixWithoutLambda) {
         [=](std::size_t i, std::size_t j) { return i == j ? same : other; });
   };
   EXPECT_ERROR(TableError, read_text(same_other(0, -1), NONE),
-               " ERROR : t:21: no score of the 20 letters is above 0, so "
+               "t:21: no score of the 20 letters is above 0, so "
                "lambda has no positive root");
   const std::string uniform = ::testing::TempDir() + "uniform.bg";
   {
     std::ofstream file(uniform);
     for (const char c : AA) file << c << " 1\n";
   }
-  EXPECT_ERROR(
-      TableError, read_text(same_other(19, -1), Background::named(uniform)),
-      " ERROR : t:21: the expected score with the background of " + uniform +
-          " is 0, not below 0, so lambda has no positive root");
+  EXPECT_ERROR(TableError,
+               read_text(same_other(19, -1), Background::named(uniform)),
+               "t:21: the expected score with the background of " + uniform +
+                   " is 0, not below 0, so lambda has no positive root");
   EXPECT_ERROR(TableError, read_text(same_other(19, -1), NONE),
-               " ERROR : t:21: no lambda gives every letter a frequency above "
+               "t:21: no lambda gives every letter a frequency above "
                "0 in the background this matrix implies; give one, such as "
                "--background robinson");
 }
@@ -306,8 +306,7 @@ TEST(ReadTables, ReadErrorsAfterTheReadAhead) {
         std::string("A R N D C Q E G H I L K M F P S T W Y V\n1\n1 2\n")}) {
     FailingBuf failing(good);
     std::istream in(&failing);
-    EXPECT_ERROR(ReadError, read_tables(in, "t", NONE),
-                 " ERROR : cannot read t")
+    EXPECT_ERROR(ReadError, read_tables(in, "t", NONE), "cannot read t")
         << good;
   }
 }
@@ -327,7 +326,7 @@ TEST(DebianMatrices, Pam250HasNoImpliedBackground) {
   const std::string path = test::NCBI_DATA + "PAM250";
   SKIP_WITHOUT(path);
   EXPECT_ERROR(TableError, read_tables(path, NONE),
-               " ERROR : " + path +
+               "" + path +
                    ":27: no lambda gives every letter a frequency above 0 in "
                    "the background this matrix implies; give one, such as "
                    "--background robinson");

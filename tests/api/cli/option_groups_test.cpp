@@ -1,0 +1,56 @@
+#include "cli/option_groups.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <raa/data/blosum62.hpp>
+#include <raa/tables/background.hpp>
+
+namespace raa {
+namespace {
+
+TEST(SubsetsList, NumbersRangesAndMixes) {
+  std::array<bool, AA_COUNT + 1> expected{};
+  expected[2] = expected[3] = expected[4] = expected[10] = true;
+  EXPECT_EQ(subsets_list("2-4,10"), expected);
+  // A set: order and repeats do not matter.
+  EXPECT_EQ(subsets_list("10,2,3-4,4"), expected);
+  EXPECT_EQ(subsets_list("10,4,3,2,10,2-3"), expected);
+  std::array<bool, AA_COUNT + 1> ends{};
+  ends[1] = ends[20] = true;
+  EXPECT_EQ(subsets_list("20,1"), ends);
+  for (const char* text :
+       {"", "0", "21", "4-2", "2,,3", "2-", "-3", "1-2-3", "4294967300"}) {
+    EXPECT_EQ(subsets_list(text), std::nullopt) << text;
+  }
+}
+
+// Without --tables, a background other than the implied one applies to
+// the built-in joint table: f stays, b is the products of its frequencies.
+TEST(ChosenTables, BackgroundOfTheBuiltInTables) {
+  EXPECT_EQ(chosen_tables({}).b, BLOSUM62.b);
+  EXPECT_EQ(chosen_tables({std::nullopt, "implied"}).b, BLOSUM62.b);
+  const PairTables robinson = chosen_tables({std::nullopt, "robinson"});
+  EXPECT_EQ(robinson.f, BLOSUM62.f);
+  const Frequencies p = robinson_frequencies();
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      EXPECT_EQ(robinson.b[pair_index(i, j)], p[i] * p[j]) << i << ' ' << j;
+    }
+  }
+}
+
+TEST(ChosenClustering, IdentityOrNone) {
+  EXPECT_TRUE(chosen_clustering({}).enabled);
+  EXPECT_EQ(chosen_clustering({}).identity, DEFAULT_IDENTITY);
+  CountingChoice full;
+  full.identity = 100;
+  EXPECT_EQ(chosen_clustering(full).identity, 100);
+  CountingChoice none;
+  none.no_clustering = true;
+  EXPECT_FALSE(chosen_clustering(none).enabled);
+}
+
+}  // namespace
+}  // namespace raa

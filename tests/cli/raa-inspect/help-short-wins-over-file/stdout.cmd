@@ -1,0 +1,1 @@
+cat ../help/stdout
