@@ -755,10 +755,12 @@ ObservedCounts SeedObserver::counts(std::size_t probe) const {
 std::size_t SeedObserver::alignments() const { return state_->alignments; }
 
 std::string lone_alignment_warning(const LoneAlignment& lone) {
-  return (lone.file.empty() ? "" : lone.file + ':' + std::to_string(lone.line) +
-                                       ": ") +
-         std::string("an alignment of one sequence has no pair; its sequence "
-                     "counts for observed_chance alone");
+  return (lone.file.empty()
+              ? ""
+              : lone.file + ':' + std::to_string(lone.line) + ": ") +
+         std::string(
+             "an alignment of one sequence has no pair; its sequence "
+             "counts for observed_chance alone");
 }
 
 void SeedObserver::require_pairs() const {
@@ -769,7 +771,7 @@ void SeedObserver::require_pairs() const {
                          "an alignment of one sequence has no pair of "
                          "sequences to find");
   }
-  throw Error(" ERROR : no pair of sequences in " +
+  throw Error("no pair of sequences in " +
               std::string(state_->alignments == 0
                               ? "no alignment"
                               : std::to_string(state_->alignments) +
