@@ -11,6 +11,7 @@ from pathlib import Path
 import pytest
 
 import raa
+from conftest import EXAMPLES, run
 
 HMMER = Path("/usr/share/doc/hmmer/examples")
 TWENTY = "A R N D C Q E G H I L K M F P S T W Y V"
@@ -147,6 +148,41 @@ def test_by_identity_and_chance_over_several_files():
         f"ObservedSeeds(alphabet='{TWENTY}', seed='111', pairs={both.pairs}, "
         f"found={both.found}, observed={both.observed!r}, "
         f"observed_chance={both.observed_chance!r})")
+
+
+def table(*args):
+    """raa-seeds' table as a list of dicts by column name."""
+    lines = run("seeds", *args).stdout.decode().splitlines()
+    header = lines[0].split("\t")
+    return [dict(zip(header, line.split("\t"))) for line in lines[1:]]
+
+
+def text(value, form):
+    return "-" if value is None else form % value
+
+
+def test_the_same_numbers_as_the_tool():
+    published = EXAMPLES / "published.txt"
+    lines = raa.inspect_partitions(published)
+    for rows, patterns in [(table("--alphabet-file", published, "--chance", "1e-7"), None),
+                           (table("--alphabet-file", published, "--chance", "1e-7",
+                                  "--patterns", "14", "--length", "40"), 14)]:
+        for line, row in zip(lines, rows):
+            s = raa.seed_statistics(line.row, chance=1e-7, patterns=patterns,
+                                    length=40 if patterns else 64)
+            assert row["seed"] == (s.seed or "-")
+            assert row["match"] == "%.6f" % s.match and row["chance"] == "%.6f" % s.chance
+            assert row["chance_hits"] == text(s.chance_hits, "%.3e")
+            assert row["sensitivity"] == text(s.sensitivity, "%.6f")
+    fn3 = hmmer_file("tutorial/fn3.sto")
+    globins = hmmer_file("tutorial/globins4.sto")
+    rows = table("--alphabet", MURPHY10, "--seed", "11011", "--by-identity", fn3, globins)
+    observed = raa.observed_seeds(MURPHY10, "11011", [fn3, globins], by_identity=True)
+    for row, decile in zip(rows, observed.by_identity):
+        assert row["identity"] == decile.identity
+        assert (int(row["pairs"]), int(row["found"])) == (decile.pairs, decile.found)
+        assert row["observed"] == text(decile.observed, "%.6f")
+        assert row["observed_chance"] == text(observed.observed_chance, "%.3e")
 
 
 def test_alignments_of_one_sequence(tmp_path):
