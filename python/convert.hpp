@@ -313,13 +313,18 @@ RAA_ARGUMENT(Paths, to_paths,
 
 #undef RAA_ARGUMENT
 
-// Flags and numbers, which name their argument in their messages.
+// Flags and numbers, which name their argument in their messages; with
+// `or_none`, None as well (given false).
 template <template <raa::python::TypeName> class Value,
           raa::python::TypeName argument, auto convert,
-          raa::python::TypeName type_name>
+          raa::python::TypeName type_name, bool or_none = false>
 struct named_caster {
   static constexpr auto name = const_name(type_name.text);
   bool load(handle source, bool) {
+    if constexpr (or_none) {
+      value.given = !source.is_none();
+      if (!value.given) return true;
+    }
     value.value = convert(source, argument.text);
     return true;
   }
@@ -346,34 +351,15 @@ struct type_caster<raa::python::Whole<argument>>
     : named_caster<raa::python::Whole, argument, raa::python::to_whole, "int"> {
 };
 
-// Numbers that may be None.
-template <template <raa::python::TypeName> class Value,
-          raa::python::TypeName argument, auto convert,
-          raa::python::TypeName type_name>
-struct none_or_caster {
-  static constexpr auto name = const_name(type_name.text);
-  bool load(handle source, bool) {
-    value.given = !source.is_none();
-    if (value.given) value.value = convert(source, argument.text);
-    return true;
-  }
-  operator Value<argument>&() { return value; }
-  template <class>
-  using cast_op_type = Value<argument>&;
-
- private:
-  Value<argument> value;
-};
-
 template <raa::python::TypeName argument>
 struct type_caster<raa::python::WholeOrNone<argument>>
-    : none_or_caster<raa::python::WholeOrNone, argument, raa::python::to_whole,
-                     "int | None"> {};
+    : named_caster<raa::python::WholeOrNone, argument, raa::python::to_whole,
+                   "int | None", true> {};
 
 template <raa::python::TypeName argument>
 struct type_caster<raa::python::RealOrNone<argument>>
-    : none_or_caster<raa::python::RealOrNone, argument, raa::python::to_real,
-                     "float | None"> {};
+    : named_caster<raa::python::RealOrNone, argument, raa::python::to_real,
+                   "float | None", true> {};
 
 template <raa::python::TypeName type_name>
 struct type_caster<raa::python::Typed<type_name>> {

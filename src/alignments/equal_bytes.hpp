@@ -1,11 +1,12 @@
 #pragma once
 
-// The byte comparison behind every identity of two aligned rows (the
-// clustering of pair_counts.cpp, the identity deciles of the seeds): rows
-// encoded as one byte a column, padded to a multiple of CHUNK bytes, and
-// compared CHUNK bytes at a time. Inlined into each caller, so that a
+// The comparison behind every identity of two aligned rows (the clustering
+// of pair_counts.cpp, the identity deciles of the seeds): rows encoded as
+// one byte a column, padded to a multiple of CHUNK bytes, and compared
+// CHUNK bytes at a time. Inlined into each caller, so that a
 // caller compiled for AVX2 gets 32-byte lanes.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,28 @@ using Words = std::uint64_t __attribute__((vector_size(CHUNK)));
     }
   }
   return total;
+}
+
+// Of two rows encoded with one byte a column (the same byte, such as 0xFF,
+// wherever a row holds no letter) and a bit set of the columns that hold a
+// letter, `stride` bytes and `words` 64-bit words a row: the columns where
+// both hold a letter, and those of them where the letters are equal.
+struct SharedLetters {
+  std::size_t both = 0;
+  std::size_t same = 0;
+};
+
+[[gnu::always_inline]] inline SharedLetters shared_letters(
+    const std::uint8_t* a, const std::uint64_t* a_bits, const std::uint8_t* b,
+    const std::uint64_t* b_bits, std::size_t stride, std::size_t words) {
+  std::size_t both = 0;
+  std::size_t either = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    both += static_cast<std::size_t>(std::popcount(a_bits[w] & b_bits[w]));
+    either += static_cast<std::size_t>(std::popcount(a_bits[w] | b_bits[w]));
+  }
+  // Columns where neither holds a letter are equal bytes too.
+  return {both, count_equal(a, b, stride / CHUNK) - (stride - either)};
 }
 
 }  // namespace raa::detail

@@ -5,7 +5,7 @@
 //    bytes; beside it a bit set of the columns that hold a letter.
 // 2. link_rows: single linkage by union-find. A pair of rows already in one
 //    cluster is skipped, as linking it would change nothing; any other pair
-//    is compared CHUNK bytes at a time (count_equal): `both` is the
+//    is compared CHUNK bytes at a time (shared_letters): `both` is the
 //    popcount of the AND of the two bit sets, `same` the equal bytes less
 //    the columns where neither row holds a letter. The rows are linked when
 //    same >= need[both], a table that holds for each `both` the least
@@ -37,7 +37,6 @@
 // u and a prefix of k terms). This path is the more precise of the two; the
 // agreement test holds them to the sum of both bounds.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -53,7 +52,6 @@ namespace raa {
 namespace {
 
 using detail::CHUNK;
-using detail::count_equal;
 
 constexpr std::uint8_t NONE = 0xFF;
 constexpr std::size_t WORD_BITS = 64;
@@ -142,7 +140,6 @@ std::uint32_t find_root(std::vector<std::uint32_t>& parent, std::uint32_t r) {
 [[gnu::always_inline]] inline void link_pairs(
     const Encoded& e, const std::vector<std::size_t>& need,
     std::vector<std::uint32_t>& parent) {
-  const std::size_t chunks = e.stride / CHUNK;
   for (std::uint32_t i = 0; i < e.rows; ++i) {
     const std::uint8_t* a = e.row(i);
     const std::uint64_t* a_bits = e.bits(i);
@@ -150,17 +147,8 @@ std::uint32_t find_root(std::vector<std::uint32_t>& parent, std::uint32_t r) {
       const std::uint32_t ri = find_root(parent, i);
       const std::uint32_t rj = find_root(parent, j);
       if (ri == rj) continue;
-      const std::uint64_t* b_bits = e.bits(j);
-      std::size_t both = 0;
-      std::size_t either = 0;
-      for (std::size_t w = 0; w < e.words; ++w) {
-        both += static_cast<std::size_t>(std::popcount(a_bits[w] & b_bits[w]));
-        either +=
-            static_cast<std::size_t>(std::popcount(a_bits[w] | b_bits[w]));
-      }
-      // Columns where neither holds a letter are equal bytes too.
-      const std::size_t same =
-          count_equal(a, e.row(j), chunks) - (e.stride - either);
+      const auto [both, same] = detail::shared_letters(
+          a, a_bits, e.row(j), e.bits(j), e.stride, e.words);
       if (same >= need[both]) parent[std::max(ri, rj)] = std::min(ri, rj);
     }
   }

@@ -344,24 +344,14 @@ struct BlockCounts {
 [[gnu::always_inline]] inline void count_deciles(
     const Identity& e, std::size_t rows, std::size_t a0,
     const std::vector<std::uint64_t>& mask, BlockCounts& counts) {
-  const std::size_t chunks = e.stride / detail::CHUNK;
   const std::size_t a_end = std::min(rows, a0 + BLOCK);
   for (std::size_t a = a0; a < a_end; ++a) {
     const std::uint8_t* a_codes = e.codes.data() + a * e.stride;
     const std::uint64_t* a_bits = e.letters.data() + a * e.words;
     for (std::size_t b = a + 1; b < rows; ++b) {
-      const std::uint64_t* b_bits = e.letters.data() + b * e.words;
-      std::size_t both = 0;
-      std::size_t either = 0;
-      for (std::size_t w = 0; w < e.words; ++w) {
-        both += static_cast<std::size_t>(std::popcount(a_bits[w] & b_bits[w]));
-        either +=
-            static_cast<std::size_t>(std::popcount(a_bits[w] | b_bits[w]));
-      }
-      // Columns where neither holds a letter are equal bytes too.
-      const std::size_t same =
-          detail::count_equal(a_codes, e.codes.data() + b * e.stride, chunks) -
-          (e.stride - either);
+      const auto [both, same] = detail::shared_letters(
+          a_codes, a_bits, e.codes.data() + b * e.stride,
+          e.letters.data() + b * e.words, e.stride, e.words);
       const std::size_t decile =
           both == 0 ? 0 : std::min(IDENTITY_DECILES - 1, 10 * same / both);
       ++counts.decile_pairs[decile];
