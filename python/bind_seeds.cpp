@@ -24,34 +24,6 @@
 #include "repr.hpp"
 
 namespace raa::python {
-
-// How lower case is read in alignments: 'insert' or 'aligned'.
-struct LowercaseChoice {
-  Lowercase lowercase = Lowercase::insert;
-};
-
-LowercaseChoice to_lowercase(py::handle choice) {
-  if (!py::isinstance<py::str>(choice)) {
-    throw py::type_error("lowercase is 'insert' or 'aligned', not " +
-                         type_name(choice));
-  }
-  const std::string name = to_text(choice).bytes;
-  if (name == "insert") return {Lowercase::insert};
-  if (name == "aligned") return {Lowercase::aligned};
-  throw py::value_error("lowercase is 'insert' or 'aligned', not " +
-                        std::string(py::repr(choice)));
-}
-
-}  // namespace raa::python
-
-namespace pybind11::detail {
-template <>
-struct type_caster<raa::python::LowercaseChoice>
-    : argument_caster<raa::python::LowercaseChoice, raa::python::to_lowercase,
-                      "Literal['insert', 'aligned']"> {};
-}  // namespace pybind11::detail
-
-namespace raa::python {
 namespace {
 
 // raa.SeedStatistics: an alphabet with its seed under the model.
@@ -253,6 +225,9 @@ void bind_seeds(py::module_& m) {
                                 std::to_string(columns));
         }
         Statistics s;
+        // An alphabet line that names no letter puts every residue in one
+        // group: a ValueError, as raa-seeds refuses it.
+        reducing_labels(alphabet);
         const PartitionRow row = alphabet.normalized();
         s.alphabet = subsets_text(row);
         s.subsets = subset_count(row);
@@ -381,11 +356,14 @@ void bind_seeds(py::module_& m) {
       "observed_seeds",
       [](const Partition& alphabet, const Text& seed, const Paths& alignments,
          const Flag<"by_identity">& by_identity,
-         const LowercaseChoice& lowercase, const Threads& threads) {
+         const LowercaseReading& lowercase, const Threads& threads) {
         if (alignments.files.empty()) {
           throw py::value_error("no alignment file given");
         }
         Observed o;
+        // An alphabet line that names no letter puts every residue in one
+        // group: a ValueError, as raa-seeds refuses it.
+        reducing_labels(alphabet);
         const PartitionRow row = alphabet.normalized();
         o.alphabet = subsets_text(row);
         o.seed = seed_of(seed.bytes);

@@ -82,9 +82,10 @@ std::string type_name(py::handle object) {
 
 Partition to_partition(py::handle partition) {
   if (is_text(partition)) {
-    const LineReport line = inspect_line(to_text(partition).bytes);
+    std::string text = to_text(partition).bytes;
+    const LineReport line = inspect_line(text);
     if (!line.clean()) warn(partition_warning_type, not_clean_text(line));
-    return {line.row};
+    return {line.row, line, std::move(text)};
   }
   if (!is_sequence(partition)) {
     throw py::type_error(
@@ -126,6 +127,13 @@ const PartitionRow& scored_labels(const Partition& partition) {
                             std::to_string(partition.labels[k]) +
                             ": a label to score is 0 or more");
     }
+  }
+  return partition.labels;
+}
+
+const PartitionRow& reducing_labels(const Partition& partition) {
+  if (partition.report) {
+    check_reduces(*partition.report, "the alphabet " + quote(partition.text));
   }
   return partition.labels;
 }
@@ -308,16 +316,42 @@ Threads to_threads(py::handle threads) {
   return {static_cast<unsigned>(*count)};
 }
 
-Goal to_goal(py::handle objective) {
-  if (!py::isinstance<py::str>(objective)) {
-    throw py::type_error("objective is 'score' or 'information', not " +
-                         type_name(objective));
+namespace {
+
+// Which of two names the str `value` is, true for the first: "objective is
+// 'score' or 'information', not 'x'" otherwise, a TypeError for another
+// type.
+bool first_of_two(py::handle value, std::string_view keyword,
+                  std::string_view first, std::string_view second) {
+  const std::string expected = std::string(keyword) + " is '" +
+                               std::string(first) + "' or '" +
+                               std::string(second) + "', not ";
+  if (!py::isinstance<py::str>(value)) {
+    throw py::type_error(expected + type_name(value));
   }
-  const std::string name = to_text(objective).bytes;
-  if (name == "score") return {Objective::score};
-  if (name == "information") return {Objective::information};
-  throw py::value_error("objective is 'score' or 'information', not " +
-                        quote(name));
+  const std::string name = to_text(value).bytes;
+  if (name != first && name != second) {
+    throw py::value_error(expected + quote(name));
+  }
+  return name == first;
+}
+
+}  // namespace
+
+Goal to_goal(py::handle objective) {
+  return {first_of_two(objective, "objective", "score", "information")
+              ? Objective::score
+              : Objective::information};
+}
+
+LowercaseReading to_lowercase(py::handle lowercase) {
+  return {first_of_two(lowercase, "lowercase", "insert", "aligned")
+              ? Lowercase::insert
+              : Lowercase::aligned};
+}
+
+std::string_view lowercase_name(Lowercase lowercase) {
+  return lowercase == Lowercase::insert ? "insert" : "aligned";
 }
 
 std::string_view objective_name(Objective objective) {

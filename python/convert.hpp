@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include <raa/alignments/residues.hpp>
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
+#include <raa/partitions/line_report.hpp>
 #include <raa/partitions/partition.hpp>
 #include <raa/search/chosen.hpp>
 #include <raa/search/search.hpp>
@@ -55,6 +57,9 @@ struct Typed {
 // such an alphabet.
 struct Partition {
   PartitionRow labels{};
+  // For a line: what it is, and its text, for the messages about it.
+  std::optional<LineReport> report;
+  std::string text;
 
   PartitionRow normalized() const;
   // The partition as a line, its subsets as subsets_text writes them, as
@@ -67,6 +72,11 @@ struct Partition {
 // so it is a ValueError naming the letter ("row[A] is -1: a label to score
 // is 0 or more").
 const PartitionRow& scored_labels(const Partition& partition);
+
+// The labels of a partition that is to reduce sequences: a line that names
+// none of the 20 letters would send every residue to one letter, so it is a
+// ValueError (check_reduces: "the alphabet 'ilmv fwy' names none of ...").
+const PartitionRow& reducing_labels(const Partition& partition);
 
 // A sequence of at most MAX_PARTITIONS partitions, each as Partition takes
 // it, in rows 0, 1, ... of `table`.
@@ -137,6 +147,12 @@ struct Goal {
   Objective objective = Objective::score;
 };
 
+// How lower case in alignments is read: "insert" (residues aligned to no
+// column, the default) or "aligned" (as upper case).
+struct LowercaseReading {
+  Lowercase lowercase = Lowercase::insert;
+};
+
 // A thread count for the search: a whole number from 1 to MAX_THREADS, as
 // raa-search --threads takes it, or 0 or None for one per core.
 struct Threads {
@@ -199,6 +215,9 @@ TablesOrNone to_tables(py::handle tables);
 Subsets to_subsets(py::handle subsets);
 Threads to_threads(py::handle threads);
 Goal to_goal(py::handle objective);
+LowercaseReading to_lowercase(py::handle lowercase);
+// The name of a reading of lower case, as LowercaseReading takes it.
+std::string_view lowercase_name(Lowercase lowercase);
 // The name of an objective, as Goal takes it: "score", "information".
 std::string_view objective_name(Objective objective);
 Weights to_weights(py::handle weights);
@@ -306,6 +325,7 @@ RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
 RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");
 RAA_ARGUMENT(Threads, to_threads, "int | None");
 RAA_ARGUMENT(Goal, to_goal, "Literal['score', 'information']");
+RAA_ARGUMENT(LowercaseReading, to_lowercase, "Literal['insert', 'aligned']");
 RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
 RAA_ARGUMENT(Paths, to_paths,
              "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "

@@ -25,6 +25,7 @@ namespace raa::python {
 
 PyObject* truncation_warning_type = nullptr;
 PyObject* partition_warning_type = nullptr;
+PyObject* nucleotide_warning_type = nullptr;
 
 void warn(PyObject* type, const std::string& message) {
   py::module_::import("warnings")
@@ -73,6 +74,14 @@ PYBIND11_MODULE(raa, m) {
       PyExc_UserWarning, nullptr);
   if (partition_warning_type == nullptr) throw py::error_already_set();
   m.attr("PartitionWarning") = py::handle(partition_warning_type);
+  nucleotide_warning_type = PyErr_NewExceptionWithDoc(
+      "raa.NucleotideWarning",
+      "A file of alignments whose residues are more than 90% A, C, G, T, U "
+      "or N looks like nucleotides: its tables of amino-acid pairs are "
+      "counted all the same, and mean little.",
+      PyExc_UserWarning, nullptr);
+  if (nucleotide_warning_type == nullptr) throw py::error_already_set();
+  m.attr("NucleotideWarning") = py::handle(nucleotide_warning_type);
 
   // Files that cannot be opened or read are OSError, bad tables ValueError,
   // with the tools' message without its " ERROR : ".

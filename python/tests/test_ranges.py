@@ -17,13 +17,14 @@ import raa
 from conftest import SOURCE, lists
 
 HAND = SOURCE / "tests" / "cli" / "raa-tables" / "alignment-stockholm" / "hand.sto"
-# Letter frequencies that are powers of two, and pairs weighing their
-# products: f and b are then the same doubles, every F / B is exactly 1, and
-# every score 0 (X's -1 aside), whatever the scale.
-P = [2.0 ** -(k + 1) for k in range(19)] + [2.0**-19]
-EQUAL = raa.Tables([[p * q for q in P] for p in P])
-assert lists(EQUAL.f) == lists(EQUAL.b)
-EXAMPLE = "AST RQEK ND C G H ILMV FY P W"
+# A against the rest: f of A with A 1/8, A with R 1/8 each way, R with R
+# 5/8, so p(A) = 1/4 and F / B of A with A is exactly 2: S log2 2 = S is its
+# score, and the others, S log2(2/3) and S log2(10/9), are smaller. The
+# scale is refused where every score rounds to 0 (below 1/2) and where A
+# with A is beyond 32 bits (from 2^31 - 1/2 on).
+TIE = raa.Tables([[1 / 8 if (i, j) in [(0, 0), (0, 1), (1, 0)] else 5 / 8 if (i, j) == (1, 1) else 0
+                   for j in range(20)] for i in range(20)])
+A_AGAINST_REST = "A RNDCQEGHILKMFPSTWYV"
 # The best partition into two subsets, hp2, as the README's table gives it.
 HP2 = "ARNDQEGHKPST CILMFWYV"
 TEN_DIGITS = 1234567890
@@ -69,14 +70,15 @@ def identity(value):
 
 def pseudocount(value):
     """The pseudocount taken, and the sum of the 400 weights it was added
-    to: 28 counted by hand, and 400 pseudocounts."""
+    to: 26 counted by hand (the r of s3 an insert residue), and 400
+    pseudocounts."""
     counts = raa.Tables.from_alignments(HAND, pseudocount=value).alignments
     return counts.pseudocount, pytest.approx(sum(map(sum, lists(counts.weights))), rel=1e-12)
 
 
 def scale(value):
-    m = raa.reduced_matrix(EXAMPLE, EQUAL, scale=value)
-    return m.scale, m.lambda_, m["A", "A"], m["X", "A"]
+    m = raa.reduced_matrix(A_AGAINST_REST, TIE, scale=value)
+    return m.scale, m.lambda_, m["A", "A"], m["X", "A"], m["*", "*"]
 
 
 def threads(value):
@@ -130,8 +132,10 @@ CASES = [
     # At 0% every pair of sequences is one cluster, and nothing is counted:
     # the identity was taken.
     Case("identity", identity, 0, error=ValueError,
-         message=f"{HAND}:19: no pair counted in 1 alignment: a pair needs two "
-         "sequences of different clusters with letters in the same column"),
+         message=f"no pair counted in 1 alignment of {HAND}: a pair needs two "
+         "sequences of different clusters with letters in the same column; at 0% "
+         "identity each alignment is one cluster; 1 lower-case residue was read as "
+         "an insert residue, which pairs with nothing"),
     # At 100% only ARNDCQ and ARNDC- are one cluster, by hand.
     Case("identity", identity, 100, gives=4),
     Case("identity", identity, below(0), error=ValueError, message=IDENTITY_RANGE + "-5e-324"),
@@ -142,22 +146,31 @@ CASES = [
     Case("identity", identity, "62", error=TypeError, message="identity is a number, not str"),
     Case("identity", identity, TEN_DIGITS, error=ValueError,
          message=IDENTITY_RANGE + "1234567890.0"),
-    Case("pseudocount", pseudocount, 0, gives=(0, 28)),
-    Case("pseudocount", pseudocount, 1e300, gives=(1e300, 28 + 400e300)),
+    Case("pseudocount", pseudocount, 0, gives=(0, 26)),
+    Case("pseudocount", pseudocount, 1e300, gives=(1e300, 26 + 400e300)),
     Case("pseudocount", pseudocount, below(0), error=ValueError, message=PSEUDOCOUNT_RANGE + "-5e-324"),
     Case("pseudocount", pseudocount, above(1e300), error=ValueError,
          message=PSEUDOCOUNT_RANGE + "1.0000000000000002e+300"),
     Case("pseudocount", pseudocount, math.inf, error=ValueError, message=PSEUDOCOUNT_RANGE + "inf"),
     Case("pseudocount", pseudocount, "0", error=TypeError, message="pseudocount is a number, not str"),
-    Case("pseudocount", pseudocount, TEN_DIGITS, gives=(TEN_DIGITS, 28 + 400 * TEN_DIGITS)),
-    Case("scale", scale, LOWEST_SCALE, gives=(LOWEST_SCALE, math.log(2) / LOWEST_SCALE, 0, -1)),
+    Case("pseudocount", pseudocount, TEN_DIGITS, gives=(TEN_DIGITS, 26 + 400 * TEN_DIGITS)),
+    # X scores -max(1, floor(S / 2)), * with itself max(1, floor(S / 2)).
+    Case("scale", scale, 0.5, gives=(0.5, 2 * math.log(2), 1, -1, 1)),
+    Case("scale", scale, below(0.5), error=ValueError,
+         message=f"at scale {below(0.5)!r} every score of the 20 letters rounds to 0"),
+    Case("scale", scale, below(2**31 - 0.5),
+         gives=(below(2**31 - 0.5), math.log(2) / below(2**31 - 0.5), 2**31 - 1, -(2**30 - 1),
+                2**30 - 1)),
+    Case("scale", scale, 2**31 - 0.5, error=ValueError,
+         message="at scale 2147483647.5 a score is beyond the range of a 32-bit integer"),
+    # A scale whose lambda, ln(2) / S, is beyond a double is refused first.
     Case("scale", scale, below(LOWEST_SCALE), error=ValueError,
-         message="the scale must be large enough for lambda, ln(2) / scale, to be finite"),
-    Case("scale", scale, sys.float_info.max,
-         gives=(sys.float_info.max, math.log(2) / sys.float_info.max, 0, -1)),
-    Case("scale", scale, math.inf, error=ValueError, message="the scale must be a positive number"),
+         message=f"at scale {below(LOWEST_SCALE)!r} lambda, ln(2) / scale, is beyond the "
+         "range of a double"),
+    Case("scale", scale, math.inf, error=ValueError, message="the scale is a positive number, not inf"),
     Case("scale", scale, "2", error=TypeError, message="scale is a number, not str"),
-    Case("scale", scale, TEN_DIGITS, gives=(TEN_DIGITS, math.log(2) / TEN_DIGITS, 0, -1)),
+    Case("scale", scale, TEN_DIGITS,
+         gives=(TEN_DIGITS, math.log(2) / TEN_DIGITS, TEN_DIGITS, -(TEN_DIGITS // 2), TEN_DIGITS // 2)),
     Case("threads", threads, 1, gives=[HP2]),
     Case("threads", threads, 4096, gives=[HP2]),
     Case("threads", threads, 0, gives=[HP2]),

@@ -232,6 +232,12 @@ def test_alignments_of_one_sequence(tmp_path):
      "patterns=22: the 20349 patterns of weight 6 with a span up to 22 take 8.387e+10 "
      "steps of the exact program in a region of 64 columns, beyond the 4.000e+10 "
      "taken: a span up to 21 is the widest for this weight"),
+    (lambda: raa.seed_statistics("ilmv", "11"), ValueError,
+     "the alphabet 'ilmv' names none of the 20 letters ARNDCQEGHILKMFPSTWYV, so it "
+     "would reduce nothing; letters are upper case: 'ILMV'"),
+    (lambda: raa.observed_seeds("", "11", "/no/such.sto"), ValueError,
+     "the alphabet '' names none of the 20 letters ARNDCQEGHILKMFPSTWYV, so it "
+     "would reduce nothing"),
     (lambda: raa.observed_seeds(TWENTY, "11", []), ValueError, "no alignment file given"),
     (lambda: raa.observed_seeds(TWENTY, "11", "/no/such.sto"), OSError,
      "cannot open /no/such.sto (reading mode)"),

@@ -70,6 +70,11 @@ void declare(CommandLine& line, Options& options) {
   line.exclusive(compare, greedy);
   line.exclusive(compare, alphabet);
   line.check([&options] {
+    const TablesChoice& t = options.tables;
+    check_one_standard_input(
+        {{"--compare", options.compare ? &*options.compare : nullptr},
+         {"--tables", t.file ? &*t.file : nullptr},
+         {"--background", t.background ? &*t.background : nullptr}});
     if (options.subsets_text) {
       options.subsets = *subsets_list(*options.subsets_text);
     } else {
@@ -165,7 +170,7 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
       [&] {
         // The tables first, then the alphabet file: a bad one of either is
         // reported before the search starts.
-        const PairTables tables = chosen_tables(options.tables);
+        const PairTables tables = chosen_tables(options.tables, err).tables;
         std::optional<Inspection> inspection;
         if (options.compare) inspection = inspect_partitions(*options.compare);
 

@@ -29,7 +29,6 @@ struct Options {
   std::optional<unsigned> patterns;
   std::optional<unsigned> length;
   bool by_identity = false;
-  std::optional<std::string> lowercase;
   TablesChoice tables;
   std::optional<unsigned> threads;
   std::vector<std::string> alignments;
@@ -60,11 +59,11 @@ void declare(CommandLine& line, Options& options) {
       line.flag("--by-identity", options.by_identity,
                 "the counts on the alignments by identity decile of the "
                 "pairs, a row each: 0-10 to 90-100");
-  Option* lowercase = line.choice(
-      "--lowercase M", options.lowercase, {"insert", "aligned"},
-      "lower case in the alignments: insert residues, aligned to nothing "
-      "(the default), or aligned, read as upper case");
-  const TablesOptions tables = add_tables_options(line, options.tables);
+  // --lowercase reads the alignments given as files, and --tables when it
+  // names alignments.
+  const TablesOptions tables = add_tables_options(
+      line, options.tables, LowercaseFor::tables_and_alignments);
+  const Option* lowercase = tables.counting.lowercase;
   add_threads_option(line, options.threads);
   line.positionals(options.alignments);
   line.exclusive(seed, chance);
@@ -97,17 +96,17 @@ void declare(CommandLine& line, Options& options) {
                              " spans more than --length " +
                              std::to_string(length));
     }
-    if (options.alignments.empty()) {
-      for (const Option* option : {by_identity, lowercase}) {
-        if (option->given()) {
-          throw ToolError::usage(option->name() + " needs an alignment file");
-        }
-      }
+    if (options.alignments.empty() && by_identity->given()) {
+      throw ToolError::usage("--by-identity needs an alignment file");
     }
+    if (options.alignments.empty() && !options.tables.file &&
+        lowercase->given()) {
+      throw ToolError::usage("--lowercase needs an alignment file or --tables");
+    }
+    options.tables.lowercase_elsewhere = !options.alignments.empty();
   });
   const std::string common = "[--length] " + tables.usage +
-                             " [--threads] [--by-identity] [--lowercase]"
-                             " [ALIGNMENT...]";
+                             " [--threads] [--by-identity] [ALIGNMENT...]";
   line.usage(alphabet.usage + " --seed... " + common);
   line.usage(alphabet.usage + " --chance [--patterns] " + common);
 }
@@ -120,18 +119,25 @@ std::vector<AlphabetLine> alphabet_lines(const Options& options,
   }
   std::vector<AlphabetLine> lines;
   for (const LineReport& report : chosen.lines) {
+    const std::string which =
+        options.alphabet.text
+            ? "the alphabet " + quote(*options.alphabet.text)
+            : "line " + std::to_string(report.line) +
+                  (report.name.empty() ? ""
+                                       : " (" + visible(report.name) + ")") +
+                  " of " + *options.alphabet.file;
+    // A line that names no letter would put every residue in one group, as
+    // raa-reduce refuses it.
+    try {
+      check_reduces(report, which);
+    } catch (const EmptyAlphabetError& error) {
+      throw ToolError::refused(error.what());
+    }
     // A line that is no clean partition is read as raa-condense reads it;
     // the warning says how, as raa-inspect's notes.
     LineReport plain = report;
     plain.same_as = 0;
     if (!plain.clean()) {
-      const std::string which =
-          options.alphabet.text
-              ? std::string("the alphabet")
-              : "line " + std::to_string(report.line) +
-                    (report.name.empty() ? ""
-                                         : " (" + visible(report.name) + ")") +
-                    " of " + *options.alphabet.file;
       report_warning(err, which + " is no clean partition: " + notes(plain) +
                               " (see raa-inspect(1))");
     }
@@ -160,7 +166,7 @@ int run_seeds(int argc, const char* const* argv, std::ostream& out,
       [&] {
         // The tables first: a bad one is reported before anything else is
         // read.
-        const PairTables tables = chosen_tables(options.tables);
+        const PairTables tables = chosen_tables(options.tables, err).tables;
         SeedsOptions run;
         run.alphabets = alphabet_lines(options, err);
         run.seeds = options.seeds;
@@ -173,8 +179,7 @@ int run_seeds(int argc, const char* const* argv, std::ostream& out,
         }
         run.alignments = options.alignments;
         run.by_identity = options.by_identity;
-        run.lowercase = options.lowercase == "aligned" ? Lowercase::aligned
-                                                       : Lowercase::insert;
+        run.lowercase = chosen_counting(options.tables.counting).lowercase;
         write_seeds_table(run, tables, out, err);
         flush_output(out);
         return 0;
