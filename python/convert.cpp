@@ -396,6 +396,10 @@ Weights to_weights(py::handle weights) {
   return result;
 }
 
+std::optional<long long> to_whole(py::handle number, const char* name) {
+  return integer_of(number, name);
+}
+
 bool to_flag(py::handle flag, const char* name) {
   // NumPy's bool_ is no subclass of bool, but stands for one.
   if (PyBool_Check(flag.ptr()) || type_name(flag) == "numpy.bool_") {
