@@ -2,9 +2,9 @@
 // every k of the built-in tables for each budget, W from 2 to 8 and C from
 // 1e-4 to 1e-9, on all cores, and a few on one thread; and, on the first
 // letters of the built-in tables (12 to 14), the search and the plain one
-// of bench/seeds_search_plain.cpp for every k on one thread, the limit a multiple
-// of the chance of the letters alone (given up after 10^9 nodes, counter
-// finished = 0).
+// of bench/seeds_search_plain.cpp for every k on one thread, the limit a
+// multiple of the chance of the letters alone (given up after 10^9 nodes,
+// counter finished = 0).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -18,39 +18,24 @@ struct Walk {
   std::array<int, AA_COUNT> row{};
   SeedsBest best;
 
-  // Match and chance of the first `placed` letters as `row` groups them:
-  // each subset's pairs in AA order, the subsets' sums from the smallest.
-  std::pair<double, double> sums(std::size_t placed, std::size_t groups) const {
-    std::vector<double> fs;
-    std::vector<double> bs;
-    for (std::size_t g = 0; g < groups; ++g) {
-      double fsum = 0;
-      double bsum = 0;
-      for (std::size_t i = 0; i < placed; ++i) {
-        for (std::size_t j = 0; j < placed; ++j) {
-          if (row[i] == static_cast<int>(g) && row[j] == row[i]) {
-            fsum += f[i * AA_COUNT + j];
-            bsum += b[i * AA_COUNT + j];
-          }
-        }
-      }
-      fs.push_back(fsum);
-      bs.push_back(bsum);
-    }
-    std::sort(fs.begin(), fs.end());
-    std::sort(bs.begin(), bs.end());
+  // Match and chance of the first `placed` letters as `row` groups them,
+  // the cells row by row.
+  std::pair<double, double> sums(std::size_t placed) const {
     double match = 0;
     double chance = 0;
-    for (std::size_t g = 0; g < groups; ++g) {
-      match += fs[g];
-      chance += bs[g];
+    for (std::size_t i = 0; i < placed; ++i) {
+      for (std::size_t j = 0; j < placed; ++j) {
+        if (row[i] != row[j]) continue;
+        match += f[i * AA_COUNT + j];
+        chance += b[i * AA_COUNT + j];
+      }
     }
     return {match, chance};
   }
 
   void place(std::size_t next, std::size_t groups) {
     if (++best.nodes > most_nodes) return;
-    const auto [match, chance] = sums(next, groups);
+    const auto [match, chance] = sums(next);
     if (chance > limit + slack) return;
     if (next == letters) {
       if (groups != k || chance > limit) return;

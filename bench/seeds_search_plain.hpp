@@ -26,8 +26,7 @@ struct SeedsBest {
 
 // The partition of the first `letters` letters into k subsets with the
 // highest match among those of chance at most `limit`, match and chance
-// summed subset by subset, pairs j outer and k inner, the subsets' sums
-// from the smallest to the largest; ties by the subsets read as numbers,
+// summed over the cells row by row; ties by the subsets read as numbers,
 // the smallest first. Gives up after
 // `most_nodes` nodes.
 SeedsBest best_seed_partition(std::size_t letters, std::size_t k,

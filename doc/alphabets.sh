@@ -7,7 +7,9 @@
 #     the catalogue's lines that are no partition as printed are drawn apart;
 #   - in a third panel, the gap of each to the best partition of its size;
 #   - the published alphabets beside the best of their size, by both.
-# Usage: bash doc/alphabets.sh [BUILD_DIR]   (default: build/release, built)
+# Usage: bash doc/alphabets.sh [BUILD_DIR [OUT_DIR]]
+#   BUILD_DIR: the tools' build (default: build/release, built first);
+#   OUT_DIR: where the two files go (default: doc/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +24,7 @@ if [ -z "$build" ]; then
   cmake --build --preset release >/dev/null
 fi
 search=$build/bin/raa-search
+out=${2:-doc}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -90,7 +93,7 @@ PANEL
 
 gnuplot <<PLOT
 set terminal svg size 820,1180 dynamic font "sans,13" background "white"
-set output "doc/scores.svg"
+set output "$out/scores.svg"
 set multiplot layout 3,1 title "Best, greedy and published alphabets on BLOSUM62"
 set xrange [0.5:20.5]
 set xtics 1,1,20
@@ -157,5 +160,5 @@ PLOT
         printf " the median gap is %.6f, the largest %s.\n", median, gaps[n]
       }'
   done
-} >doc/published.md
-cat doc/published.md
+} >"$out/published.md"
+cat "$out/published.md"

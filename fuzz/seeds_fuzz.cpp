@@ -1,184 +1,158 @@
-// Reads arbitrary bytes as small tables, constraints and limits, and checks
-// the exact search for seeds against every partition of their letters.
-// Entries are sixteenths, so that every sum of them is exact in any order:
-// the match and chance of a partition are then the same bits here and in
-// the search, which pins the best match within each limit, the tie rule
-// (the subsets in normalized order, read as numbers, the smallest first),
-// where letters of no weight go, and that no partition over a limit or
-// against the constraints is returned.
-#include <algorithm>
-#include <array>
-#include <bit>
+// Reads arbitrary bytes as an alignment file and holds the seeds' numbers on
+// what is read to the plain renderings of bench/seeds_plain.hpp: the pairs
+// found, in all and by identity decile, against the pair by pair count; the
+// chance between alignments against every two offsets; and the model
+// sensitivity of the seed against every region enumerated. The seed, the
+// alphabet, the reading of lower case, the region and the threads are drawn
+// from a hash of the bytes, so that a change anywhere moves them.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include <raa/search/constraints.hpp>
-#include <raa/search/seeds_search.hpp>
+#include <raa/alignments/alignment_reader.hpp>
+#include <raa/partitions/reader.hpp>
+#include <raa/reduce/letter_map.hpp>
+#include <raa/seeds/model.hpp>
+#include <raa/seeds/observed.hpp>
 
 #include "check.hpp"
-#include "search/seeds_search_detail.hpp"
+#include "seeds_plain.hpp"
 
 namespace raa::fuzz {
 namespace {
 
-constexpr std::size_t MOST_LETTERS = 7;
-constexpr std::size_t MOST_QUERIES = 4;
+// What the plain counts take in a moment: rows and columns of an
+// alignment, and residues for the chance, whose plain count is quadratic.
+constexpr std::size_t MAX_ROWS = 24;
+constexpr std::size_t MAX_COLUMNS = 160;
+constexpr std::size_t MAX_CHANCE_RESIDUES = 1500;
 
-struct Input {
-  std::size_t letters = 1;
-  unsigned threads = 1;
-  std::array<double, PAIR_COUNT> f{};
-  std::array<double, PAIR_COUNT> b{};
-  std::uint32_t apart = 0;
-  std::vector<std::uint32_t> together;
-  std::size_t max_size = AA_COUNT;
-  std::vector<SeedQuery> queries;
+// Draws numbers from a hash of the input.
+class Draw {
+ public:
+  explicit Draw(std::string_view text) {
+    for (const char c : text) {
+      state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+    }
+  }
+  std::uint64_t operator()(std::uint64_t below) {
+    state_ ^= state_ >> 29;
+    state_ *= 0xBF58476D1CE4E5B9;
+    state_ ^= state_ >> 32;
+    return state_ % below;
+  }
+
+ private:
+  std::uint64_t state_ = 0xCBF29CE484222325;
 };
 
-Input decode(const std::uint8_t* data, std::size_t size) {
-  std::size_t at = 0;
-  const auto next = [&]() -> unsigned { return at < size ? data[at++] : 0; };
-  Input input;
-  const unsigned head = next();
-  input.letters = 1 + head % MOST_LETTERS;
-  input.threads = 1 + (head >> 3) % 3;
-  const std::uint32_t all = (std::uint32_t{1} << input.letters) - 1;
-  // Rules only from a byte with its top bit set: most inputs have none.
-  const unsigned rules = next();
-  if ((rules & 0x80) != 0) {
-    input.apart = next() & all & (next() & all);  // few letters apart
-    for (unsigned g = rules & 3; g > 0; --g)
-      input.together.push_back(next() & all);
-    if ((rules & 4) != 0) input.max_size = 1 + next() % input.letters;
+std::string draw_pattern(Draw& draw) {
+  const std::size_t span = 1 + draw(10);
+  std::string pattern(span, '1');
+  for (std::size_t i = 1; i + 1 < span; ++i) {
+    if (draw(3) == 0) pattern[i] = '0';
   }
-  for (std::size_t i = 0; i < input.letters; ++i) {
-    for (std::size_t j = 0; j < input.letters; ++j) {
-      input.f[pair_index(i, j)] = next() % 32 / 16.0;
-      input.b[pair_index(i, j)] = next() % 32 / 16.0;
-    }
-  }
-  for (std::size_t q = 1 + next() % MOST_QUERIES; q > 0; --q) {
-    // Limits in sixteenths as well, up to the sum of a table of twos.
-    input.queries.push_back(
-        {1 + next() % input.letters, (next() + 256 * (next() % 4)) / 16.0});
-  }
-  return input;
+  return pattern;
 }
 
-// Whether every subset keeps the rules, read from their words alone.
-bool keeps(const Input& input, const std::vector<std::uint32_t>& subsets) {
-  for (const std::uint32_t s : subsets) {
-    const auto size = static_cast<std::size_t>(std::popcount(s));
-    if (size > input.max_size) return false;
-    if ((s & input.apart) != 0 && size > 1) return false;
-    for (const std::uint32_t g : input.together) {
-      if ((s & g) != 0 && (s & g) != g) return false;
-    }
+PartitionRow draw_alphabet(Draw& draw) {
+  PartitionRow row;
+  const auto groups = static_cast<std::int32_t>(1 + draw(20));
+  for (std::int32_t& label : row) {
+    label = static_cast<std::int32_t>(draw(static_cast<std::uint64_t>(groups)));
   }
-  return true;
+  return row;
 }
 
-// A letter both apart and together with another, or a group (with those
-// it shares letters with) above the largest subset: refused.
-bool contradictory(const Input& input) {
-  std::vector<std::uint32_t> groups;
-  for (std::uint32_t g : input.together) {
-    for (auto it = groups.begin(); it != groups.end();) {
-      if ((*it & g) != 0) {
-        g |= *it;
-        it = groups.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    groups.push_back(g);
+Alignment trimmed(const Alignment& a) {
+  Alignment t;
+  for (std::size_t r = 0; r < a.rows.size() && r < MAX_ROWS; ++r) {
+    t.names.push_back(a.names[r]);
+    t.rows.push_back(a.rows[r].substr(0, MAX_COLUMNS));
   }
-  for (const std::uint32_t g : groups) {
-    if (std::popcount(g) < 2) continue;
-    if ((g & input.apart) != 0) return true;
-    if (static_cast<std::size_t>(std::popcount(g)) > input.max_size)
-      return true;
-  }
-  return false;
+  return t;
 }
 
-struct Best {
-  bool found = false;
-  double match = 0;
-  double chance = 0;
-  std::vector<std::uint32_t> subsets;
-};
-
-void check_input(const std::uint8_t* data, std::size_t size) {
-  const Input input = decode(data, size);
-  const std::size_t n = input.letters;
-  Constraints constraints{input.apart, input.together, input.max_size};
-  if (contradictory(input)) {
-    bool refused = false;
-    try {
-      detail::best_seed_partitions_of_first(n, input.f, input.b, input.queries,
-                                            {input.threads, {}}, constraints);
-    } catch (const ConstraintsError&) {
-      refused = true;
+void check_observed(const std::vector<Alignment>& alignments,
+                    const PartitionRow& row, const std::string& pattern,
+                    Lowercase lowercase, unsigned threads) {
+  SeedObserver observer(
+      {{row, parse_seed(pattern)}},
+      {.lowercase = lowercase, .by_identity = true, .threads = threads});
+  plain::Observed expected;
+  std::vector<std::vector<std::string>> rows;
+  std::size_t residues = 0;
+  for (const Alignment& a : alignments) {
+    observer.add(a);
+    const plain::Observed one =
+        plain::observed(a.rows, letter_map(row), pattern, lowercase);
+    expected.pairs += one.pairs;
+    expected.found += one.found;
+    for (std::size_t d = 0; d < IDENTITY_DECILES; ++d) {
+      expected.decile_pairs[d] += one.decile_pairs[d];
+      expected.decile_found[d] += one.decile_found[d];
     }
-    FUZZ_CHECK(refused);
-    return;
+    rows.push_back(a.rows);
+    for (const std::string& r : a.rows) residues += r.size();
   }
-  // Every partition by restricted growth, for every query.
-  std::vector<Best> best(input.queries.size());
-  std::vector<std::size_t> subset_of(n);
-  std::function<void(std::size_t, std::size_t)> place = [&](std::size_t letter,
-                                                            std::size_t used) {
-    if (letter == n) {
-      std::vector<std::uint32_t> subsets(used, 0);
-      for (std::size_t i = 0; i < n; ++i) {
-        subsets[subset_of[i]] |= std::uint32_t{1} << i;
-      }
-      if (!keeps(input, subsets)) return;
-      double match = 0;
-      double chance = 0;
-      for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-          if (subset_of[i] == subset_of[j]) {
-            match += input.f[pair_index(i, j)];
-            chance += input.b[pair_index(i, j)];
-          }
-        }
-      }
-      for (std::size_t q = 0; q < best.size(); ++q) {
-        const SeedQuery& query = input.queries[q];
-        if (query.subsets != used || chance > query.limit) continue;
-        Best& b = best[q];
-        if (!b.found || match > b.match ||
-            (match == b.match && subsets < b.subsets)) {
-          b = {true, match, chance, subsets};
-        }
-      }
-      return;
-    }
-    for (std::size_t s = 0; s <= used; ++s) {
-      subset_of[letter] = s;
-      place(letter + 1, std::max(used, s + 1));
-    }
-  };
-  place(0, 0);
-
-  const auto result = detail::best_seed_partitions_of_first(
-      n, input.f, input.b, input.queries, {input.threads, {}}, constraints);
-  std::size_t at = 0;
-  for (std::size_t q = 0; q < best.size(); ++q) {
-    if (!best[q].found) continue;
-    FUZZ_CHECK(at < result.queries.size());
-    FUZZ_CHECK(result.queries[at].subsets == input.queries[q].subsets);
-    FUZZ_CHECK(result.queries[at].limit == input.queries[q].limit);
-    FUZZ_CHECK(result.partitions[at] == best[q].subsets);
-    FUZZ_CHECK(result.match[at] == best[q].match);
-    FUZZ_CHECK(result.chance[at] == best[q].chance);
-    ++at;
+  const ObservedCounts counts = observer.counts(0);
+  FUZZ_CHECK(counts.pairs == expected.pairs);
+  FUZZ_CHECK(counts.found == expected.found);
+  FUZZ_CHECK(counts.decile_pairs == expected.decile_pairs);
+  FUZZ_CHECK(counts.decile_found == expected.decile_found);
+  if (residues <= MAX_CHANCE_RESIDUES) {
+    const plain::Chance chance =
+        plain::observed_chance(rows, letter_map(row), pattern);
+    FUZZ_CHECK(counts.chance_hits == static_cast<double>(chance.hits));
+    FUZZ_CHECK(counts.chance_placements ==
+               static_cast<double>(chance.placements));
+    FUZZ_CHECK(counts.observed_chance().has_value() == (chance.placements > 0));
   }
-  FUZZ_CHECK(at == result.queries.size());
+}
+
+void check_model(const std::string& pattern, Draw& draw) {
+  const Seed seed = parse_seed(pattern);
+  const std::size_t length = seed.span + draw(13 - seed.span);
+  const double match = static_cast<double>(draw(1001)) / 1000;
+  const double sensitivity = model_sensitivity(seed, match, length);
+  FUZZ_CHECK(std::isfinite(sensitivity) && sensitivity >= 0 &&
+             sensitivity <= 1);
+  FUZZ_CHECK(std::fabs(sensitivity - plain::sensitivity_by_regions(
+                                         pattern, match, length)) <= 1e-13);
+}
+
+void check_input(std::string_view text) {
+  Draw draw(text);
+  const std::string pattern = draw_pattern(draw);
+  check_model(pattern, draw);
+  std::istringstream in{std::string(text)};
+  std::vector<Alignment> read;
+  try {
+    read = read_alignments(in, "t");
+  } catch (const AlignmentError&) {
+    return;  // the reader's own target holds its errors to a model
+  }
+  std::vector<Alignment> alignments;
+  for (const Alignment& a : read) alignments.push_back(trimmed(a));
+  // One alignment is split in two, so that the chance has unrelated rows.
+  if (alignments.size() == 1 && alignments[0].rows.size() > 1) {
+    Alignment second;
+    Alignment& first = alignments[0];
+    const auto half = static_cast<std::ptrdiff_t>(first.rows.size() / 2);
+    second.names.assign(first.names.begin() + half, first.names.end());
+    second.rows.assign(first.rows.begin() + half, first.rows.end());
+    first.names.resize(static_cast<std::size_t>(half));
+    first.rows.resize(static_cast<std::size_t>(half));
+    alignments.push_back(second);
+  }
+  const Lowercase lowercase =
+      draw(2) == 0 ? Lowercase::insert : Lowercase::aligned;
+  const unsigned threads = draw(2) == 0 ? 1U : 3U;
+  check_observed(alignments, draw_alphabet(draw), pattern, lowercase, threads);
 }
 
 }  // namespace
@@ -186,6 +160,7 @@ void check_input(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  raa::fuzz::check_input(data, size);
+  raa::fuzz::check_input(
+      std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

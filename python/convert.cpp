@@ -379,8 +379,9 @@ Chance to_chance(py::handle chance) {
   if (chance.is_none()) return {};
   const double value = to_real(chance, "chance");
   if (!(value > 0 && value < 1)) {
-    throw py::value_error("chance is above 0 and below 1, not " +
-                          std::string(py::repr(py::float_(value))));
+    throw py::value_error(
+        "chance is a number between 0 and 1, both left out, not " +
+        std::string(py::repr(py::float_(value))));
   }
   return {value};
 }
@@ -486,6 +487,10 @@ Weights to_weights(py::handle weights) {
     }
   }
   return result;
+}
+
+std::optional<long long> to_whole(py::handle number, const char* name) {
+  return integer_of(number, name);
 }
 
 bool to_flag(py::handle flag, const char* name) {

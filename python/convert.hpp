@@ -202,8 +202,30 @@ struct Real {
   double value = 0;
 };
 
+// A whole number (an int or NumPy's, not a bool or a float) for the
+// argument `name`; nothing when it is beyond a long long.
+template <TypeName name>
+struct Whole {
+  std::optional<long long> value;
+};
+
+// The same, or None (given false).
+template <TypeName name>
+struct WholeOrNone {
+  bool given = false;
+  std::optional<long long> value;
+};
+
+// A real number as Real takes it, or None (given false).
+template <TypeName name>
+struct RealOrNone {
+  bool given = false;
+  double value = 0;
+};
+
 bool to_flag(py::handle flag, const char* name);
 double to_real(py::handle number, const char* name);
+std::optional<long long> to_whole(py::handle number, const char* name);
 
 Partition to_partition(py::handle partition);
 Rows to_rows(py::handle rows);
@@ -343,13 +365,18 @@ RAA_ARGUMENT(Paths, to_paths,
 
 #undef RAA_ARGUMENT
 
-// Flags and numbers, which name their argument in their messages.
+// Flags and numbers, which name their argument in their messages; with
+// `or_none`, None as well (given false).
 template <template <raa::python::TypeName> class Value,
           raa::python::TypeName argument, auto convert,
-          raa::python::TypeName type_name>
+          raa::python::TypeName type_name, bool or_none = false>
 struct named_caster {
   static constexpr auto name = const_name(type_name.text);
   bool load(handle source, bool) {
+    if constexpr (or_none) {
+      value.given = !source.is_none();
+      if (!value.given) return true;
+    }
     value.value = convert(source, argument.text);
     return true;
   }
@@ -370,6 +397,21 @@ template <raa::python::TypeName argument>
 struct type_caster<raa::python::Real<argument>>
     : named_caster<raa::python::Real, argument, raa::python::to_real, "float"> {
 };
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::Whole<argument>>
+    : named_caster<raa::python::Whole, argument, raa::python::to_whole, "int"> {
+};
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::WholeOrNone<argument>>
+    : named_caster<raa::python::WholeOrNone, argument, raa::python::to_whole,
+                   "int | None", true> {};
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::RealOrNone<argument>>
+    : named_caster<raa::python::RealOrNone, argument, raa::python::to_real,
+                   "float | None", true> {};
 
 template <raa::python::TypeName type_name>
 struct type_caster<raa::python::Typed<type_name>> {

@@ -47,8 +47,8 @@ PYBIND11_MODULE(raa, m) {
 
   m.doc() =
       "Reduced amino-acid alphabets: read, compare and score partitions of "
-      "the 20 amino acids, condense them into pair classes, and search for "
-      "the best ones.\n\n"
+      "the 20 amino acids, condense them into pair classes, search for "
+      "the best ones, and weigh them as the seeds of a k-mer search.\n\n"
       "A partition is a line of an alphabet file, such as 'AGPST C DENQ FWY "
       "HKR ILMV', or a row of 20 integer labels, one per letter of AA; "
       "letters with equal labels share a subset. Files that cannot be "
@@ -103,4 +103,5 @@ PYBIND11_MODULE(raa, m) {
   bind_condense(m);
   bind_search(m);
   bind_reduce(m);
+  bind_seeds(m);
 }

@@ -98,7 +98,7 @@ def weight(value):
     return [r.subsets for r in raa.best_partitions(subsets=20, objective="seeds", weight=value, chance=0.5)]
 
 
-def chance(value):
+def search_chance(value):
     return [r.subsets for r in raa.best_partitions(subsets=[1, 20], objective="seeds", weight=8, chance=value)]
 
 
@@ -118,6 +118,29 @@ def label(value):
     return raa.normalize([value] + [0] * 19)
 
 
+TWENTY = "A R N D C Q E G H I L K M F P S T W Y V"
+
+
+def length(value):
+    """The length taken and the sensitivity of the seed 1: p in one column,
+    1 - (1 - p)^L in L."""
+    s = raa.seed_statistics(TWENTY, "1", length=value)
+    return s.length, s.sensitivity == (s.match if value == 1 else 1.0)
+
+
+def chance(value):
+    """The seed a budget gives the 20 letters: none below 0.058489^32, 1 for
+    any budget above s."""
+    return raa.seed_statistics(TWENTY, chance=value).seed
+
+
+def patterns(value):
+    """Weight and span of the best pattern hp2 gets for 1e-8 (weight 29,
+    0.527776^29 = 8.9e-9), within the span asked for."""
+    s = raa.seed_statistics(HP2, chance=1e-8, patterns=value)
+    return s.weight, s.span <= max(value, 29)
+
+
 IDENTITY_RANGE = "identity is a percentage from 0 to 100, not "
 PSEUDOCOUNT_RANGE = "pseudocount is from 0 to 1e+300, not "
 THREADS_RANGE = "threads is from 1 to 4096, or 0 or None for one per core, not "
@@ -125,7 +148,7 @@ SUBSETS_RANGE = "a number of subsets is from 1 to 20, not "
 SUBSETS_TYPE = "subsets is an int or an iterable of ints from 1 to 20, not "
 LABEL_RANGE = "the label of A is beyond the range of a 32-bit label"
 WEIGHT_RANGE = "weight is from 1 to 32, not "
-CHANCE_RANGE = "chance is above 0 and below 1, not "
+CHANCE_RANGE = "chance is a number between 0 and 1, both left out, not "
 MAX_SIZE_RANGE = "max_size is from 1 to 20, not "
 APART = "apart is a str of amino-acid letters in upper case, as 'CW', not "
 GROUP = "together is a str of two amino-acid letters or more in upper case, as 'ILMV', not "
@@ -206,13 +229,13 @@ CASES = [
     # greatest below 1 (whose eighth root rounds to 1) the 20 letters alone
     # are within it, and one subset is not: summed pair by pair, BLOSUM62's
     # background adds up to 1.0000000000000009.
-    Case("chance", chance, 5e-324, gives=[]),
-    Case("chance", chance, below(1), gives=[20]),
-    Case("chance", chance, 0, error=ValueError, message=CHANCE_RANGE + "0.0"),
-    Case("chance", chance, 1, error=ValueError, message=CHANCE_RANGE + "1.0"),
-    Case("chance", chance, math.nan, error=ValueError, message=CHANCE_RANGE + "nan"),
-    Case("chance", chance, "1e-6", error=TypeError, message="chance is a number, not str"),
-    Case("chance", chance, TEN_DIGITS, error=ValueError, message=CHANCE_RANGE + "1234567890.0"),
+    Case("chance", search_chance, 5e-324, gives=[]),
+    Case("chance", search_chance, below(1), gives=[20]),
+    Case("chance", search_chance, 0, error=ValueError, message=CHANCE_RANGE + "0.0"),
+    Case("chance", search_chance, 1, error=ValueError, message=CHANCE_RANGE + "1.0"),
+    Case("chance", search_chance, math.nan, error=ValueError, message=CHANCE_RANGE + "nan"),
+    Case("chance", search_chance, "1e-6", error=TypeError, message="chance is a number, not str"),
+    Case("chance", search_chance, TEN_DIGITS, error=ValueError, message=CHANCE_RANGE + "1234567890.0"),
     # One letter a subset leaves the 20 letters alone; twenty, any partition.
     Case("max_size", max_size, 1, gives=[20]),
     Case("max_size", max_size, 20, gives=[1, 19, 20]),
@@ -231,6 +254,34 @@ CASES = [
     Case("together", together, ["IL", "IL"], gives=[1, 2]),
     Case("together", together, "II", error=ValueError, message=GROUP + "'II'"),
     Case("together", together, "B", error=ValueError, message=GROUP + "'B'"),
+    Case("length", length, 1, gives=(1, True)),
+    Case("length", length, 100000, gives=(100000, True)),
+    Case("length", length, 0, error=ValueError, message="length is from 1 to 100000, not 0"),
+    Case("length", length, 100001, error=ValueError, message="length is from 1 to 100000, not 100001"),
+    Case("length", length, "64", error=TypeError, message="length is an integer, not str"),
+    Case("length", length, 64.0, error=TypeError, message="length is an integer, not float"),
+    Case("length", length, TEN_DIGITS, error=ValueError,
+         message="length is from 1 to 100000, not 1234567890"),
+    Case("length", length, 2**70, error=ValueError,
+         message="length is from 1 to 100000, not beyond a long long"),
+    Case("chance", chance, 5e-324, gives=None),
+    Case("chance", chance, below(1), gives="1"),
+    Case("chance", chance, 0, error=ValueError,
+         message="chance is a number between 0 and 1, both left out, not 0.0"),
+    Case("chance", chance, 1, error=ValueError,
+         message="chance is a number between 0 and 1, both left out, not 1.0"),
+    Case("chance", chance, math.nan, error=ValueError,
+         message="chance is a number between 0 and 1, both left out, not nan"),
+    Case("chance", chance, "1e-7", error=TypeError, message="chance is a number, not str"),
+    Case("chance", chance, TEN_DIGITS, error=ValueError,
+         message="chance is a number between 0 and 1, both left out, not 1234567890.0"),
+    Case("patterns", patterns, 1, gives=(29, True)),
+    Case("patterns", patterns, 32, gives=(29, True)),
+    Case("patterns", patterns, 0, error=ValueError, message="patterns is from 1 to 32, not 0"),
+    Case("patterns", patterns, 33, error=ValueError, message="patterns is from 1 to 32, not 33"),
+    Case("patterns", patterns, "8", error=TypeError, message="patterns is an integer, not str"),
+    Case("patterns", patterns, TEN_DIGITS, error=ValueError,
+         message="patterns is from 1 to 32, not 1234567890"),
     Case("label", label, -(2**31), gives=[0] + [1] * 19),
     Case("label", label, 2**31 - 1, gives=[0] + [1] * 19),
     Case("label", label, -(2**31) - 1, error=ValueError, message=LABEL_RANGE),

@@ -8,7 +8,7 @@
 //    deleted.
 // 2. link_rows: single linkage by union-find. A pair of rows already in one
 //    cluster is skipped, as linking it would change nothing; any other pair
-//    is compared CHUNK bytes at a time (count_equal): `both` is the
+//    is compared CHUNK bytes at a time (shared_letters): `both` is the
 //    popcount of the AND of the two bit sets, `same` the equal bytes less
 //    the columns where neither row holds a letter. The rows are linked when
 //    same >= need[both], a table that holds for each `both` the least
@@ -40,9 +40,7 @@
 // u and a prefix of k terms). This path is the more precise of the two; the
 // agreement test holds them to the sum of both bounds.
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
@@ -51,19 +49,16 @@
 #include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
+#include "alignments/equal_bytes.hpp"
 #include "alignments/pair_counts_detail.hpp"
 
 namespace raa {
 namespace {
 
+using detail::CHUNK;
+
 constexpr std::uint8_t NONE = 0xFF;
-constexpr std::size_t CHUNK = 32;  // bytes compared at once
 constexpr std::size_t WORD_BITS = 64;
-// Equal bytes are counted in byte lanes, emptied into a total every FLUSH
-// chunks: a lane then holds at most 31, and the eight lanes of a 64-bit word
-// at most 248, so that one multiplication adds them up within a byte.
-constexpr std::size_t FLUSH = 31;
-constexpr std::uint64_t BYTE_ONES = 0x0101010101010101;
 
 using Codes = std::array<std::uint8_t, 256>;
 
@@ -168,37 +163,10 @@ std::uint32_t find_root(std::vector<std::uint32_t>& parent, std::uint32_t r) {
   return r;
 }
 
-using Bytes = std::uint8_t __attribute__((vector_size(CHUNK)));
-using Words = std::uint64_t __attribute__((vector_size(CHUNK)));
-
-// The bytes at which a and b agree, over `chunks` chunks of CHUNK bytes.
-[[gnu::always_inline]] inline std::size_t count_equal(const std::uint8_t* a,
-                                                      const std::uint8_t* b,
-                                                      std::size_t chunks) {
-  std::size_t total = 0;
-  for (std::size_t start = 0; start < chunks; start += FLUSH) {
-    const std::size_t end = std::min(chunks, start + FLUSH);
-    Bytes lanes{};
-    for (std::size_t c = start; c < end; ++c) {
-      Bytes x, y;
-      std::memcpy(&x, a + c * CHUNK, CHUNK);
-      std::memcpy(&y, b + c * CHUNK, CHUNK);
-      // -1 in every lane that agrees
-      lanes -= reinterpret_cast<Bytes>(x == y);
-    }
-    const Words words = reinterpret_cast<Words>(lanes);
-    for (std::size_t w = 0; w < CHUNK / sizeof(std::uint64_t); ++w) {
-      total += (words[w] * BYTE_ONES) >> 56;
-    }
-  }
-  return total;
-}
-
 // Stage 2 over all pairs of rows; `parent` starts with every row its own.
 [[gnu::always_inline]] inline void link_pairs(
     const Encoded& e, const std::vector<std::size_t>& need,
     std::vector<std::uint32_t>& parent) {
-  const std::size_t chunks = e.stride / CHUNK;
   for (std::uint32_t i = 0; i < e.rows; ++i) {
     const std::uint8_t* a = e.row(i);
     const std::uint64_t* a_bits = e.bits(i);
@@ -206,17 +174,8 @@ using Words = std::uint64_t __attribute__((vector_size(CHUNK)));
       const std::uint32_t ri = find_root(parent, i);
       const std::uint32_t rj = find_root(parent, j);
       if (ri == rj) continue;
-      const std::uint64_t* b_bits = e.bits(j);
-      std::size_t both = 0;
-      std::size_t either = 0;
-      for (std::size_t w = 0; w < e.words; ++w) {
-        both += static_cast<std::size_t>(std::popcount(a_bits[w] & b_bits[w]));
-        either +=
-            static_cast<std::size_t>(std::popcount(a_bits[w] | b_bits[w]));
-      }
-      // Columns where neither holds a letter are equal bytes too.
-      const std::size_t same =
-          count_equal(a, e.row(j), chunks) - (e.stride - either);
+      const auto [both, same] = detail::shared_letters(
+          a, a_bits, e.row(j), e.bits(j), e.stride, e.words);
       if (same >= need[both]) parent[std::max(ri, rj)] = std::min(ri, rj);
     }
   }

@@ -12,7 +12,8 @@
 
 namespace raa {
 
-TablesOptions add_tables_options(CommandLine& line, TablesChoice& choice) {
+TablesOptions add_tables_options(CommandLine& line, TablesChoice& choice,
+                                 LowercaseFor lowercase) {
   Option* tables = line.text(
       "--tables FILE", choice.file, "a file",
       "the pair frequencies or counts of FILE, a lower triangle or a square, "
@@ -21,10 +22,11 @@ TablesOptions add_tables_options(CommandLine& line, TablesChoice& choice) {
       "raa-inspect(1)); gzip or not, - reads standard input");
   Option* background = add_background_option(line, choice.background);
   const CountingOptions counting = add_counting_options(line, choice.counting);
-  for (const Option* option : {counting.identity, counting.no_clustering,
-                               counting.pseudocount, counting.lowercase}) {
+  for (const Option* option :
+       {counting.identity, counting.no_clustering, counting.pseudocount}) {
     line.needs(option, tables);
   }
+  if (lowercase == LowercaseFor::tables) line.needs(counting.lowercase, tables);
   return {tables, background, counting,
           "[--tables] [--background] " + counting.usage};
 }
@@ -52,8 +54,9 @@ ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err) {
     const char* given = c.identity        ? "--identity"
                         : c.no_clustering ? "--no-clustering"
                         : c.pseudocount   ? "--pseudocount"
-                        : c.lowercase     ? "--lowercase"
-                                          : nullptr;
+                        : c.lowercase && !choice.lowercase_elsewhere
+                            ? "--lowercase"
+                            : nullptr;
     if (given != nullptr) {
       const std::string name =
           *choice.file == "-" ? std::string(STANDARD_INPUT_NAME) : *choice.file;

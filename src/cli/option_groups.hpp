@@ -56,7 +56,14 @@ struct TablesChoice {
   std::optional<std::string> file;
   std::optional<std::string> background;
   CountingChoice counting;
+  // --lowercase reads the tool's own alignments too (raa-seeds): a file of
+  // tables given with it is then no error.
+  bool lowercase_elsewhere = false;
 };
+
+// What --lowercase serves: --tables alone, which it then needs, or the
+// tool's own alignments as well, which the tool checks.
+enum class LowercaseFor { tables, tables_and_alignments };
 
 struct TablesOptions {
   Option* tables;
@@ -65,7 +72,8 @@ struct TablesOptions {
   std::string usage;  // "[--tables] [--background] [--identity | ...]"
 };
 
-TablesOptions add_tables_options(CommandLine& line, TablesChoice& choice);
+TablesOptions add_tables_options(CommandLine& line, TablesChoice& choice,
+                                 LowercaseFor lowercase = LowercaseFor::tables);
 
 // --background B alone, for a tool that reads the tables some other way.
 Option* add_background_option(CommandLine& line,

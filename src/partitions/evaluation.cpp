@@ -176,31 +176,21 @@ struct SubsetTerm {
   double value = 0.0;
 };
 
-// The sums of f_table and b_table over the ordered pairs of `letters`, j
-// outer, k inner, in AA order.
-SeedProbabilities subset_sums(std::uint32_t letters,
-                              const std::array<double, PAIR_COUNT>& f_table,
-                              const std::array<double, PAIR_COUNT>& b_table) {
-  std::array<std::size_t, AA_COUNT> members;
-  std::size_t size = 0;
-  for (const std::size_t letter : each_bit(letters)) members[size++] = letter;
-  SeedProbabilities sums;
-  for (std::size_t j = 0; j < size; ++j) {
-    const std::size_t base = members[j] * AA_COUNT;
-    for (std::size_t k = 0; k < size; ++k) {
-      sums.match += f_table[base + members[k]];
-      sums.chance += b_table[base + members[k]];
-    }
-  }
-  return sums;
-}
-
 SubsetTerm subset_term(std::uint32_t letters,
                        const std::array<double, PAIR_COUNT>& f_table,
                        const std::array<double, PAIR_COUNT>& b_table) {
-  const SeedProbabilities sums = subset_sums(letters, f_table, b_table);
-  const double f_sum = sums.match;
-  const double b_sum = sums.chance;
+  std::array<std::size_t, AA_COUNT> members;
+  std::size_t size = 0;
+  for (const std::size_t letter : each_bit(letters)) members[size++] = letter;
+  double f_sum = 0.0;
+  double b_sum = 0.0;
+  for (std::size_t j = 0; j < size; ++j) {
+    const std::size_t base = members[j] * AA_COUNT;
+    for (std::size_t k = 0; k < size; ++k) {
+      f_sum += f_table[base + members[k]];
+      b_sum += b_table[base + members[k]];
+    }
+  }
   SubsetTerm term{f_sum > 0 && b_sum > 0, 0.0};
   if (term.adds) term.value = f_sum * std::log(f_sum / b_sum);
   return term;
@@ -328,25 +318,20 @@ double information(const PartitionRow& row, const PairTables& tables) {
 SeedProbabilities seed_probabilities(
     const PartitionRow& row, const std::array<double, PAIR_COUNT>& f_table,
     const std::array<double, PAIR_COUNT>& b_table) {
-  std::array<std::uint32_t, AA_COUNT> subsets;
-  const std::size_t count = subsets_of(row, subsets);
-  std::array<double, AA_COUNT> match;
-  std::array<double, AA_COUNT> chance;
-  for (std::size_t s = 0; s < count; ++s) {
-    const SeedProbabilities sums = subset_sums(subsets[s], f_table, b_table);
-    match[s] = sums.match;
-    chance[s] = sums.chance;
+  SeedProbabilities sums;
+  for (std::size_t x = 0; x < AA_COUNT; ++x) {
+    for (std::size_t y = 0; y < AA_COUNT; ++y) {
+      if (row[x] < 0 || row[x] != row[y]) continue;
+      sums.match += f_table[pair_index(x, y)];
+      sums.chance += b_table[pair_index(x, y)];
+    }
   }
-  // From the smallest to the largest, whatever the labels.
-  std::sort(match.begin(), match.begin() + static_cast<std::ptrdiff_t>(count));
-  std::sort(chance.begin(),
-            chance.begin() + static_cast<std::ptrdiff_t>(count));
-  SeedProbabilities total;
-  for (std::size_t s = 0; s < count; ++s) {
-    total.match += match[s];
-    total.chance += chance[s];
-  }
-  return total;
+  return sums;
+}
+
+SeedProbabilities seed_probabilities(const PartitionRow& row,
+                                     const PairTables& tables) {
+  return seed_probabilities(row, tables.f, tables.b);
 }
 
 }  // namespace raa

@@ -32,9 +32,8 @@ using test::Rules;
 using test::subsets_of;
 using test::Tables;
 
-// Match and chance summed as the contract of seed_probabilities says: each
-// subset's pairs j outer and k inner in AA order, the subsets' sums from
-// the smallest to the largest.
+// Match and chance summed as the contract of seed_probabilities says: the
+// 400 cells row by row, those of letters that share a subset.
 struct Sums {
   double match = 0;
   double chance = 0;
@@ -42,30 +41,13 @@ struct Sums {
 
 Sums plain_sums(const PartitionRow& row, std::size_t letters,
                 const Tables& tables) {
-  const auto groups = static_cast<std::size_t>(
-      *std::max_element(row.begin(), row.begin() + letters) + 1);
-  std::vector<double> fs;
-  std::vector<double> bs;
-  for (std::size_t g = 0; g < groups; ++g) {
-    double f = 0;
-    double b = 0;
-    for (std::size_t j = 0; j < letters; ++j) {
-      for (std::size_t k = 0; k < letters; ++k) {
-        if (row[j] == static_cast<std::int32_t>(g) && row[k] == row[j]) {
-          f += tables.f[pair_index(j, k)];
-          b += tables.b[pair_index(j, k)];
-        }
-      }
-    }
-    fs.push_back(f);
-    bs.push_back(b);
-  }
-  std::sort(fs.begin(), fs.end());
-  std::sort(bs.begin(), bs.end());
   Sums total;
-  for (std::size_t g = 0; g < groups; ++g) {
-    total.match += fs[g];
-    total.chance += bs[g];
+  for (std::size_t x = 0; x < letters; ++x) {
+    for (std::size_t y = 0; y < letters; ++y) {
+      if (row[x] != row[y]) continue;
+      total.match += tables.f[pair_index(x, y)];
+      total.chance += tables.b[pair_index(x, y)];
+    }
   }
   return total;
 }
