@@ -257,32 +257,23 @@ TEST(InformationConstraints, AsEnumeration) {
     for (std::size_t k = 1; k <= 8; ++k) {
       SCOPED_TRACE("apart " + std::string(rules.apart) + ", k " +
                    std::to_string(k));
-      double best = -INFINITY;
-      std::vector<std::uint32_t> expected;
-      for_each_partition(8, k, [&](const PartitionRow& row) {
-        const double value = information(row, tables.f, tables.b);
-        if (test::keeps(rules, row, 8) && value > best) {
-          best = value;
-          expected = test::subsets_of(row, 8);
-        }
-      });
-      if (expected.empty()) continue;
+      const test::BestKept expected =
+          test::best_keeping(8, k, rules, [&](const PartitionRow& row) {
+            return information(row, tables.f, tables.b);
+          });
+      if (expected.subsets.empty()) continue;
       ASSERT_LT(at, found.subsets.size());
       EXPECT_EQ(found.subsets[at], k);
-      EXPECT_EQ(found.partitions[at], expected);
-      EXPECT_EQ(found.values[at], best);
+      EXPECT_EQ(found.partitions[at], expected.subsets);
+      EXPECT_EQ(found.values[at], expected.value);
       ++at;
     }
     EXPECT_EQ(at, found.subsets.size());
   }
 }
 
-// Only A and R weigh anything, and apart they are worth ln 2, together 0.
-// With subsets of at most 3 letters and k = 7, the 18 letters of no weight
-// must fill five subsets of their own and the room beside A and R; each
-// subset, in turn, takes the fewest of them that leave a way to finish:
-// A takes N (alone it would leave 18 letters for 5 x 3 + 2), R then takes
-// D and C (17 letters for 5 x 3), and every later subset three.
+// Only A and R weigh anything, and apart they are worth ln 2, together 0;
+// with subsets of at most 3 letters the tie rule places the 18 others.
 TEST(InformationTieRule, LettersWithoutWeightFillTheLargestSubsets) {
   const Tables tables = test::a_and_r_apart();
   Constraints constraints;
@@ -292,12 +283,7 @@ TEST(InformationTieRule, LettersWithoutWeightFillTheLargestSubsets) {
       best_information_partitions(tables.f, tables.b, {}, {6, 7}, constraints);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].subsets, 7u);
-  EXPECT_EQ(found[0].row, row_of({{"RDC", 1},
-                                  {"QEG", 2},
-                                  {"HIL", 3},
-                                  {"KMF", 4},
-                                  {"PST", 5},
-                                  {"WYV", 6}}));
+  EXPECT_EQ(found[0].row, test::a_and_r_in_seven_of_three());
   EXPECT_DOUBLE_EQ(found[0].value, std::log(2.0));
 }
 

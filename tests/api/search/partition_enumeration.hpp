@@ -162,6 +162,45 @@ inline std::vector<std::uint32_t> subsets_of(const PartitionRow& row,
   return subsets;
 }
 
+// The best by `value` of every partition of the first `letters` letters
+// into k subsets that keeps the rules, and its subsets; no subsets when
+// none keeps them. Of equal values the first met, for tables without ties.
+struct BestKept {
+  double value = -INFINITY;
+  std::vector<std::uint32_t> subsets;
+};
+
+inline BestKept best_keeping(
+    std::size_t letters, std::size_t k, const Rules& rules,
+    const std::function<double(const PartitionRow&)>& value) {
+  BestKept best;
+  for_each_partition(letters, k, [&](const PartitionRow& row) {
+    if (!keeps(rules, row, letters)) return;
+    const double v = value(row);
+    if (v > best.value) best = {v, subsets_of(row, letters)};
+  });
+  return best;
+}
+
+// Where the tie rule puts the 18 letters of no weight of a_and_r_apart()
+// with A and R apart, k = 7 and subsets of at most 3 letters: five subsets
+// of their own and the room beside A and R to fill, each subset in turn
+// takes the fewest of them that leave a way to finish. A takes N (alone it
+// would leave 18 letters for 5 x 3 + 2), R then D and C (17 letters for
+// 5 x 3), and every later subset three.
+inline PartitionRow a_and_r_in_seven_of_three() {
+  constexpr std::array<std::string_view, 7> GROUPS{"AN",  "RDC", "QEG", "HIL",
+                                                   "KMF", "PST", "WYV"};
+  PartitionRow row{};
+  for (std::size_t g = 0; g < GROUPS.size(); ++g) {
+    for (const char c : GROUPS[g]) {
+      row[static_cast<std::size_t>(letter_index(c))] =
+          static_cast<std::int32_t>(g);
+    }
+  }
+  return row;
+}
+
 // Every subset of the finer partition lies in one subset of the coarser,
 // which has one subset fewer.
 inline bool merges_two(const PartitionRow& finer, const PartitionRow& coarser) {

@@ -226,20 +226,15 @@ TEST(FirstTenLetters, ConstraintsAsEnumeration) {
     for (std::size_t k = 1; k <= 10; ++k) {
       SCOPED_TRACE("apart " + std::string(rules.apart) + ", k " +
                    std::to_string(k));
-      double best = -INFINITY;
-      std::vector<std::uint32_t> expected;
-      for_each_partition(10, k, [&](const PartitionRow& row) {
-        const double score = eval_partition(row, tables.f, tables.b);
-        if (test::keeps(rules, row, 10) && score > best) {
-          best = score;
-          expected = test::subsets_of(row, 10);
-        }
-      });
-      EXPECT_EQ(found.partitions[k - 1], expected);
-      if (expected.empty()) {
+      const test::BestKept expected =
+          test::best_keeping(10, k, rules, [&](const PartitionRow& row) {
+            return eval_partition(row, tables.f, tables.b);
+          });
+      EXPECT_EQ(found.partitions[k - 1], expected.subsets);
+      if (expected.subsets.empty()) {
         EXPECT_EQ(found.values[k - 1], -INFINITY);
       } else {
-        EXPECT_NEAR(found.values[k - 1], best, SLACK);
+        EXPECT_NEAR(found.values[k - 1], expected.value, SLACK);
       }
     }
   }

@@ -245,11 +245,8 @@ TEST(SeedsTenWeightedLetters, EveryNumberOfSubsets) {
   EXPECT_EQ(at, found.size());
 }
 
-// Only A and R weigh anything: apart their chance is 0.5, together 1, and
-// the match is 1 either way. Within 0.75 they stay apart, and with subsets
-// of at most 3 letters the 18 others fill k = 7 as the tie rule has it:
-// each subset, in turn, takes the fewest of them that leave a way to
-// finish (A takes N, R then D and C, every later subset three).
+// Only A and R weigh anything: within 0.75 they stay apart, and with
+// subsets of at most 3 letters the tie rule places the 18 others.
 TEST(SeedsTieRule, LettersWithoutWeightFillTheLargestSubsets) {
   const Tables tables = test::a_and_r_apart();
   Constraints constraints;
@@ -258,12 +255,7 @@ TEST(SeedsTieRule, LettersWithoutWeightFillTheLargestSubsets) {
       {tables.f, tables.b}, {{6, 0.75}, {7, 0.75}}, {}, constraints);
   ASSERT_EQ(found.size(), 1u);  // six subsets of three hold 18 letters
   EXPECT_EQ(found[0].subsets, 7u);
-  EXPECT_EQ(found[0].row, test::row_of({{"RDC", 1},
-                                        {"QEG", 2},
-                                        {"HIL", 3},
-                                        {"KMF", 4},
-                                        {"PST", 5},
-                                        {"WYV", 6}}));
+  EXPECT_EQ(found[0].row, test::a_and_r_in_seven_of_three());
   EXPECT_EQ(found[0].value, 1.0);
   EXPECT_EQ(found[0].chance, 0.5);
 }
