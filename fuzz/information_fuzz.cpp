@@ -5,7 +5,9 @@
 // values when their terms are added from the smallest, as information adds
 // them. That pins the best values, the tie rule (the subsets in normalized
 // order, read as numbers, the smallest first) and where letters of no
-// weight go; tables the search cannot take must be refused, and only those.
+// weight go; tables the search cannot take must be refused, and only those,
+// and so must lists of numbers of subsets out of range, repeated or out of
+// order.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include <raa/search/information_search.hpp>
@@ -28,6 +31,7 @@ constexpr std::size_t MOST_LETTERS = 8;
 struct Input {
   std::size_t letters = 1;
   unsigned threads = 1;
+  std::vector<std::size_t> subsets;  // empty: every k
   std::array<double, PAIR_COUNT> f{};
   std::array<double, PAIR_COUNT> b{};
 };
@@ -42,6 +46,13 @@ Input decode(const std::uint8_t* data, std::size_t size) {
   // The high bit: a background of products of the margins, as most tables
   // have it, else a background of its own, byte by byte.
   const bool margins = (head & 0x80) != 0;
+  // Bit 5: a list of up to four numbers of subsets, from 0 to one past the
+  // letters, in any order.
+  if ((head & 0x20) != 0) {
+    for (unsigned count = 1 + next() % 4; count > 0; --count) {
+      input.subsets.push_back(next() % (input.letters + 2));
+    }
+  }
   for (std::size_t i = 0; i < input.letters; ++i) {
     for (std::size_t j = 0; j < input.letters; ++j) {
       input.f[pair_index(i, j)] = next() / 16.0;
@@ -108,9 +119,30 @@ double value(const Input& input, const std::vector<std::size_t>& subset_of,
   return sum;
 }
 
+// Numbers from 1 to the letters, each above the one before.
+bool well_ordered(const Input& input) {
+  for (std::size_t i = 0; i < input.subsets.size(); ++i) {
+    const std::size_t k = input.subsets[i];
+    if (k < 1 || k > input.letters) return false;
+    if (i > 0 && k <= input.subsets[i - 1]) return false;
+  }
+  return true;
+}
+
 void check_input(const std::uint8_t* data, std::size_t size) {
   const Input input = decode(data, size);
   const std::size_t n = input.letters;
+  if (acceptable(input) && !well_ordered(input)) {
+    bool refused = false;
+    try {
+      detail::best_information_partitions_of_first(
+          n, input.f, input.b, {input.threads, {}}, input.subsets);
+    } catch (const std::invalid_argument&) {
+      refused = true;
+    }
+    FUZZ_CHECK(refused);
+    return;
+  }
   if (!acceptable(input)) {
     bool refused = false;
     try {
@@ -149,12 +181,18 @@ void check_input(const std::uint8_t* data, std::size_t size) {
   place(0, 0);
 
   const auto result = detail::best_information_partitions_of_first(
-      n, input.f, input.b, {input.threads, {}});
-  FUZZ_CHECK(result.partitions.size() == n && result.values.size() == n);
-  for (std::size_t k = 1; k <= n; ++k) {
-    FUZZ_CHECK(result.subsets[k - 1] == k);
-    FUZZ_CHECK(result.partitions[k - 1] == chosen[k]);
-    FUZZ_CHECK(std::bit_cast<std::uint64_t>(result.values[k - 1]) ==
+      n, input.f, input.b, {input.threads, {}}, input.subsets);
+  std::vector<std::size_t> ks = input.subsets;
+  if (ks.empty()) {
+    for (std::size_t k = 1; k <= n; ++k) ks.push_back(k);
+  }
+  FUZZ_CHECK(result.partitions.size() == ks.size() &&
+             result.values.size() == ks.size());
+  for (std::size_t i = 0; i < ks.size(); ++i) {
+    const std::size_t k = ks[i];
+    FUZZ_CHECK(result.subsets[i] == k);
+    FUZZ_CHECK(result.partitions[i] == chosen[k]);
+    FUZZ_CHECK(std::bit_cast<std::uint64_t>(result.values[i]) ==
                std::bit_cast<std::uint64_t>(best[k]));
   }
 }

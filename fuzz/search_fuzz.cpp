@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include <raa/data/bits.hpp>
 #include <raa/search/search.hpp>
 
 #include "check.hpp"
@@ -111,7 +112,7 @@ void check_input(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint32_t> expected;
     std::uint32_t set = all;
     for (std::size_t parts = k; parts > 0; --parts) {
-      const std::uint32_t first = set & (~set + 1);
+      const std::uint32_t first = lowest_bit(set);
       std::uint32_t chosen = 0;
       for (std::uint32_t x = first; x <= set && chosen == 0; ++x) {
         if ((x & set) == x && (x & first) != 0 &&

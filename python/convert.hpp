@@ -18,7 +18,7 @@
 #include <raa/data/pair_tables.hpp>
 #include <raa/partitions/line_report.hpp>
 #include <raa/partitions/partition.hpp>
-#include <raa/search/chosen.hpp>
+#include <raa/search/constraints.hpp>
 #include <raa/search/search.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/tables_input.hpp>
@@ -142,9 +142,33 @@ struct Subsets {
   SubsetChoice choice{};
 };
 
-// What a search maximizes: "score" or "information".
+// What a search maximizes: "score", "information" or "seeds".
 struct Goal {
   Objective objective = Objective::score;
+};
+
+// The seed budget of objective="seeds": weight= (None, or a whole number
+// from 1 to MOST_SEED_WEIGHT) and chance= (None, or a number above 0 and
+// below 1), as raa-search --weight and --chance take them.
+struct Weight {
+  std::optional<unsigned> value;
+};
+struct Chance {
+  std::optional<double> value;
+};
+
+// The constraints of a search, as raa-search takes them: apart= (None, or
+// a str of upper-case amino-acid letters, each alone), together= (None, a
+// str of two letters or more, or an iterable of such strs, each a group in
+// one subset) and max_size= (None, or a whole number from 1 to 20).
+struct Apart {
+  LetterSet letters = 0;
+};
+struct Together {
+  std::vector<LetterSet> groups;
+};
+struct MaxSize {
+  std::size_t value = AA_COUNT;
 };
 
 // How lower case in alignments is read: "insert" (residues aligned to no
@@ -215,11 +239,14 @@ TablesOrNone to_tables(py::handle tables);
 Subsets to_subsets(py::handle subsets);
 Threads to_threads(py::handle threads);
 Goal to_goal(py::handle objective);
+Weight to_weight(py::handle weight);
+Chance to_chance(py::handle chance);
+Apart to_apart(py::handle apart);
+Together to_together(py::handle together);
+MaxSize to_max_size(py::handle max_size);
 LowercaseReading to_lowercase(py::handle lowercase);
 // The name of a reading of lower case, as LowercaseReading takes it.
 std::string_view lowercase_name(Lowercase lowercase);
-// The name of an objective, as Goal takes it: "score", "information".
-std::string_view objective_name(Objective objective);
 Weights to_weights(py::handle weights);
 Paths to_paths(py::handle paths);
 
@@ -324,7 +351,12 @@ RAA_ARGUMENT(LetterPair, to_letter_pair, "tuple[str, str]");
 RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
 RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");
 RAA_ARGUMENT(Threads, to_threads, "int | None");
-RAA_ARGUMENT(Goal, to_goal, "Literal['score', 'information']");
+RAA_ARGUMENT(Goal, to_goal, "Literal['score', 'information', 'seeds']");
+RAA_ARGUMENT(Weight, to_weight, "int | None");
+RAA_ARGUMENT(Chance, to_chance, "float | None");
+RAA_ARGUMENT(Apart, to_apart, "str | None");
+RAA_ARGUMENT(Together, to_together, "str | Iterable[str] | None");
+RAA_ARGUMENT(MaxSize, to_max_size, "int | None");
 RAA_ARGUMENT(LowercaseReading, to_lowercase, "Literal['insert', 'aligned']");
 RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
 RAA_ARGUMENT(Paths, to_paths,

@@ -93,6 +93,27 @@ def information_subsets(value):
     return [r.subsets for r in raa.best_partitions(subsets=value, objective="information")]
 
 
+def weight(value):
+    """The 20 letters alone within 0.5 chance hits for any weight."""
+    return [r.subsets for r in raa.best_partitions(subsets=20, objective="seeds", weight=value, chance=0.5)]
+
+
+def search_chance(value):
+    return [r.subsets for r in raa.best_partitions(subsets=[1, 20], objective="seeds", weight=8, chance=value)]
+
+
+def max_size(value):
+    return [r.subsets for r in raa.greedy_partitions(subsets=[1, 19, 20], max_size=value)]
+
+
+def apart(value):
+    return [r.subsets for r in raa.greedy_partitions(subsets=[1, 19, 20], apart=value)]
+
+
+def together(value):
+    return [r.subsets for r in raa.greedy_partitions(subsets=[1, 2, 20], together=value)]
+
+
 def label(value):
     return raa.normalize([value] + [0] * 19)
 
@@ -126,6 +147,12 @@ THREADS_RANGE = "threads is from 1 to 4096, or 0 or None for one per core, not "
 SUBSETS_RANGE = "a number of subsets is from 1 to 20, not "
 SUBSETS_TYPE = "subsets is an int or an iterable of ints from 1 to 20, not "
 LABEL_RANGE = "the label of A is beyond the range of a 32-bit label"
+WEIGHT_RANGE = "weight is from 1 to 32, not "
+CHANCE_RANGE = "chance is a number between 0 and 1, both left out, not "
+MAX_SIZE_RANGE = "max_size is from 1 to 20, not "
+APART = "apart is a str of amino-acid letters in upper case, as 'CW', not "
+GROUP = "together is a str of two amino-acid letters or more in upper case, as 'ILMV', not "
+ALL = raa.AA
 LOWEST_SCALE = lowest_scale()
 
 CASES = [
@@ -192,6 +219,41 @@ CASES = [
     Case("subsets", subsets, [20, 1, 20], gives=[1, 20]),
     Case("subsets", information_subsets, [3, 3], gives=[3]),
     Case("subsets", information_subsets, [3, 2], gives=[2, 3]),
+    Case("weight", weight, 1, gives=[20]),
+    Case("weight", weight, 32, gives=[20]),
+    Case("weight", weight, 0, error=ValueError, message=WEIGHT_RANGE + "0"),
+    Case("weight", weight, 33, error=ValueError, message=WEIGHT_RANGE + "33"),
+    Case("weight", weight, "8", error=TypeError, message="weight is an integer, not str"),
+    Case("weight", weight, TEN_DIGITS, error=ValueError, message=WEIGHT_RANGE + "1234567890"),
+    # The least double above 0 is a limit no partition meets; under the
+    # greatest below 1 (whose eighth root rounds to 1) the 20 letters alone
+    # are within it, and one subset is not: summed pair by pair, BLOSUM62's
+    # background adds up to 1.0000000000000009.
+    Case("chance", search_chance, 5e-324, gives=[]),
+    Case("chance", search_chance, below(1), gives=[20]),
+    Case("chance", search_chance, 0, error=ValueError, message=CHANCE_RANGE + "0.0"),
+    Case("chance", search_chance, 1, error=ValueError, message=CHANCE_RANGE + "1.0"),
+    Case("chance", search_chance, math.nan, error=ValueError, message=CHANCE_RANGE + "nan"),
+    Case("chance", search_chance, "1e-6", error=TypeError, message="chance is a number, not str"),
+    Case("chance", search_chance, TEN_DIGITS, error=ValueError, message=CHANCE_RANGE + "1234567890.0"),
+    # One letter a subset leaves the 20 letters alone; twenty, any partition.
+    Case("max_size", max_size, 1, gives=[20]),
+    Case("max_size", max_size, 20, gives=[1, 19, 20]),
+    Case("max_size", max_size, 0, error=ValueError, message=MAX_SIZE_RANGE + "0"),
+    Case("max_size", max_size, 21, error=ValueError, message=MAX_SIZE_RANGE + "21"),
+    Case("max_size", max_size, "4", error=TypeError, message="max_size is an integer, not str"),
+    Case("max_size", max_size, TEN_DIGITS, error=ValueError, message=MAX_SIZE_RANGE + "1234567890"),
+    # A letter apart; all twenty apart; a letter twice is once.
+    Case("apart", apart, "C", gives=[19, 20]),
+    Case("apart", apart, ALL, gives=[20]),
+    Case("apart", apart, "CC", gives=[19, 20]),
+    Case("apart", apart, "c", error=ValueError, message=APART + "'c'"),
+    Case("apart", apart, "", error=ValueError, message=APART + "''"),
+    Case("together", together, "IL", gives=[1, 2]),
+    Case("together", together, ALL, gives=[1]),
+    Case("together", together, ["IL", "IL"], gives=[1, 2]),
+    Case("together", together, "II", error=ValueError, message=GROUP + "'II'"),
+    Case("together", together, "B", error=ValueError, message=GROUP + "'B'"),
     Case("length", length, 1, gives=(1, True)),
     Case("length", length, 100000, gives=(100000, True)),
     Case("length", length, 0, error=ValueError, message="length is from 1 to 100000, not 0"),

@@ -31,29 +31,9 @@
 #include <raa/partitions/format.hpp>
 #include <raa/seeds/model.hpp>
 
-#include "search/share.hpp"
+#include "search/tasks.hpp"
 
 namespace raa {
-
-SeedProbabilities seed_probabilities(const PartitionRow& alphabet,
-                                     const PairTables& tables) {
-  // Each group's letters in turn, its pairs row by row.
-  SeedProbabilities sums;
-  std::array<bool, AA_COUNT> done{};
-  for (std::size_t first = 0; first < AA_COUNT; ++first) {
-    if (done[first]) continue;
-    for (std::size_t x = first; x < AA_COUNT; ++x) {
-      if (alphabet[x] != alphabet[first]) continue;
-      done[x] = true;
-      for (std::size_t y = first; y < AA_COUNT; ++y) {
-        if (alphabet[y] != alphabet[first]) continue;
-        sums.match += tables.f[pair_index(x, y)];
-        sums.chance += tables.b[pair_index(x, y)];
-      }
-    }
-  }
-  return sums;
-}
 
 double chance_hits(double chance, std::size_t weight) {
   return std::pow(chance, static_cast<double>(weight));
@@ -327,7 +307,7 @@ PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
     }
   }
   std::vector<double> sensitivity(patterns.size());
-  detail::share(
+  detail::run_tasks(
       patterns.size(), threads,
       [&](std::size_t i) {
         sensitivity[i] = Automaton(patterns[i]).sensitivity(match, length);

@@ -40,7 +40,7 @@
 #include <raa/seeds/observed.hpp>
 
 #include "alignments/equal_bytes.hpp"
-#include "search/share.hpp"
+#include "search/tasks.hpp"
 
 namespace raa {
 namespace {
@@ -139,7 +139,7 @@ std::vector<std::size_t> ones_of(const Seed& seed) {
 template <class Task>
 void share_pieces(std::size_t count, std::size_t piece, unsigned threads,
                   const Task& task) {
-  detail::share(
+  detail::run_tasks(
       (count + piece - 1) / piece, threads,
       [&](std::size_t i) { task(i * piece, std::min(count, (i + 1) * piece)); },
       [] {});
@@ -474,7 +474,7 @@ class KeyTable final : public KeyCounter {
     std::size_t keys = 0;
     for (const std::vector<Hashed>& piece : pieces_) keys += piece.size();
     if (threads > 1 && keys >= PARALLEL_KEYS) {
-      detail::share(
+      detail::run_tasks(
           SHARDS, threads,
           [&](std::size_t shard) {
             for (const std::vector<Hashed>& piece : pieces_) {
@@ -711,7 +711,7 @@ void SeedObserver::add(const Alignment& alignment, std::string_view file) {
     const Classes classes =
         classes_of(residues, p.groups.aligned, p.probe.seed, p.ones, threads);
     std::vector<BlockCounts> block_counts(blocks);
-    detail::share(
+    detail::run_tasks(
         blocks, threads,
         [&](std::size_t i) {
           block_counts[i] = count_block(classes, rows, i * BLOCK,

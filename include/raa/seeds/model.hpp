@@ -25,20 +25,13 @@
 #include <string>
 
 #include <raa/data/pair_tables.hpp>
+#include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/partition.hpp>
 #include <raa/seeds/seed.hpp>
 
+// p and s of an alphabet are seed_probabilities (partitions/evaluation.hpp),
+// the sums the search for the best alphabet for seeds takes too.
 namespace raa {
-
-struct SeedProbabilities {
-  double match = 0;   // p
-  double chance = 0;  // s
-};
-
-// p and s of `alphabet` (letters with equal labels share a group) under
-// `tables`.
-SeedProbabilities seed_probabilities(const PartitionRow& alphabet,
-                                     const PairTables& tables);
 
 // s^w.
 double chance_hits(double chance, std::size_t weight);

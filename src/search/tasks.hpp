@@ -16,8 +16,8 @@ namespace raa::detail {
 // never more than there are tasks), the calling one among them, which calls
 // report() after each of its tasks. Returns once every task is done.
 template <class Task, class Report>
-void share(std::size_t count, unsigned threads, const Task& task,
-           const Report& report) {
+void run_tasks(std::size_t count, unsigned threads, const Task& task,
+               const Report& report) {
   std::atomic<std::size_t> next{0};
   const auto work = [&](bool caller) {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) {
@@ -32,16 +32,16 @@ void share(std::size_t count, unsigned threads, const Task& task,
   work(true);
 }
 
-// Sets handed to one task by share_range: enough work to outweigh taking
+// Sets handed to one task by run_in_pieces: enough work to outweigh taking
 // it, few enough that the last tasks end together.
 inline constexpr std::size_t PIECE = std::size_t{1} << 13;
 
 // Runs task(begin, end) over [0, size) in pieces of PIECE, on `threads`
 // threads.
 template <class Task>
-void share_range(std::size_t size, unsigned threads, const Task& task) {
+void run_in_pieces(std::size_t size, unsigned threads, const Task& task) {
   const std::size_t pieces = (size + PIECE - 1) / PIECE;
-  share(
+  run_tasks(
       pieces, threads,
       [&](std::size_t i) { task(i * PIECE, std::min(size, (i + 1) * PIECE)); },
       [] {});
