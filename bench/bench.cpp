@@ -264,7 +264,7 @@ void BM_BestPartitions(benchmark::State& state) {
   const SearchOptions options{static_cast<unsigned>(state.range(0)), {}};
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        best_partitions(BLOSUM_FIJ, BLOSUM_BIJ, options).back());
+        best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ, options).back());
   }
 }
 BENCHMARK(BM_BestPartitions)

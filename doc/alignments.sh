@@ -73,8 +73,8 @@ done
 against() {
   "$search" --tables "$2" --compare "$1" |
     awk -F '\t' 'NR > 1 && $3 >= 2 && $3 <= 19 {
-        n++; if ($7 == "0.000000") same++
-        if ($7 + 0 > worst) { worst = $7 + 0; at = $3 } }
+        n++; if ($8 == "0.000000") same++
+        if ($8 + 0 > worst) { worst = $8 + 0; at = $3 } }
       END { printf "%d of %d | %.6f (k = %d)", same, n, worst, at }'
 }
 

@@ -7,7 +7,9 @@
 #     the catalogue's lines that are no partition as printed are drawn apart;
 #   - in a third panel, the gap of each to the best partition of its size;
 #   - the published alphabets beside the best of their size, by both.
-# Usage: bash doc/alphabets.sh [BUILD_DIR]   (default: build/release, built)
+# Usage: bash doc/alphabets.sh [BUILD_DIR [OUT_DIR]]
+#   BUILD_DIR: the tools' build (default: build/release, built first);
+#   OUT_DIR: where the two files go (default: doc/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +24,7 @@ if [ -z "$build" ]; then
   cmake --build --preset release >/dev/null
 fi
 search=$build/bin/raa-search
+out=${2:-doc}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -52,14 +55,14 @@ for objective in score information; do
   # The greedy chain's gap to the best, for the third panel.
   paste "$work/best-$objective.dat" "$work/greedy-$objective.dat" |
     awk -F'\t' '{ printf "%s\t%.6f\n", $1, $2 - $4 }' >"$work/greedy-gap-$objective.dat"
-  columns "$work/catalogue-$objective.tsv" subsets,$objective,gap,notes |
+  columns "$work/catalogue-$objective.tsv" subsets,$objective,gap-$objective,notes |
     partitions >"$work/catalogue-$objective.dat"
-  columns "$work/catalogue-$objective.tsv" subsets,$objective,gap,notes |
+  columns "$work/catalogue-$objective.tsv" subsets,$objective,gap-$objective,notes |
     not_partitions >"$work/invalid-$objective.dat"
   # The published examples, each label above the best curve at its number
   # of subsets, where no point can be: the labels stay clear of the points
   # and, a unit of k apart, of each other.
-  columns "$work/published-$objective.tsv" name,subsets,$objective,gap |
+  columns "$work/published-$objective.tsv" name,subsets,$objective,gap-$objective |
     awk -F'\t' 'NR == FNR { best[$1] = $2; next }
       { printf "%s\t%s\t%s\t%s\t%.4f\n", $1, $2, $3, $4, best[$2] + 0.05 }' \
       "$work/best-$objective.dat" - >"$work/published-$objective.dat"
@@ -90,7 +93,7 @@ PANEL
 
 gnuplot <<PLOT
 set terminal svg size 820,1180 dynamic font "sans,13" background "white"
-set output "doc/scores.svg"
+set output "$out/scores.svg"
 set multiplot layout 3,1 title "Best, greedy and published alphabets on BLOSUM62"
 set xrange [0.5:20.5]
 set xtics 1,1,20
@@ -125,15 +128,15 @@ PLOT
 {
   echo "| alphabet | subsets | score | best of its size | gap | information | best of its size | gap |"
   echo "|---|---:|---:|---:|---:|---:|---:|---:|"
-  paste <(columns "$work/published-score.tsv" name,subsets,score,best,gap) \
-    <(columns "$work/published-information.tsv" information,best,gap) |
+  paste <(columns "$work/published-score.tsv" name,subsets,score,best-score,gap-score) \
+    <(columns "$work/published-information.tsv" information,best-information,gap-information) |
     awk -F'\t' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
   echo
   # The catalogue: which lines are partitions as printed, and how far each
   # falls short of the best of its size by each objective; a gap under half
   # a unit of the sixth decimal is none.
   for objective in score information; do
-    columns "$work/catalogue-$objective.tsv" name,gap,notes |
+    columns "$work/catalogue-$objective.tsv" name,gap-$objective,notes |
       awk -F'\t' -v objective=$objective '
       {
         total++
@@ -157,5 +160,5 @@ PLOT
         printf " the median gap is %.6f, the largest %s.\n", median, gaps[n]
       }'
   done
-} >doc/published.md
-cat doc/published.md
+} >"$out/published.md"
+cat "$out/published.md"

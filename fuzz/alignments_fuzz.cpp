@@ -152,28 +152,20 @@ Expected model(std::string_view text) {
   }
 }
 
-std::uint32_t cluster_count(const std::vector<std::uint32_t>& labels) {
-  std::uint32_t count = 0;
-  for (const std::uint32_t label : labels) count = std::max(count, label + 1);
-  return count;
-}
-
 // The counting against its plain rendering, on alignments small enough for
 // it to be quick.
-void check_counting(const Alignment& a, double identity) {
+void check_counting(const Alignment& a, double identity, Lowercase lowercase) {
   const std::size_t n = a.rows.size();
   const std::size_t columns = a.columns();
   if (n > 64 || n * columns > 1 << 14) return;
-  const auto plain = plain::cluster_rows(a.rows, true, identity);
-  FUZZ_CHECK(cluster_rows(a, {.identity = identity}) == plain);
-  FUZZ_CHECK(detail::cluster_rows(a, {.identity = identity},
+  const auto plain = plain::cluster_rows(a.rows, true, identity, lowercase);
+  FUZZ_CHECK(cluster_rows(a, {.identity = identity}, lowercase) == plain);
+  FUZZ_CHECK(detail::cluster_rows(a, {.identity = identity}, lowercase,
                                   Kernel::portable) == plain);
-  const auto expected = plain::pair_weights(a.rows, plain);
-  const auto weights = pair_weights(a, plain);
-  const std::size_t k = cluster_count(plain);
+  const auto expected = plain::pair_weights(a.rows, plain, lowercase);
+  const auto weights = pair_weights(a, plain, lowercase);
   const double tolerance =
-      static_cast<double>(n * (n - 1) / 2 * columns + k * columns + k + 2) *
-      std::ldexp(1.0, -53);
+      plain::weight_tolerance(n, columns, plain::cluster_count(plain));
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
     FUZZ_CHECK((weights[r] == 0) == (expected[r] == 0));
     FUZZ_CHECK(std::fabs(weights[r] - expected[r]) <= tolerance * expected[r]);
@@ -203,7 +195,9 @@ void check_input(std::string_view text) {
     // An identity from the text itself, so that the fuzzer can reach every
     // threshold, whole or not.
     const double identity = static_cast<double>(text.size() % 201) / 2.0;
-    check_counting(got, identity);
+    check_counting(
+        got, identity,
+        text.size() % 2 == 0 ? Lowercase::insert : Lowercase::aligned);
   }
 }
 

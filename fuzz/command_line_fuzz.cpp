@@ -31,6 +31,7 @@
 #include "raa-inspect/command_line.hpp"
 #include "raa-reduce/command_line.hpp"
 #include "raa-search/command_line_detail.hpp"
+#include "raa-seeds/command_line.hpp"
 #include "raa-tables/command_line.hpp"
 
 namespace raa::fuzz {
@@ -39,33 +40,44 @@ namespace {
 using Run =
     std::function<int(int, const char* const*, std::ostream&, std::ostream&)>;
 
-// The partition of the first k - 1 letters alone and the rest together, for
-// every k asked: a result of the searches' shape, in no time.
-std::vector<ScoredPartition> stand_in(const std::array<double, PAIR_COUNT>& f,
-                                      const std::array<double, PAIR_COUNT>& b,
-                                      std::vector<std::size_t> subsets) {
-  if (subsets.empty()) {
-    for (std::size_t k = 1; k <= AA_COUNT; ++k) subsets.push_back(k);
+// The partition of the first k - 1 letters alone and the rest together: a
+// result of the searches' shape, in no time.
+ScoredPartition stand_in(const PairTables& tables, Objective objective,
+                         std::size_t k) {
+  ScoredPartition p;
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    p.row[i] = static_cast<std::int32_t>(std::min(i, k - 1));
   }
-  std::vector<ScoredPartition> results;
-  for (const std::size_t k : subsets) {
-    ScoredPartition p;
-    for (std::size_t i = 0; i < AA_COUNT; ++i) {
-      p.row[i] = static_cast<std::int32_t>(std::min(i, k - 1));
-    }
-    p.subsets = k;
-    p.score = eval_partition(p.row, f, b);
-    results.push_back(p);
-  }
-  return results;
+  p.subsets = k;
+  p.objective = objective;
+  p.value = value_under(objective, p.row, tables);
+  return p;
 }
 
 const detail::Searches STAND_INS{
-    [](const auto& f, const auto& b, const auto&) {
-      return stand_in(f, b, {});
+    [](const PairTables& tables, const Goal& goal, const SubsetChoice& wanted,
+       const SearchOptions&) {
+      check_goal(goal);
+      std::vector<ScoredPartition> results;
+      for (const std::size_t k : wanted_counts(wanted)) {
+        results.push_back(stand_in(tables, goal.objective, k));
+      }
+      return results;
     },
-    [](const PairTables& tables, const auto&, const auto& subsets) {
-      return stand_in(tables.f, tables.b, subsets);
+    [](const std::vector<PartitionRow>& rows, const PairTables& tables,
+       Objective objective, const SearchOptions&) {
+      std::vector<Comparison> compared;
+      for (PartitionRow row : rows) {
+        normalize(row);
+        Comparison c;
+        c.row = row;
+        c.subsets = static_cast<std::size_t>(max_partition(row)) + 1;
+        c.value = value_under(objective, row, tables);
+        c.best = stand_in(tables, objective, c.subsets);
+        c.gap = std::max(0.0, c.best.value - c.value);
+        compared.push_back(c);
+      }
+      return compared;
     }};
 
 struct Tool {
@@ -88,6 +100,7 @@ std::vector<Tool> make_tools() {
        {}},
       {"raa-tables", run_tables_tool, true, {}},
       {"raa-reduce", run_reduce, false, {}},
+      {"raa-seeds", run_seeds, true, {}},
   };
   // Each tool's options as its help lists them.
   const std::regex option("--[a-z][a-z-]*");
@@ -152,6 +165,9 @@ const std::vector<std::string> VALUES = {"0",
                                          "implied",
                                          "score",
                                          "information",
+                                         "seeds",
+                                         "1e-7",
+                                         "11011",
                                          "-",
                                          "--",
                                          "-x",

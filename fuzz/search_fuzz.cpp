@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <raa/data/bits.hpp>
 #include <raa/search/search.hpp>
 
 #include "check.hpp"

@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include <raa/alignments/pair_counts.hpp>
+#include <raa/alignments/alignment_tables.hpp>
 #include <raa/data/pair_tables.hpp>
-#include <raa/io/file_input.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
@@ -22,38 +21,37 @@
 namespace raa::python {
 namespace {
 
-std::string repr_of(const AlignmentCounts& c) {
+py::list file_names(const AlignmentCounts& c) {
   py::list files;
-  for (const std::string& file : c.files) files.append(text_of(file));
+  for (const CountedFile& file : c.files) files.append(text_of(file.name));
+  return files;
+}
+
+std::string repr_of(const AlignmentCounts& c) {
   const CountTotals& n = c.totals;
-  return "AlignmentCounts(files=" + abbreviated(files) +
+  return "AlignmentCounts(files=" + abbreviated(file_names(c)) +
          ", alignments=" + std::to_string(n.alignments) +
          ", sequences=" + std::to_string(n.sequences) +
          ", clusters=" + std::to_string(n.clusters) +
          ", columns=" + std::to_string(n.columns) +
+         ", insert_residues=" + std::to_string(n.insert_residues) +
          ", pair_weight=" + number(c.pair_weight) +
-         ", pseudocount=" + number(c.pseudocount) + ")";
+         ", pseudocount=" + number(c.options.pseudocount) + ")";
 }
 
-// Tables::source of tables counted from `files`: "alignments a.sto, b.sto
-// (single linkage at 62% identity)", the first files named and the others
-// counted, names as raa-tables' '#' lines show them.
-std::string alignments_source(const std::vector<std::string>& files,
-                              bool clustering, double identity,
-                              double pseudocount) {
-  constexpr std::size_t named = 3;
-  std::string text = "alignments ";
-  for (std::size_t k = 0; k < files.size() && k < named; ++k) {
-    text += (k == 0 ? "" : ", ") + visible(files[k]);
+// The counting's own check of its options, in Python's voice: "identity is
+// a percentage from 0 to 100, not 101.0", the keyword as the caller wrote
+// it and the value as Python shows it.
+void check_options(const CountOptions& options) {
+  try {
+    check_count_options(options);
+  } catch (const CountOptionError& e) {
+    const bool identity = e.option() == "identity";
+    throw py::value_error(
+        e.option() + (identity ? " is a percentage from " : " is from ") +
+        shortest_text(e.low()) + " to " + shortest_text(e.high()) + ", not " +
+        number(e.value()));
   }
-  if (files.size() > named) {
-    text += " and " + std::to_string(files.size() - named) + " more";
-  }
-  text += clustering
-              ? " (single linkage at " + shortest_text(identity) + "% identity"
-              : " (no clustering";
-  if (pseudocount != 0) text += ", pseudocount " + shortest_text(pseudocount);
-  return text + ")";
 }
 
 }  // namespace
@@ -64,9 +62,7 @@ void bind_alignments(py::module_& m) {
                               "the '#' lines of raa-tables.")
       .def_property_readonly(
           "files", [](const AlignmentCounts& c) -> Typed<"list[str]"> {
-            py::list files;
-            for (const std::string& file : c.files) files.append(text_of(file));
-            return {files};
+            return {file_names(c)};
           },
           "The files read, as named in messages.")
       .def_property_readonly(
@@ -92,11 +88,32 @@ void bind_alignments(py::module_& m) {
       .def_property_readonly(
           "columns", [](const AlignmentCounts& c) { return c.totals.columns; },
           "The columns, over all alignments.")
+      .def_property_readonly(
+          "lowercase",
+          [
+          ](const AlignmentCounts& c) -> Typed<"Literal['insert', 'aligned']"> {
+            return {py::str(std::string(lowercase_name(c.options.lowercase)))};
+          },
+          "How lower case was read: 'insert' or 'aligned'.")
+      .def_property_readonly(
+          "insert_residues",
+          [](const AlignmentCounts& c) { return c.totals.insert_residues; },
+          "The lower-case residues left out as insert residues (0 when "
+          "lower case is read as aligned).")
+      .def_property_readonly(
+          "letters_without_weight",
+          [](const AlignmentCounts& c) {
+            return text_of(c.letters_without_weight);
+          },
+          "The letters of AA that no pair counted holds, in AA order, as "
+          "raa-tables' '# letters without weight' line: '' when every letter "
+          "has weight.")
       .def_readonly("pair_weight", &AlignmentCounts::pair_weight,
                     "The sum of the 400 ordered weights as counted.")
-      .def_readonly("pseudocount", &AlignmentCounts::pseudocount,
-                    "The pseudocount added to each of the 400 ordered "
-                    "weights.")
+      .def_property_readonly(
+          "pseudocount",
+          [](const AlignmentCounts& c) { return c.options.pseudocount; },
+          "The pseudocount added to each of the 400 ordered weights.")
       .def_property_readonly(
           "weights",
           [](const AlignmentCounts& c)
@@ -116,58 +133,49 @@ void bind_alignments(py::module_& m) {
           "from_alignments",
           [](const Paths& paths, const Real<"identity">& identity,
              const Flag<"clustering">& clustering,
-             const Real<"pseudocount">& pseudocount) {
+             const Real<"pseudocount">& pseudocount,
+             const LowercaseReading& lowercase) {
             if (paths.files.empty()) {
               throw py::value_error("no alignment file given");
             }
-            // As raa-tables --identity and --pseudocount take them.
-            if (!(identity.value >= 0 && identity.value <= 100)) {
-              throw py::value_error(
-                  "identity is a percentage from 0 to 100, "
-                  "not " +
-                  number(identity.value));
-            }
-            if (!(pseudocount.value >= 0 &&
-                  pseudocount.value <= MAX_PSEUDOCOUNT)) {
-              throw py::value_error("pseudocount is from 0 to " +
-                                    number(MAX_PSEUDOCOUNT) + ", not " +
-                                    number(pseudocount.value));
-            }
-            py::gil_scoped_release release;
-            PairCounter counter(
-                {.enabled = clustering.value, .identity = identity.value});
+            const CountOptions options{
+                .clustering = {.enabled = clustering.value,
+                               .identity = identity.value},
+                .lowercase = lowercase.lowercase,
+                .pseudocount = pseudocount.value};
+            check_options(options);
             AlignmentCounts counts;
-            for (const std::string& path : paths.files) {
-              InputFile file(path,
-                             {.dash_is_standard_input = true, .gzip = true});
-              counter.add_file(file.stream(), file.name());
-              counts.files.push_back(file.name());
+            {
+              py::gil_scoped_release release;
+              counts = count_alignment_files(paths.files, options);
             }
-            const PairTables tables = counter.tables(pseudocount.value);
-            const Frequencies p = row_sums(tables.f);
-            Tables made = Tables::of(
-                tables, p,
-                alignments_source(counts.files, clustering.value,
-                                  identity.value, pseudocount.value));
-            // As raa-tables writes it: against the letter frequencies.
-            made.entropy = relative_entropy(tables.f, p);
-            counts.totals = counter.totals();
-            counts.pair_weight = counter.total_weight();
-            counts.pseudocount = pseudocount.value;
-            counts.weights = counter.weights_with(pseudocount.value);
+            for (const CountedFile& file : counts.files) {
+              if (mostly_nucleotides(file)) {
+                warn(nucleotide_warning_type, nucleotide_warning(file));
+              }
+            }
+            Tables made = Tables::of(counts.tables, row_sums(counts.tables.f),
+                                     counted_source(counts));
+            made.entropy = counts.entropy;  // as raa-tables writes it
             made.alignments = std::move(counts);
             return made;
           },
           py::arg("paths"), py::arg("identity") = DEFAULT_IDENTITY,
           py::arg("clustering") = true, py::arg("pseudocount") = 0.0,
+          py::arg("lowercase") = "insert",
           "Tables counted from alignments as raa-tables counts them, in the "
           "manner of BLOSUM: Stockholm or aligned FASTA files, gzip or not, "
           "'-' for standard input; sequences clustered by single linkage at "
           "identity percent (none without clustering), each pair of "
           "sequences of different clusters weighing 1 / (n_a n_b) in every "
           "column, pseudocount added to each of the 400 ordered weights. "
-          "The tables are those the output of raa-tables reads back as; "
-          "alignments tells the figures of its '#' lines.")
+          "lowercase='insert' (the default) reads lower case as insert "
+          "residues, as profile-HMM tools write them (HMMER, Pfam's full "
+          "alignments, A2M): aligned to no column, they pair with nothing "
+          "and count for no identity; lowercase='aligned' reads them as "
+          "upper case. A file whose residues are mostly nucleotides gives a "
+          "NucleotideWarning. The tables are those the output of raa-tables "
+          "reads back as; alignments tells the figures of its '#' lines.")
       .def_property_readonly(
           "alignments", [](const Tables& t) -> Typed<"AlignmentCounts | None"> {
             if (!t.alignments) return {py::none()};

@@ -90,8 +90,9 @@ void bind_partitions(py::module_& m) {
       },
       py::arg("path"),
       "The partition rows of an alphabet file, one a line, labels as read, "
-      "as raa-condense reads them; a TruncationWarning when lines beyond "
-      "the MAX_PARTITIONS-th are left unread. read_named_partitions gives "
+      "as raa-condense reads them (the file may be gzip, which raa-condense "
+      "reads as it is); a TruncationWarning when lines beyond the "
+      "MAX_PARTITIONS-th are left unread. read_named_partitions gives "
       "each row with its line's name and notes.");
   m.def(
       "read_named_partitions",

@@ -85,7 +85,7 @@ Typed<"Bio.Align.substitution_matrices.Array"> biopython_array(
 void bind_reduce(py::module_& m) {
   m.def(
       "letter_map", [](const Partition& partition) -> Typed<"dict[str, str]"> {
-        const LetterMap letters = letter_map(partition.labels);
+        const LetterMap letters = letter_map(reducing_labels(partition));
         py::dict map;
         for (std::size_t i = 0; i < LETTER_COUNT; ++i) {
           map[py::str(std::string(1, static_cast<char>('A' + i)))] =
@@ -98,11 +98,13 @@ void bind_reduce(py::module_& m) {
       "prints it: a letter its group's representative (the first letter of "
       "the group in AA order), B, Z and J their two letters' group's where "
       "both share one and X otherwise, U as C, O as K, X itself. Lower case "
-      "maps alike. The partition is a line of an alphabet file or a row.");
+      "maps alike. The partition is a line of an alphabet file or a row; a "
+      "line that names none of the 20 letters (such as 'ilmv fwy', in lower "
+      "case) is a ValueError, as it would send every residue to A.");
   m.def(
       "reduce_sequence",
       [](const Sequence& text, const Partition& partition) {
-        const ByteMap map = byte_map(letter_map(partition.labels));
+        const ByteMap map = byte_map(letter_map(reducing_labels(partition)));
         std::string bytes;
         {
           py::gil_scoped_release release;
@@ -113,7 +115,8 @@ void bind_reduce(py::module_& m) {
       py::arg("text"), py::arg("partition"),
       "The sequence with every residue replaced as letter_map says, lower "
       "case kept, and every other character as it is. Header lines are not "
-      "told apart: for FASTA, reduce the sequence lines.");
+      "told apart: for FASTA, reduce the sequence lines. ValueError for a "
+      "line that names none of the 20 letters, as letter_map.");
   py::class_<Reduced> reduced_class(
       m, "ReducedMatrix",
       "The substitution score matrix of a reduced alphabet, as raa-reduce "
@@ -200,14 +203,9 @@ void bind_reduce(py::module_& m) {
       [](const Partition& partition, const TablesOrNone& tables,
          const Real<"scale">& scale) {
         Reduced reduced;
-        try {
-          reduced.matrix =
-              reduced_matrix(partition.labels, tables.chosen(), scale.value);
-        } catch (const std::invalid_argument& e) {
-          throw py::value_error(e.what());
-        } catch (const std::out_of_range& e) {
-          throw py::value_error(e.what());
-        }
+        // MatrixError is a ValueError, as every library error.
+        reduced.matrix = reduced_matrix(reducing_labels(partition),
+                                        tables.chosen(), scale.value);
         reduced.alphabet = partition.line();
         reduced.tables = tables.source();
         return reduced;
@@ -217,8 +215,12 @@ void bind_reduce(py::module_& m) {
       "The score matrix of the partition's groups, as raa-reduce "
       "--score-matrix computes it: round(scale log2(F / B)) over the pairs "
       "of groups, half away from zero, on BLOSUM62 unless tables are "
-      "given. ValueError for a scale that is not a positive number or gives "
-      "scores beyond 32 bits.");
+      "given; X scores -max(1, floor(scale / 2)) and * with itself "
+      "max(1, floor(scale / 2)). ValueError for a matrix that would mean "
+      "nothing, naming its cause: a scale that is not a positive number, "
+      "gives scores beyond 32 bits or rounds every score to 0, an alphabet "
+      "of one group or that names none of the 20 letters, a group with no "
+      "frequency in the tables.");
 }
 
 }  // namespace raa::python

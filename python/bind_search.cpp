@@ -1,6 +1,8 @@
 // raa's functions over the search library: the best partition for each
-// number of subsets (raa.best_partitions) and the greedy chain
-// (raa.greedy_partitions), under the score or the information.
+// number of subsets (raa.best_partitions), the greedy chain
+// (raa.greedy_partitions) and partitions against the best of their size
+// (raa.compare_partitions), under the score, the information or the seeds'
+// budget, with the constraints raa-search takes.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -9,9 +11,9 @@
 
 #include <raa/data/pair_tables.hpp>
 #include <raa/partitions/format.hpp>
-#include <raa/search/chosen.hpp>
+#include <raa/search/compare.hpp>
+#include <raa/search/constraints.hpp>
 #include <raa/search/greedy.hpp>
-#include <raa/search/information_search.hpp>
 #include <raa/search/search.hpp>
 
 #include "bind.hpp"
@@ -25,27 +27,73 @@ namespace {
 // whose value it has.
 struct Found {
   ScoredPartition partition;
-  Objective objective = Objective::score;
 };
 
-double value_of(const Found& f) { return f.partition.score; }
+double value_of(const Found& f) { return f.partition.value; }
 
-std::string repr_of(const Found& f) {
-  return "ScoredPartition(subsets=" + std::to_string(f.partition.subsets) +
-         ", objective=" + quoted(objective_name(f.objective)) +
-         ", value=" + score_text(value_of(f)) +
-         ", partition=" + quoted(subsets_text(f.partition.row)) + ")";
+Typed<"float | None"> chance_of(const Found& f) {
+  return float_or_none(f.partition.objective == Objective::seeds
+                           ? std::optional<double>(f.partition.chance)
+                           : std::nullopt);
 }
 
-// The results whose number of subsets is chosen, as Python objects.
+std::string repr_of(const Found& f) {
+  std::string text =
+      "ScoredPartition(subsets=" + std::to_string(f.partition.subsets) +
+      ", objective=" + quoted(objective_name(f.partition.objective)) +
+      ", value=" + score_text(value_of(f));
+  if (f.partition.objective == Objective::seeds) {
+    text += ", chance=" + score_text(f.partition.chance);
+  }
+  return text + ", partition=" + quoted(subsets_text(f.partition.row)) + ")";
+}
+
+// The results whose number of subsets is wanted, as Python objects.
 Typed<"list[ScoredPartition]"> found(const std::vector<ScoredPartition>& all,
-                                     const Subsets& subsets,
-                                     Objective objective) {
+                                     const Subsets& subsets) {
   py::list list;
-  for (const ScoredPartition& partition : chosen(all, subsets.choice)) {
-    list.append(py::cast(Found{partition, objective}));
+  for (const ScoredPartition& partition : keep_wanted(all, subsets.choice)) {
+    list.append(py::cast(Found{partition}));
   }
   return {list};
+}
+
+// What the keywords ask for, checked as raa-search checks its options: the
+// budget with objective='seeds' only, and always with it.
+raa::Goal goal_of(const Goal& objective, const Weight& weight,
+                  const Chance& chance, const Apart& apart,
+                  const Together& together, const MaxSize& max_size) {
+  raa::Goal goal;
+  goal.objective = objective.objective;
+  const bool seeds = goal.objective == Objective::seeds;
+  for (const auto& [given, name] :
+       {std::pair{weight.value.has_value(), "weight"},
+        std::pair{chance.value.has_value(), "chance"}}) {
+    if (given && !seeds) {
+      throw py::value_error(std::string(name) + " is for objective='seeds'");
+    }
+    if (!given && seeds) {
+      throw py::value_error(std::string("objective='seeds' needs ") + name);
+    }
+  }
+  if (seeds) goal.budget = {*weight.value, *chance.value};
+  goal.constraints.apart = apart.letters;
+  goal.constraints.together = together.groups;
+  goal.constraints.max_size = max_size.value;
+  check_goal(goal);  // ConstraintsError: a ValueError with its message
+  return goal;
+}
+
+std::string repr_of(const Comparison& c) {
+  std::string text = "Comparison(subsets=" + std::to_string(c.subsets) +
+                     ", objective=" + quoted(objective_name(c.best.objective)) +
+                     ", value=" + score_text(c.value);
+  if (c.best.objective == Objective::seeds) {
+    text += ", chance=" + score_text(c.chance);
+  }
+  return text + ", best=" + score_text(c.best.value) +
+         ", gap=" + score_text(c.gap) +
+         ", partition=" + quoted(subsets_text(c.row)) + ")";
 }
 
 }  // namespace
@@ -59,15 +107,23 @@ void bind_search(py::module_& m) {
           "The number of subsets.")
       .def_property_readonly(
           "objective",
-          [](const Found& f) -> Typed<"Literal['score', 'information']"> {
-            return {py::str(objective_name(f.objective))};
+          [](const Found& f)
+              -> Typed<"Literal['score', 'information', 'seeds']"> {
+            return {py::str(objective_name(f.partition.objective))};
           },
-          "What the search maximized: 'score' or 'information'.")
+          "What the search maximized: 'score', 'information' or 'seeds'.")
       .def_property_readonly(
           "value", &value_of,
           "The value of the partition under the objective, with the "
           "search's tables: eval_partition for 'score', information for "
-          "'information'.")
+          "'information', the match probability (the sum of the joint "
+          "frequencies of the pairs of letters that share a subset) for "
+          "'seeds'.")
+      .def_property_readonly(
+          "chance", &chance_of,
+          "Under 'seeds', the chance probability of the partition: the sum "
+          "of the background frequencies of the pairs of letters that share "
+          "a subset; None under the other objectives.")
       .def_property_readonly(
           "score",
           [](const Found& f) {
@@ -91,50 +147,118 @@ void bind_search(py::module_& m) {
   m.def(
       "best_partitions",
       [](const TablesOrNone& tables, const Subsets& subsets,
-         const Threads& threads, const Goal& goal) {
+         const Threads& threads, const Goal& objective, const Weight& weight,
+         const Chance& chance, const Apart& apart, const Together& together,
+         const MaxSize& max_size) {
         const PairTables& weights = tables.chosen();
+        const raa::Goal goal =
+            goal_of(objective, weight, chance, apart, together, max_size);
         const SearchOptions options{threads.count, {}};
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
-          if (goal.objective == Objective::score) {
-            all = best_partitions(weights.f, weights.b, options);
-          } else {
-            // Seconds a k: only those asked for.
-            all = best_information_partitions(weights, options,
-                                              chosen_counts(subsets.choice));
-          }
+          all = best_partitions(weights, goal, subsets.choice, options);
         }
-        return found(all, subsets, goal.objective);
+        return found(all, subsets);
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("threads") = py::none(),
-      py::arg("objective") = "score",
+      py::arg("objective") = "score", py::arg("weight") = py::none(),
+      py::arg("chance") = py::none(), py::arg("apart") = py::none(),
+      py::arg("together") = py::none(), py::arg("max_size") = py::none(),
       "For every number of subsets k from 1 to 20, or those of `subsets` "
       "(an int or an iterable of them, each k once whatever its order or "
       "repeats, as raa-search --subsets takes them), the partition into k "
       "subsets with the highest score, or with the highest information for "
-      "objective='information', as raa-search --objective finds it, in "
-      "increasing k, on `threads` threads (1 to "
-      "4096, as raa-search --threads; None or 0: one per core). Other "
-      "Python threads run meanwhile. ValueError for tables the information "
-      "search cannot take.");
+      "objective='information', or for objective='seeds' with the highest "
+      "match among those whose chance s is at most chance ** (1 / weight) "
+      "(a seed of `weight` positions making at most `chance` chance hits "
+      "per placement pair), as raa-search --objective finds it, in "
+      "increasing k, on `threads` threads (1 to 4096, as raa-search "
+      "--threads; None or 0: one per core). The constraints hold for every "
+      "partition: each letter of `apart` alone, the letters of each group "
+      "of `together` (a str, or an iterable of them) in one subset, no "
+      "subset larger than `max_size`. A k that no partition meets is left "
+      "out. Other Python threads run meanwhile. ValueError for tables the "
+      "search cannot take, a budget without objective='seeds' or missing "
+      "with it, and constraints that contradict each other.");
   m.def(
       "greedy_partitions",
-      [](const TablesOrNone& tables, const Subsets& subsets, const Goal& goal) {
+      [](const TablesOrNone& tables, const Subsets& subsets,
+         const Goal& objective, const Weight& weight, const Chance& chance,
+         const Apart& apart, const Together& together,
+         const MaxSize& max_size) {
         const PairTables& weights = tables.chosen();
+        const raa::Goal goal =
+            goal_of(objective, weight, chance, apart, together, max_size);
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
-          all = greedy_partitions(weights.f, weights.b, goal.objective);
+          all = greedy_partitions(weights.f, weights.b, goal);
         }
-        return found(all, subsets, goal.objective);
+        return found(all, subsets);
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("objective") = "score",
-      "The chain of greedy merges under the score or the information, from "
-      "1 to 20 subsets or those of `subsets`, as raa-search --greedy "
-      "--objective finds it.");
+      py::arg("weight") = py::none(), py::arg("chance") = py::none(),
+      py::arg("apart") = py::none(), py::arg("together") = py::none(),
+      py::arg("max_size") = py::none(),
+      "The chain of greedy merges under the objective, from 1 to 20 "
+      "subsets or those of `subsets`, as raa-search --greedy finds it: "
+      "from the finest partition the constraints allow, the merges they "
+      "allow, and under 'seeds' those within the budget only; the k the "
+      "chain does not reach are left out. The keywords are "
+      "best_partitions'.");
+
+  py::class_<Comparison>(m, "Comparison",
+                         "A partition beside the best partition of its size "
+                         "under an objective, as raa-search --compare "
+                         "holds each line of an alphabet file.")
+      .def_readonly("subsets", &Comparison::subsets, "The number of subsets.")
+      .def_property_readonly(
+          "partition", [](const Comparison& c) { return subsets_text(c.row); },
+          "The partition compared, normalized, as a line.")
+      .def_readonly("value", &Comparison::value,
+                    "Its value under the objective: the score, the "
+                    "information or the match.")
+      .def_property_readonly(
+          "chance", [](const Comparison& c) -> Typed<"float | None"> {
+            return float_or_none(c.best.objective == Objective::seeds
+                                     ? std::optional<double>(c.chance)
+                                     : std::nullopt);
+          },
+          "Under 'seeds', its chance; None under the other objectives.")
+      .def_property_readonly(
+          "best", [](const Comparison& c) { return Found{c.best}; },
+          "The best partition of its size, under 'seeds' among those whose "
+          "chance is at most its own (so, for any seed weight, as many chance "
+          "hits).")
+      .def_readonly("gap", &Comparison::gap,
+                    "best.value - value: what the partition falls short of "
+                    "the best by, 0 for a partition at the best.")
+      .def("__repr__", [](const Comparison& c) { return repr_of(c); });
+  m.def(
+      "compare_partitions",
+      [](const std::vector<Partition>& partitions, const TablesOrNone& tables,
+         const Goal& objective, const Threads& threads) {
+        const PairTables& weights = tables.chosen();
+        std::vector<PartitionRow> rows;
+        for (const Partition& p : partitions) rows.push_back(p.labels);
+        std::vector<Comparison> compared;
+        {
+          py::gil_scoped_release release;
+          compared = compare_partitions(rows, weights, objective.objective,
+                                        {threads.count, {}});
+        }
+        return compared;
+      },
+      py::arg("partitions"), py::arg("tables") = py::none(), py::kw_only(),
+      py::arg("objective") = "score", py::arg("threads") = py::none(),
+      "Each partition beside the best partition of its number of subsets, "
+      "as raa-search --compare finds it: under 'score' or 'information' "
+      "the best of its size, under 'seeds' the best whose chance is at "
+      "most the partition's own, which needs no budget. A list of "
+      "Comparison, in the order of `partitions`.");
 }
 
 }  // namespace raa::python

@@ -92,7 +92,9 @@ void bind_tables(py::module_& m) {
           "'implied' (a matrix's own, its default) or the path of a file of "
           "20 lines LETTER FREQUENCY, as --background takes it; for a table "
           "of pairs it replaces the product of its own letter frequencies. "
-          "A ValueError names the file, the line and the fault.")
+          "Either file may be gzip. A ValueError names the file, the line "
+          "and the fault, and what a file of another kind (an alignment, "
+          "FASTA) looks like.")
       .def_property_readonly(
           "f",
           [](const Tables& t)

@@ -1,5 +1,8 @@
 #include "convert.hpp"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -82,9 +85,10 @@ std::string type_name(py::handle object) {
 
 Partition to_partition(py::handle partition) {
   if (is_text(partition)) {
-    const LineReport line = inspect_line(to_text(partition).bytes);
+    std::string text = to_text(partition).bytes;
+    const LineReport line = inspect_line(text);
     if (!line.clean()) warn(partition_warning_type, not_clean_text(line));
-    return {line.row};
+    return {line.row, line, std::move(text)};
   }
   if (!is_sequence(partition)) {
     throw py::type_error(
@@ -126,6 +130,13 @@ const PartitionRow& scored_labels(const Partition& partition) {
                             std::to_string(partition.labels[k]) +
                             ": a label to score is 0 or more");
     }
+  }
+  return partition.labels;
+}
+
+const PartitionRow& reducing_labels(const Partition& partition) {
+  if (partition.report) {
+    check_reduces(*partition.report, "the alphabet " + quote(partition.text));
   }
   return partition.labels;
 }
@@ -308,20 +319,136 @@ Threads to_threads(py::handle threads) {
   return {static_cast<unsigned>(*count)};
 }
 
-Goal to_goal(py::handle objective) {
-  if (!py::isinstance<py::str>(objective)) {
-    throw py::type_error("objective is 'score' or 'information', not " +
-                         type_name(objective));
+namespace {
+
+// Which of `names` the str `value` is, its index: "objective is 'score',
+// 'information' or 'seeds', not 'x'" otherwise, a TypeError for another
+// type.
+std::size_t one_of(py::handle value, std::string_view keyword,
+                   const std::vector<std::string_view>& names) {
+  std::string expected = std::string(keyword) + " is ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) expected += i + 1 == names.size() ? " or " : ", ";
+    expected += '\'';
+    expected += names[i];
+    expected += '\'';
   }
-  const std::string name = to_text(objective).bytes;
-  if (name == "score") return {Objective::score};
-  if (name == "information") return {Objective::information};
-  throw py::value_error("objective is 'score' or 'information', not " +
-                        quote(name));
+  expected += ", not ";
+  if (!py::isinstance<py::str>(value)) {
+    throw py::type_error(expected + type_name(value));
+  }
+  const std::string name = to_text(value).bytes;
+  const auto at = std::find(names.begin(), names.end(), name);
+  if (at == names.end()) throw py::value_error(expected + quote(name));
+  return static_cast<std::size_t>(at - names.begin());
 }
 
-std::string_view objective_name(Objective objective) {
-  return objective == Objective::score ? "score" : "information";
+}  // namespace
+
+Goal to_goal(py::handle objective) {
+  constexpr std::array<Objective, 3> objectives{
+      Objective::score, Objective::information, Objective::seeds};
+  std::vector<std::string_view> names;
+  for (const Objective o : objectives) names.push_back(objective_name(o));
+  return {objectives[one_of(objective, "objective", names)]};
+}
+
+LowercaseReading to_lowercase(py::handle lowercase) {
+  return {one_of(lowercase, "lowercase", {"insert", "aligned"}) == 0
+              ? Lowercase::insert
+              : Lowercase::aligned};
+}
+
+std::string_view lowercase_name(Lowercase lowercase) {
+  return lowercase == Lowercase::insert ? "insert" : "aligned";
+}
+
+Weight to_weight(py::handle weight) {
+  if (weight.is_none()) return {};
+  const auto value = integer_of(weight, "weight");
+  if (!value || *value < 1 ||
+      *value > static_cast<long long>(MOST_SEED_WEIGHT)) {
+    throw py::value_error("weight is from 1 to " +
+                          std::to_string(MOST_SEED_WEIGHT) + ", not " +
+                          std::string(py::str(weight)));
+  }
+  return {static_cast<unsigned>(*value)};
+}
+
+Chance to_chance(py::handle chance) {
+  if (chance.is_none()) return {};
+  const double value = to_real(chance, "chance");
+  if (!(value > 0 && value < 1)) {
+    throw py::value_error(
+        "chance is a number between 0 and 1, both left out, not " +
+        std::string(py::repr(py::float_(value))));
+  }
+  return {value};
+}
+
+namespace {
+
+// The letters of a str for `keyword`: upper-case amino-acid letters, at
+// least `fewest` of them.
+LetterSet letters_for(py::handle text, const char* keyword, int fewest,
+                      const std::string& expected) {
+  if (!py::isinstance<py::str>(text)) {
+    throw py::type_error(std::string(keyword) + " is " + expected + ", not " +
+                         type_name(text));
+  }
+  const std::string bytes = to_text(text).bytes;
+  LetterSet letters = 0;
+  for (const char c : bytes) {
+    const int i = letter_index(c);
+    if (i < 0) {
+      letters = 0;
+      break;
+    }
+    letters |= LetterSet{1} << i;
+  }
+  if (std::popcount(letters) < fewest) {
+    throw py::value_error(std::string(keyword) + " is " + expected + ", not " +
+                          quote(bytes));
+  }
+  return letters;
+}
+
+}  // namespace
+
+Apart to_apart(py::handle apart) {
+  if (apart.is_none()) return {};
+  return {letters_for(apart, "apart", 1,
+                      "a str of amino-acid letters in upper case, as 'CW'")};
+}
+
+Together to_together(py::handle together) {
+  if (together.is_none()) return {};
+  const std::string group =
+      "a str of two amino-acid letters or more in upper case, as 'ILMV'";
+  if (py::isinstance<py::str>(together)) {
+    return {{letters_for(together, "together", 2, group)}};
+  }
+  if (is_text(together) || !py::isinstance<py::iterable>(together)) {
+    throw py::type_error("together is " + group +
+                         ", or an iterable of them, "
+                         "not " +
+                         type_name(together));
+  }
+  Together groups;
+  for (const py::handle item : together) {
+    groups.groups.push_back(letters_for(item, "a group of together", 2, group));
+  }
+  return groups;
+}
+
+MaxSize to_max_size(py::handle max_size) {
+  if (max_size.is_none()) return {};
+  const auto value = integer_of(max_size, "max_size");
+  if (!value || *value < 1 || *value > static_cast<long long>(AA_COUNT)) {
+    throw py::value_error("max_size is from 1 to 20, not " +
+                          std::string(py::str(max_size)));
+  }
+  return {static_cast<std::size_t>(*value)};
 }
 
 Weights to_weights(py::handle weights) {
@@ -360,6 +487,10 @@ Weights to_weights(py::handle weights) {
     }
   }
   return result;
+}
+
+std::optional<long long> to_whole(py::handle number, const char* name) {
+  return integer_of(number, name);
 }
 
 bool to_flag(py::handle flag, const char* name) {

@@ -13,10 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include <raa/alignments/residues.hpp>
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
+#include <raa/partitions/line_report.hpp>
 #include <raa/partitions/partition.hpp>
-#include <raa/search/chosen.hpp>
+#include <raa/search/constraints.hpp>
 #include <raa/search/search.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/tables_input.hpp>
@@ -55,6 +57,9 @@ struct Typed {
 // such an alphabet.
 struct Partition {
   PartitionRow labels{};
+  // For a line: what it is, and its text, for the messages about it.
+  std::optional<LineReport> report;
+  std::string text;
 
   PartitionRow normalized() const;
   // The partition as a line, its subsets as subsets_text writes them, as
@@ -67,6 +72,11 @@ struct Partition {
 // so it is a ValueError naming the letter ("row[A] is -1: a label to score
 // is 0 or more").
 const PartitionRow& scored_labels(const Partition& partition);
+
+// The labels of a partition that is to reduce sequences: a line that names
+// none of the 20 letters would send every residue to one letter, so it is a
+// ValueError (check_reduces: "the alphabet 'ilmv fwy' names none of ...").
+const PartitionRow& reducing_labels(const Partition& partition);
 
 // A sequence of at most MAX_PARTITIONS partitions, each as Partition takes
 // it, in rows 0, 1, ... of `table`.
@@ -132,9 +142,39 @@ struct Subsets {
   SubsetChoice choice{};
 };
 
-// What a search maximizes: "score" or "information".
+// What a search maximizes: "score", "information" or "seeds".
 struct Goal {
   Objective objective = Objective::score;
+};
+
+// The seed budget of objective="seeds": weight= (None, or a whole number
+// from 1 to MOST_SEED_WEIGHT) and chance= (None, or a number above 0 and
+// below 1), as raa-search --weight and --chance take them.
+struct Weight {
+  std::optional<unsigned> value;
+};
+struct Chance {
+  std::optional<double> value;
+};
+
+// The constraints of a search, as raa-search takes them: apart= (None, or
+// a str of upper-case amino-acid letters, each alone), together= (None, a
+// str of two letters or more, or an iterable of such strs, each a group in
+// one subset) and max_size= (None, or a whole number from 1 to 20).
+struct Apart {
+  LetterSet letters = 0;
+};
+struct Together {
+  std::vector<LetterSet> groups;
+};
+struct MaxSize {
+  std::size_t value = AA_COUNT;
+};
+
+// How lower case in alignments is read: "insert" (residues aligned to no
+// column, the default) or "aligned" (as upper case).
+struct LowercaseReading {
+  Lowercase lowercase = Lowercase::insert;
 };
 
 // A thread count for the search: a whole number from 1 to MAX_THREADS, as
@@ -162,8 +202,30 @@ struct Real {
   double value = 0;
 };
 
+// A whole number (an int or NumPy's, not a bool or a float) for the
+// argument `name`; nothing when it is beyond a long long.
+template <TypeName name>
+struct Whole {
+  std::optional<long long> value;
+};
+
+// The same, or None (given false).
+template <TypeName name>
+struct WholeOrNone {
+  bool given = false;
+  std::optional<long long> value;
+};
+
+// A real number as Real takes it, or None (given false).
+template <TypeName name>
+struct RealOrNone {
+  bool given = false;
+  double value = 0;
+};
+
 bool to_flag(py::handle flag, const char* name);
 double to_real(py::handle number, const char* name);
+std::optional<long long> to_whole(py::handle number, const char* name);
 
 Partition to_partition(py::handle partition);
 Rows to_rows(py::handle rows);
@@ -177,8 +239,14 @@ TablesOrNone to_tables(py::handle tables);
 Subsets to_subsets(py::handle subsets);
 Threads to_threads(py::handle threads);
 Goal to_goal(py::handle objective);
-// The name of an objective, as Goal takes it: "score", "information".
-std::string_view objective_name(Objective objective);
+Weight to_weight(py::handle weight);
+Chance to_chance(py::handle chance);
+Apart to_apart(py::handle apart);
+Together to_together(py::handle together);
+MaxSize to_max_size(py::handle max_size);
+LowercaseReading to_lowercase(py::handle lowercase);
+// The name of a reading of lower case, as LowercaseReading takes it.
+std::string_view lowercase_name(Lowercase lowercase);
 Weights to_weights(py::handle weights);
 Paths to_paths(py::handle paths);
 
@@ -283,7 +351,13 @@ RAA_ARGUMENT(LetterPair, to_letter_pair, "tuple[str, str]");
 RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
 RAA_ARGUMENT(Subsets, to_subsets, "int | Iterable[int] | None");
 RAA_ARGUMENT(Threads, to_threads, "int | None");
-RAA_ARGUMENT(Goal, to_goal, "Literal['score', 'information']");
+RAA_ARGUMENT(Goal, to_goal, "Literal['score', 'information', 'seeds']");
+RAA_ARGUMENT(Weight, to_weight, "int | None");
+RAA_ARGUMENT(Chance, to_chance, "float | None");
+RAA_ARGUMENT(Apart, to_apart, "str | None");
+RAA_ARGUMENT(Together, to_together, "str | Iterable[str] | None");
+RAA_ARGUMENT(MaxSize, to_max_size, "int | None");
+RAA_ARGUMENT(LowercaseReading, to_lowercase, "Literal['insert', 'aligned']");
 RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
 RAA_ARGUMENT(Paths, to_paths,
              "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "
@@ -291,13 +365,18 @@ RAA_ARGUMENT(Paths, to_paths,
 
 #undef RAA_ARGUMENT
 
-// Flags and numbers, which name their argument in their messages.
+// Flags and numbers, which name their argument in their messages; with
+// `or_none`, None as well (given false).
 template <template <raa::python::TypeName> class Value,
           raa::python::TypeName argument, auto convert,
-          raa::python::TypeName type_name>
+          raa::python::TypeName type_name, bool or_none = false>
 struct named_caster {
   static constexpr auto name = const_name(type_name.text);
   bool load(handle source, bool) {
+    if constexpr (or_none) {
+      value.given = !source.is_none();
+      if (!value.given) return true;
+    }
     value.value = convert(source, argument.text);
     return true;
   }
@@ -318,6 +397,21 @@ template <raa::python::TypeName argument>
 struct type_caster<raa::python::Real<argument>>
     : named_caster<raa::python::Real, argument, raa::python::to_real, "float"> {
 };
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::Whole<argument>>
+    : named_caster<raa::python::Whole, argument, raa::python::to_whole, "int"> {
+};
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::WholeOrNone<argument>>
+    : named_caster<raa::python::WholeOrNone, argument, raa::python::to_whole,
+                   "int | None", true> {};
+
+template <raa::python::TypeName argument>
+struct type_caster<raa::python::RealOrNone<argument>>
+    : named_caster<raa::python::RealOrNone, argument, raa::python::to_real,
+                   "float | None", true> {};
 
 template <raa::python::TypeName type_name>
 struct type_caster<raa::python::Typed<type_name>> {

@@ -25,6 +25,7 @@ namespace raa::python {
 
 PyObject* truncation_warning_type = nullptr;
 PyObject* partition_warning_type = nullptr;
+PyObject* nucleotide_warning_type = nullptr;
 
 void warn(PyObject* type, const std::string& message) {
   py::module_::import("warnings")
@@ -46,8 +47,8 @@ PYBIND11_MODULE(raa, m) {
 
   m.doc() =
       "Reduced amino-acid alphabets: read, compare and score partitions of "
-      "the 20 amino acids, condense them into pair classes, and search for "
-      "the best ones.\n\n"
+      "the 20 amino acids, condense them into pair classes, search for "
+      "the best ones, and weigh them as the seeds of a k-mer search.\n\n"
       "A partition is a line of an alphabet file, such as 'AGPST C DENQ FWY "
       "HKR ILMV', or a row of 20 integer labels, one per letter of AA; "
       "letters with equal labels share a subset. Files that cannot be "
@@ -73,6 +74,14 @@ PYBIND11_MODULE(raa, m) {
       PyExc_UserWarning, nullptr);
   if (partition_warning_type == nullptr) throw py::error_already_set();
   m.attr("PartitionWarning") = py::handle(partition_warning_type);
+  nucleotide_warning_type = PyErr_NewExceptionWithDoc(
+      "raa.NucleotideWarning",
+      "A file of alignments whose residues are more than 90% A, C, G, T, U "
+      "or N looks like nucleotides: its tables of amino-acid pairs are "
+      "counted all the same, and mean little.",
+      PyExc_UserWarning, nullptr);
+  if (nucleotide_warning_type == nullptr) throw py::error_already_set();
+  m.attr("NucleotideWarning") = py::handle(nucleotide_warning_type);
 
   // Files that cannot be opened or read are OSError, bad tables ValueError,
   // with the tools' message without its " ERROR : ".
@@ -94,4 +103,5 @@ PYBIND11_MODULE(raa, m) {
   bind_condense(m);
   bind_search(m);
   bind_reduce(m);
+  bind_seeds(m);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <raa/alignments/pair_counts.hpp>
+#include <raa/alignments/alignment_tables.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/tables_input.hpp>
@@ -15,14 +15,9 @@
 // raa.AlignmentCounts (bind_alignments.cpp).
 namespace raa::python {
 
-// What counting pairs in alignments told, as the '#' lines of raa-tables.
-struct AlignmentCounts {
-  std::vector<std::string> files;
-  CountTotals totals;
-  double pair_weight = 0;  // the 400 ordered weights as counted
-  double pseudocount = 0;
-  std::array<double, PAIR_COUNT> weights{};  // with the pseudocount
-};
+// What counting pairs in alignments told, as the '#' lines of raa-tables:
+// the library's own result.
+using AlignmentCounts = AlignmentTables;
 
 // The Python Tables: the two tables a partition is scored by, and what
 // reading them told. Functions that take tables take it as a PairTables.

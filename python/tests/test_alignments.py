@@ -39,11 +39,14 @@ def square(unordered):
     return w
 
 
-def plain_count(rows, identity=62.0, clustering=True):
+def plain_count(rows, identity=62.0, clustering=True, insert=True):
     """BLOSUM's counting written out plainly: single linkage at identity
     percent over every pair of sequences, then every pair of sequences of
-    different clusters in every column, each weighing 1 / (n_a n_b)."""
-    rows = [row.upper() for row in rows]
+    different clusters in every column, each weighing 1 / (n_a n_b). Lower
+    case is an insert residue, which is no letter, or with insert=False
+    the letter in upper case."""
+    rows = ["".join("-" if c.islower() else c for c in row) if insert else row.upper()
+            for row in rows]
     n = len(rows)
     cluster = list(range(n))
     if clustering:
@@ -87,18 +90,26 @@ def comment(output, key):
 
 
 def test_hand_alignment_gives_the_weights_worked_by_hand():
-    # The derivation is in tests/api/alignments/pair_counts_test.cpp.
-    hand = square({
+    # The derivation is in tests/api/alignments/pair_counts_test.cpp: with
+    # the r of s3 read as upper case, and as an insert residue.
+    pairs = {
         ("A", "A"): 1, ("A", "W"): 0.5, ("R", "R"): 2, ("R", "V"): 2,
         ("N", "N"): 2, ("N", "E"): 2, ("D", "D"): 1, ("D", "K"): 1.5,
         ("C", "G"): 2, ("G", "G"): 2, ("Q", "Q"): 1, ("Q", "E"): 1.5,
-    })
+    }
+    aligned = raa.Tables.from_alignments(HAND, lowercase="aligned")
+    assert lists(aligned.alignments.weights) == square(pairs)
+    assert lists(aligned.f) == [[w / 28 for w in row] for row in square(pairs)]
+    assert (aligned.alignments.lowercase, aligned.alignments.insert_residues) == ("aligned", 0)
+    hand = square({**pairs, ("R", "R"): 1, ("R", "V"): 1.5})
     tables = raa.Tables.from_alignments(HAND)
     assert lists(tables.alignments.weights) == hand
-    assert lists(tables.f) == [[w / 28 for w in row] for row in hand]
+    assert lists(tables.f) == [[w / 26 for w in row] for row in hand]
     counts = tables.alignments
     assert (counts.alignments, counts.sequences, counts.clusters, counts.columns) == (1, 5, 3, 6)
-    assert counts.pair_weight == 28 and counts.alignments_without_pairs == 0
+    assert counts.pair_weight == 26 and counts.alignments_without_pairs == 0
+    assert (counts.lowercase, counts.insert_residues) == ("insert", 1)
+    assert counts.letters_without_weight == "HILMFPSTY"
     assert counts.files == [str(HAND)]
     # Without clustering, against the plain count.
     rows = ["ARNDCQ", "ARNDC-", "ArEXGQ", "WREDGQ", "-VNKGE"]
@@ -186,7 +197,7 @@ def test_counted_tables_score_partitions_as_raa_search(tmp_path):
 def test_bad_inputs_raise_with_the_tools_message(tmp_path):
     one = tmp_path / "one.fa"
     one.write_text(">only\nACDEF\n")
-    with pytest.raises(ValueError, match=r"one.fa:3: no pair counted in 1 alignment"):
+    with pytest.raises(ValueError, match=r"^no pair counted in 1 alignment of .*one.fa: "):
         raa.Tables.from_alignments(one)
     with pytest.raises(ValueError, match=r"no pair counted"):
         raa.Tables.from_alignments(HAND, identity=20)
@@ -217,9 +228,12 @@ def test_readme_tables_are_what_doc_alignments_prints():
 
 def test_repr_shows_what_the_count_told():
     # The figures worked by hand above: 1 alignment, 5 sequences in 3
-    # clusters, 6 columns, a pair weight of 28.
+    # clusters, 6 columns, 1 insert residue, a pair weight of 26.
     tables = raa.Tables.from_alignments(HAND)
-    counts = f"AlignmentCounts(files=[{str(HAND)!r}], alignments=1, sequences=5, clusters=3, columns=6, pair_weight=28.0, pseudocount=0.0)"
+    counts = (
+        f"AlignmentCounts(files=[{str(HAND)!r}], alignments=1, sequences=5, clusters=3, "
+        "columns=6, insert_residues=1, pair_weight=26.0, pseudocount=0.0)"
+    )
     assert repr(tables.alignments) == counts
     source = f"alignments {HAND} (single linkage at 62% identity)"
     assert repr(tables).startswith(
@@ -246,7 +260,8 @@ def test_tables_say_they_were_counted_from_alignments(tmp_path):
         ),
     ]:
         assert tables.source == source
-        header = raa.reduced_matrix("AST RQEK ND C G H ILMV FY P W", tables).text().splitlines()[1]
+        # Groups that all hold a letter the hand alignment pairs.
+        header = raa.reduced_matrix("AST RQEKH ND C G ILMVFYP W", tables).text().splitlines()[1]
         assert header == "# Tables: " + source
 
 
@@ -258,6 +273,8 @@ def test_tables_say_they_were_counted_from_alignments(tmp_path):
         ({"identity": "62"}, TypeError, "identity is a number, not str"),
         ({"clustering": "no"}, TypeError, "clustering is True or False, not str"),
         ({"paths": []}, ValueError, "no alignment file given"),
+        ({"lowercase": "upper"}, ValueError, "lowercase is 'insert' or 'aligned', not 'upper'"),
+        ({"lowercase": True}, TypeError, "lowercase is 'insert' or 'aligned', not bool"),
     ],
 )
 def test_bad_arguments_say_what_was_expected(kwargs, error, message):
@@ -265,3 +282,42 @@ def test_bad_arguments_say_what_was_expected(kwargs, error, message):
         raa.Tables.from_alignments(**{"paths": HAND, **kwargs})
     assert type(raised.value) is error
     assert str(raised.value) == message
+
+
+def test_smc_n_before_and_after_its_insert_residues():
+    """HMMER's SMC_N writes most of its residues in lower case, as insert
+    residues: read as upper case they gave 86% of the weight. The figures
+    of the plain count over Biopython's reading, both ways."""
+    align_io = biopython()
+    path = hmmer_file("testsuite/SMC_N.sto.gz")
+    with gzip.open(path, "rt") as text:
+        rows = [str(record.seq) for record in align_io.read(text, "stockholm")]
+    for lowercase, insert in [("aligned", False), ("insert", True)]:
+        plain, clusters = plain_count(rows, insert=insert)
+        counted = raa.Tables.from_alignments(path, lowercase=lowercase).alignments
+        assert counted.clusters == clusters
+        assert counted.insert_residues == (sum(c.islower() for row in rows for c in row) if insert else 0)
+        assert counted.pair_weight == pytest.approx(sum(map(sum, plain)), rel=1e-12)
+        assert_close(counted.weights, plain)
+    inserts = raa.Tables.from_alignments(path).alignments.pair_weight
+    aligned = raa.Tables.from_alignments(path, lowercase="aligned").alignments.pair_weight
+    assert 1 - inserts / aligned == pytest.approx(0.86, abs=0.005)
+
+
+def test_insert_columns_count_as_if_deleted():
+    """An alignment with its insert columns in lower case and '.' gives the
+    tables of the same alignment with those columns deleted."""
+    case = CASES / "alignment-inserts"
+    for identity in (62, 80):
+        marked = raa.Tables.from_alignments(case / "inserts.sto", identity=identity)
+        deleted = raa.Tables.from_alignments(case / "deleted.sto", identity=identity)
+        assert lists(marked.f) == lists(deleted.f)
+        assert (marked.alignments.insert_residues, deleted.alignments.insert_residues) == (5, 0)
+
+
+def test_nucleotides_are_counted_with_a_warning():
+    dna = CASES / "alignment-nucleotides" / "dna.fa"
+    with pytest.warns(raa.NucleotideWarning, match=r"dna.fa: 100% of its residues are A, C, G, T, U or N"):
+        counted = raa.Tables.from_alignments(dna, clustering=False)
+    assert counted.alignments.letters_without_weight == "RNDQEHILKMFPSWYV"
+    assert counted.alignments.pair_weight == 48

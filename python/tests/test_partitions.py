@@ -3,6 +3,7 @@ raa-condense and raa-inspect print for the same files; and what one
 partition is (normalize, equals, max_partition, the same-subset matrix, the
 score), and how partitions are taken from Python."""
 
+import gzip
 import subprocess
 import sys
 import warnings
@@ -230,9 +231,20 @@ def test_line_report_repr(tmp_path):
 
 
 @pytest.mark.parametrize("read", [raa.read_partitions, raa.inspect_partitions])
+def test_gzip_files_read_as_the_plain_ones(read, tmp_path):
+    """Unlike raa-condense, which reads its file as it is, the module reads
+    an alphabet file compressed by Python's gzip as the plain file."""
+    packed = tmp_path / "published.txt.gz"
+    packed.write_bytes(gzip.compress((EXAMPLES / "published.txt").read_bytes()))
+    assert list(map(repr, read(packed))) == list(map(repr, read(EXAMPLES / "published.txt")))
+
+
+@pytest.mark.parametrize("read", [raa.read_partitions, raa.inspect_partitions])
 def test_files_that_cannot_be_read_are_os_errors(read, tmp_path):
+    # As raa-inspect reads them: raa-condense's message for a directory is
+    # its own.
     for path in [tmp_path / "no such file.txt", tmp_path]:
-        expected = run("condense", path, status=255).stderr
+        expected = run("inspect", path, status=255).stderr
         with pytest.raises(OSError) as error:
             read(path)
         assert type(error.value) is OSError

@@ -137,7 +137,7 @@ def test_repr_shows_the_figures():
 @pytest.mark.parametrize(
     "call, error, message",
     [
-        (lambda: raa.reduced_matrix(EXAMPLE, scale=0), ValueError, "the scale must be a positive number"),
+        (lambda: raa.reduced_matrix(EXAMPLE, scale=0), ValueError, "the scale is a positive number, not 0"),
         (lambda: raa.reduced_matrix(EXAMPLE, scale="2"), TypeError, "scale is a number, not str"),
         (lambda: raa.reduced_matrix(EXAMPLE, scale=True), TypeError, "scale is a number, not bool"),
         (
@@ -195,3 +195,38 @@ def test_messages_say_what_was_expected(call, error, message):
         call()
     assert type(raised.value) is error
     assert str(raised.value) == message
+
+
+NAMES_NONE = "names none of the 20 letters ARNDCQEGHILKMFPSTWYV, so it would reduce nothing"
+
+
+@pytest.mark.parametrize("reduce", [
+    raa.letter_map,
+    lambda partition: raa.reduce_sequence("MKVLAT", partition),
+    raa.reduced_matrix,
+], ids=["letter_map", "reduce_sequence", "reduced_matrix"])
+@pytest.mark.parametrize("line, message", [
+    ("ilmv fwy", f"the alphabet 'ilmv fwy' {NAMES_NONE}; letters are upper case: 'ILMV FWY'"),
+    ("", f"the alphabet '' {NAMES_NONE}"),
+    (b">sp|x|y hello\n", f"the alphabet '>sp|x|y hello\\x0A' {NAMES_NONE}"),
+])
+def test_an_alphabet_that_reduces_nothing_is_a_value_error(reduce, line, message):
+    """It would send every residue to A: the line's warning, then the
+    error, as raa-reduce refuses it."""
+    with pytest.warns(raa.PartitionWarning):
+        with pytest.raises(ValueError) as raised:
+            reduce(line)
+    assert str(raised.value) == message
+
+
+def test_a_matrix_that_would_mean_nothing_is_a_value_error():
+    with pytest.raises(ValueError, match="^the alphabet has one group, so every score would be 0$"):
+        raa.reduced_matrix("ARNDCQEGHILKMFPSTWYV")
+    with pytest.raises(ValueError, match="^at scale 0.001 every score of the 20 letters rounds to 0$"):
+        raa.reduced_matrix(EXAMPLE, scale=0.001)
+    # Tables counted from nucleotides give most letters no frequency.
+    dna = SOURCE / "tests" / "cli" / "raa-tables" / "alignment-nucleotides" / "dna.fa"
+    with pytest.warns(raa.NucleotideWarning):
+        tables = raa.Tables.from_alignments(dna, clustering=False)
+    with pytest.raises(ValueError, match="^the tables give the group RQEK no frequency"):
+        raa.reduced_matrix(EXAMPLE, tables)

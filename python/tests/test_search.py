@@ -8,7 +8,7 @@ import time
 import pytest
 
 import raa
-from conftest import EXAMPLES, plain_score, qij_text, run, visible
+from conftest import EXAMPLES, SOURCE, plain_score, qij_text, run, visible
 
 
 def table(results, column="score"):
@@ -110,9 +110,13 @@ def test_search_and_chain_with_a_table_are_raa_search_tables(tmp_path):
 
 
 def compare_text(path, best, tables=None):
-    """raa-search --compare rebuilt: each line against the best partition of
-    its size, a gap within rounding of 0 written as 0, and the line's notes."""
-    text = "line\tname\tsubsets\tscore\tinformation\tbest\tgap\tbest-partition\tnotes\n"
+    """raa-search --compare rebuilt: each line, its partition, against the
+    best partition of its size, a gap within rounding of 0 written as 0, and
+    the line's notes."""
+    text = (
+        "line\tname\tsubsets\tscore\tinformation\tpartition\tbest-score\t"
+        "gap-score\tbest-partition\tnotes\n"
+    )
     for line in raa.inspect_partitions(path):
         score = raa.eval_partition(line.partition, tables)
         information = raa.information(line.partition, tables)
@@ -122,8 +126,8 @@ def compare_text(path, best, tables=None):
             gap = 0.0
         text += (
             f"{line.line}\t{visible(line.name)}\t{line.subsets}\t{score:.6f}\t"
-            f"{information:.6f}\t{top.value:.6f}\t{gap:.6f}\t{top.partition}\t"
-            f"{line.notes}\n"
+            f"{information:.6f}\t{line.partition}\t{top.value:.6f}\t{gap:.6f}\t"
+            f"{top.partition}\t{line.notes}\n"
         )
     return text.encode()
 
@@ -240,8 +244,8 @@ def test_information_with_a_table_is_raa_search_tables(tmp_path):
 @pytest.mark.parametrize(
     "kwargs, error, message",
     [
-        ({"objective": "entropy"}, ValueError, "objective is 'score' or 'information', not 'entropy'"),
-        ({"objective": 1}, TypeError, "objective is 'score' or 'information', not int"),
+        ({"objective": "entropy"}, ValueError, "objective is 'score', 'information' or 'seeds', not 'entropy'"),
+        ({"objective": 1}, TypeError, "objective is 'score', 'information' or 'seeds', not int"),
         ({"threads": 1.5}, TypeError, "threads is an integer, not float"),
         ({"threads": "2"}, TypeError, "threads is an integer, not str"),
         ({"subsets": [2, 21]}, ValueError, "a number of subsets is from 1 to 20, not 21"),
@@ -249,6 +253,19 @@ def test_information_with_a_table_is_raa_search_tables(tmp_path):
         ({"subsets": 2.0}, TypeError, "subsets is an int or an iterable of ints from 1 to 20, not float"),
         ({"subsets": [2.0]}, TypeError, "a number of subsets is an integer, not float"),
         ({"tables": "BLOSUM62"}, TypeError, "tables is a raa.Tables or None, not str"),
+        ({"weight": 8, "chance": 1e-6}, ValueError, "weight is for objective='seeds'"),
+        ({"objective": "information", "chance": 1e-6}, ValueError, "chance is for objective='seeds'"),
+        ({"objective": "seeds"}, ValueError, "objective='seeds' needs weight"),
+        ({"objective": "seeds", "weight": 8}, ValueError, "objective='seeds' needs chance"),
+        ({"apart": "W", "together": "FW"}, ValueError, "W cannot be kept apart and together with F"),
+        ({"together": ["IL", "LMV"], "max_size": 3}, ValueError,
+         "the letters ILMV kept together are 4, more than the largest subset of 3"),
+        ({"together": 4}, TypeError,
+         "together is a str of two amino-acid letters or more in upper case, as 'ILMV', or an iterable "
+         "of them, not int"),
+        ({"together": ["IL", "I"]}, ValueError,
+         "a group of together is a str of two amino-acid letters or more in upper case, as 'ILMV', not 'I'"),
+        ({"apart": ["C"]}, TypeError, "apart is a str of amino-acid letters in upper case, as 'CW', not list"),
     ],
 )
 def test_bad_arguments(kwargs, error, message):
@@ -260,3 +277,101 @@ def test_bad_arguments(kwargs, error, message):
             call()
         assert type(raised.value) is error
         assert str(raised.value) == message
+
+
+def seeds_table(results, weight, subsets=range(1, 21)):
+    """raa-search's table under seeds: match, chance, chance hits, and a row
+    of '-' for a k within no partition of the budget."""
+    by_k = {r.subsets: r for r in results}
+    text = "subsets\tmatch\tchance\tchance_hits\tpartition\n"
+    for k in subsets:
+        r = by_k.get(k)
+        if r is None:
+            text += f"{k}\t-\t-\t-\t-\n"
+        else:
+            text += f"{k}\t{r.value:.6f}\t{r.chance:.6f}\t{r.chance ** weight:.3e}\t{r.partition}\n"
+    return text.encode()
+
+
+def test_seeds_are_raa_search_objective_seeds():
+    found = raa.best_partitions(objective="seeds", weight=8, chance=1e-6, subsets=range(5, 21))
+    expected = run("search", "--objective", "seeds", "--weight", "8", "--chance", "1e-6", "--subsets", "5-20")
+    assert seeds_table(found, 8, range(5, 21)) == expected.stdout
+    limit = 1e-6 ** (1 / 8)
+    for r in found:
+        assert r.objective == "seeds"
+        assert r.chance <= limit
+        # The match and the chance summed pair by pair, as a plain reading of
+        # their definition: the same to rounding.
+        pairs = [(i, j) for i in range(20) for j in range(20) if r.row[i] == r.row[j]]
+        assert r.value == pytest.approx(sum(raa.BLOSUM62.f[i][j] for i, j in pairs), rel=1e-12)
+        assert r.chance == pytest.approx(sum(raa.BLOSUM62.b[i][j] for i, j in pairs), rel=1e-12)
+    chain = raa.greedy_partitions(objective="seeds", weight=8, chance=1e-6, subsets=range(12, 21))
+    greedy = run("search", "--objective", "seeds", "--weight", "8", "--chance", "1e-6", "--greedy",
+                 "--subsets", "12-20")
+    assert seeds_table(chain, 8, range(12, 21)) == greedy.stdout
+    assert raa.best_partitions(subsets=2).pop().chance is None
+
+
+def test_constraints_are_raa_search_constraints():
+    kwargs = {"apart": "CW", "together": "ILMV", "max_size": 5, "subsets": range(1, 9)}
+    found = raa.best_partitions(**kwargs)
+    lines = run("search", "--apart", "CW", "--together", "ILMV", "--max-size", "5",
+                "--subsets", "1-8").stdout.splitlines(keepends=True)
+    assert lines[0] == b"# constraints: apart C W; together ILMV; max-size 5\n"
+    rows = b"".join(line for line in lines[2:] if not line.endswith(b"\t-\t-\n"))
+    assert table(found)[len(b"subsets\tscore\tpartition\n"):] == rows
+    for r in found:
+        groups = r.partition.split()
+        assert "C" in groups and "W" in groups
+        assert any(set("ILMV") <= set(g) for g in groups)
+        assert max(map(len, groups)) <= 5
+    # Groups given as an iterable, the greedy chain too.
+    chain = raa.greedy_partitions(together=["FW", "WY"], subsets=3)
+    expected = run("search", "--greedy", "--together", "FW", "--together", "WY", "--subsets", "3")
+    assert b"# constraints: together FW WY\n" + table(chain) == expected.stdout
+
+
+@pytest.mark.parametrize("objective", ["score", "information", "seeds"])
+def test_compare_partitions_is_raa_search_compare(objective):
+    """raa-search --compare's columns of the objective, rebuilt from
+    compare_partitions: the value (and under seeds the chance), the best and
+    the gap, and the two partitions."""
+    path = EXAMPLES / "published.txt"
+    lines = raa.inspect_partitions(path)
+    compared = raa.compare_partitions([line.partition for line in lines], objective=objective)
+    out = run("search", "--objective", objective, "--compare", path).stdout.decode().splitlines()
+    header = out[0].split("\t")
+    value = "match" if objective == "seeds" else objective
+    assert header[header.index("partition") + 1:header.index("best-partition")] == [
+        f"best-{value}", f"gap-{value}"]
+    for line, c, row in zip(lines, compared, out[1:]):
+        fields = dict(zip(header, row.split("\t")))
+        assert c.subsets == line.subsets
+        assert c.partition == line.partition == fields["partition"]
+        assert f"{c.value:.6f}" == fields[value]
+        assert f"{c.best.value:.6f}" == fields[f"best-{value}"]
+        assert f"{c.gap:.6f}" == fields[f"gap-{value}"]
+        assert c.best.partition == fields["best-partition"]
+        assert c.gap >= 0
+        if objective == "seeds":
+            assert f"{c.chance:.6f}" == fields["chance"]
+            assert c.best.chance <= c.chance
+        else:
+            assert c.chance is None
+
+
+def test_doc_session():
+    """doc/raa-search.md's Python session prints what the page says."""
+    import contextlib
+    import io
+    import re
+
+    page = (SOURCE / "doc" / "raa-search.md").read_text()
+    match = re.search(r"```python\n(.*?)```\n\n((?:    [^\n]*\n)+)", page, re.S)
+    assert match, "no Python session followed by its output in doc/raa-search.md"
+    code, output = match.groups()
+    printed = io.StringIO()
+    with contextlib.redirect_stdout(printed):
+        exec(compile(code, "raa-search.md", "exec"), {})
+    assert printed.getvalue() == "".join(line[4:] + "\n" for line in output.splitlines())

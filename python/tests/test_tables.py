@@ -4,6 +4,7 @@ matrices read as tables, and backgrounds, against a matrix worked out by
 hand, BLAST's published figures for ncbi-data's BLOSUM62, and the tools
 reading the same files."""
 
+import gzip
 import math
 from pathlib import Path
 
@@ -73,6 +74,31 @@ def test_read_tables_score_as_raa_inspect():
     for case in ["tables-square-reversed-crlf", "tables-zero-row"]:
         path = INSPECT_CASES / case / "tables.qij"
         assert scores(raa.Tables.read(path)) == inspect_scores("--tables", path), case
+
+
+def test_gzip_files_read_as_the_plain_ones(tmp_path):
+    """A table and a background compressed by Python's gzip read as the
+    plain files do, as every file of the tools."""
+    qij = EXAMPLES / "blosum62.qij"
+    background = INSPECT_CASES / "tables-background-file" / "counts.bg"
+    packed = {}
+    for path in (qij, background):
+        packed[path] = tmp_path / (path.name + ".gz")
+        packed[path].write_bytes(gzip.compress(path.read_bytes()))
+    plain = raa.Tables.read(qij, background=background)
+    read = raa.Tables.read(packed[qij], background=packed[background])
+    assert (lists(read.f), lists(read.b)) == (lists(plain.f), lists(plain.b))
+    assert list(read.frequencies) == list(plain.frequencies)
+
+
+def test_a_file_of_another_kind_says_what_it_looks_like():
+    clustal = TABLES_CASES / "other-formats" / "hand.aln"
+    with pytest.raises(ValueError) as raised:
+        raa.Tables.read(clustal)
+    assert str(raised.value) == (
+        f"{clustal}:1: this looks like a Clustal alignment; tables are read as pair "
+        "frequencies or counts, or as a score matrix"
+    )
 
 
 def test_tables_from_numbers_are_those_of_the_same_file(tmp_path):

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <raa/alignments/alignment_reader.hpp>
+#include <raa/io/file_kind.hpp>
 #include <raa/io/text.hpp>
 
 namespace raa {
@@ -65,12 +66,7 @@ bool AlignmentReader::next(Alignment& out) {
     do {
       if (!read_line()) fail(line_, "the file holds no alignment");
     } while (blank_line(text_));
-    if (!opens_alignment(text_)) {
-      fail(line_, "the text is neither Stockholm, which opens with '" +
-                      std::string(STOCKHOLM_HEADER) +
-                      "', nor FASTA, which opens with '>': it opens with " +
-                      quote(text_));
-    }
+    if (!opens_alignment(text_)) fail_other_kind();
     format_ = text_.starts_with('>') ? AlignmentFormat::fasta
                                      : AlignmentFormat::stockholm;
     started_ = true;
@@ -78,6 +74,27 @@ bool AlignmentReader::next(Alignment& out) {
   }
   return format_ == AlignmentFormat::stockholm ? next_stockholm(out)
                                                : next_fasta(out);
+}
+
+void AlignmentReader::fail_other_kind() {
+  const std::size_t first = line_;
+  const std::string opening = text_;
+  // Enough lines to tell a table from a score matrix, if that is what it is.
+  constexpr std::size_t MOST_LINES = 100;
+  FileKind kind;
+  for (std::size_t n = 0; !kind.line(text_) && n < MOST_LINES; ++n) {
+    if (!read_line()) break;
+  }
+  // A Stockholm header of another version is shown as it is.
+  if (!kind.kind().empty() && kind.kind() != "a Stockholm alignment") {
+    fail(first, "this looks like " + std::string(kind.kind()) +
+                    "; alignments are read in Stockholm or aligned FASTA "
+                    "form");
+  }
+  fail(first, "the text is neither Stockholm, which opens with '" +
+                  std::string(STOCKHOLM_HEADER) +
+                  "', nor FASTA, which opens with '>': it opens with " +
+                  quote(opening));
 }
 
 bool AlignmentReader::next_stockholm(Alignment& out) {

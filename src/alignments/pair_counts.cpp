@@ -1,11 +1,14 @@
 // The counting of pair_counts.hpp, in four stages:
 //
-// 1. encode: each row becomes bytes, 0-19 for the 20 letters (either case)
-//    and NONE for every other byte, padded with NONE to a multiple of CHUNK
-//    bytes; beside it a bit set of the columns that hold a letter.
+// 1. encode: each row becomes bytes, 0-19 for the aligned residues that are
+//    one of the 20 letters (residues.hpp) and NONE for every other byte,
+//    padded with NONE to a multiple of CHUNK bytes; beside it a bit set of
+//    the columns that hold a letter. Insert residues are NONE, as gaps are:
+//    every later stage sees the alignment as if its insert columns were
+//    deleted.
 // 2. link_rows: single linkage by union-find. A pair of rows already in one
 //    cluster is skipped, as linking it would change nothing; any other pair
-//    is compared CHUNK bytes at a time (count_equal): `both` is the
+//    is compared CHUNK bytes at a time (shared_letters): `both` is the
 //    popcount of the AND of the two bit sets, `same` the equal bytes less
 //    the columns where neither row holds a letter. The rows are linked when
 //    same >= need[both], a table that holds for each `both` the least
@@ -37,44 +40,49 @@
 // u and a prefix of k terms). This path is the more precise of the two; the
 // agreement test holds them to the sum of both bounds.
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
 #include <raa/alignments/pair_counts.hpp>
 #include <raa/data/cpu.hpp>
+#include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
+#include "alignments/equal_bytes.hpp"
 #include "alignments/pair_counts_detail.hpp"
 
 namespace raa {
 namespace {
 
-constexpr std::uint8_t NONE = 0xFF;
-constexpr std::size_t CHUNK = 32;  // bytes compared at once
-constexpr std::size_t WORD_BITS = 64;
-// Equal bytes are counted in byte lanes, emptied into a total every FLUSH
-// chunks: a lane then holds at most 31, and the eight lanes of a 64-bit word
-// at most 248, so that one multiplication adds them up within a byte.
-constexpr std::size_t FLUSH = 31;
-constexpr std::uint64_t BYTE_ONES = 0x0101010101010101;
+using detail::CHUNK;
 
-constexpr std::array<std::uint8_t, 256> CODE = [] {
-  std::array<std::uint8_t, 256> code{};
-  code.fill(NONE);
-  for (std::size_t k = 0; k < AA.size(); ++k) {
-    const auto upper = static_cast<unsigned char>(AA[k]);
-    code[upper] = static_cast<std::uint8_t>(k);
-    code[upper - 'A' + 'a'] = static_cast<std::uint8_t>(k);
+constexpr std::uint8_t NONE = 0xFF;
+constexpr std::size_t WORD_BITS = 64;
+
+using Codes = std::array<std::uint8_t, 256>;
+
+// Byte -> its letter's code, or NONE.
+constexpr Codes codes_of(Lowercase lowercase) {
+  const AlignedLetters letters = aligned_letters(lowercase);
+  Codes code{};
+  for (std::size_t c = 0; c < code.size(); ++c) {
+    code[c] = letters[c] == NOT_A_LETTER
+                  ? NONE
+                  : static_cast<std::uint8_t>(letters[c]);
   }
   return code;
-}();
+}
+
+constexpr Codes INSERT_CODES = codes_of(Lowercase::insert);
+constexpr Codes ALIGNED_CODES = codes_of(Lowercase::aligned);
 
 struct Encoded {
   std::size_t rows = 0;
   std::size_t columns = 0;
+  std::size_t residues = 0;  // bytes that are not gaps
+  std::size_t inserts = 0;   // insert residues
+  std::size_t nucleotides = 0;
   std::size_t stride = 0;  // bytes a row, a multiple of CHUNK
   std::size_t words = 0;   // 64-bit words of a row's bit set
   std::vector<std::uint8_t> codes;
@@ -88,7 +96,9 @@ struct Encoded {
   }
 };
 
-Encoded encode(const Alignment& alignment) {
+Encoded encode(const Alignment& alignment, Lowercase lowercase) {
+  const Codes& code_of =
+      lowercase == Lowercase::insert ? INSERT_CODES : ALIGNED_CODES;
   Encoded e;
   e.rows = alignment.rows.size();
   e.columns = alignment.columns();
@@ -96,6 +106,9 @@ Encoded encode(const Alignment& alignment) {
   e.words = (e.stride + WORD_BITS - 1) / WORD_BITS;
   e.codes.assign(e.rows * e.stride, NONE);
   e.letters.assign(e.rows * e.words, 0);
+  // The bytes are tallied as they pass and told apart once at the end: the
+  // loop stays as cheap as the encoding itself.
+  std::array<std::size_t, 256> tally{};
   for (std::size_t r = 0; r < e.rows; ++r) {
     const std::string& row = alignment.rows[r];
     if (row.size() != e.columns) {
@@ -104,11 +117,20 @@ Encoded encode(const Alignment& alignment) {
     std::uint8_t* codes = e.codes.data() + r * e.stride;
     std::uint64_t* bits = e.letters.data() + r * e.words;
     for (std::size_t c = 0; c < e.columns; ++c) {
-      const std::uint8_t code = CODE[static_cast<unsigned char>(row[c])];
+      const auto byte = static_cast<unsigned char>(row[c]);
+      const std::uint8_t code = code_of[byte];
       codes[c] = code;
       if (code != NONE)
         bits[c / WORD_BITS] |= std::uint64_t{1} << (c % WORD_BITS);
+      ++tally[byte];
     }
+  }
+  for (std::size_t b = 0; b < tally.size(); ++b) {
+    const char c = static_cast<char>(b);
+    const Residue kind = residue_kind(c, lowercase);
+    if (kind != Residue::gap) e.residues += tally[b];
+    if (kind == Residue::insert) e.inserts += tally[b];
+    if (is_nucleotide(c)) e.nucleotides += tally[b];
   }
   return e;
 }
@@ -141,37 +163,10 @@ std::uint32_t find_root(std::vector<std::uint32_t>& parent, std::uint32_t r) {
   return r;
 }
 
-using Bytes = std::uint8_t __attribute__((vector_size(CHUNK)));
-using Words = std::uint64_t __attribute__((vector_size(CHUNK)));
-
-// The bytes at which a and b agree, over `chunks` chunks of CHUNK bytes.
-[[gnu::always_inline]] inline std::size_t count_equal(const std::uint8_t* a,
-                                                      const std::uint8_t* b,
-                                                      std::size_t chunks) {
-  std::size_t total = 0;
-  for (std::size_t start = 0; start < chunks; start += FLUSH) {
-    const std::size_t end = std::min(chunks, start + FLUSH);
-    Bytes lanes{};
-    for (std::size_t c = start; c < end; ++c) {
-      Bytes x, y;
-      std::memcpy(&x, a + c * CHUNK, CHUNK);
-      std::memcpy(&y, b + c * CHUNK, CHUNK);
-      // -1 in every lane that agrees
-      lanes -= reinterpret_cast<Bytes>(x == y);
-    }
-    const Words words = reinterpret_cast<Words>(lanes);
-    for (std::size_t w = 0; w < CHUNK / sizeof(std::uint64_t); ++w) {
-      total += (words[w] * BYTE_ONES) >> 56;
-    }
-  }
-  return total;
-}
-
 // Stage 2 over all pairs of rows; `parent` starts with every row its own.
 [[gnu::always_inline]] inline void link_pairs(
     const Encoded& e, const std::vector<std::size_t>& need,
     std::vector<std::uint32_t>& parent) {
-  const std::size_t chunks = e.stride / CHUNK;
   for (std::uint32_t i = 0; i < e.rows; ++i) {
     const std::uint8_t* a = e.row(i);
     const std::uint64_t* a_bits = e.bits(i);
@@ -179,17 +174,8 @@ using Words = std::uint64_t __attribute__((vector_size(CHUNK)));
       const std::uint32_t ri = find_root(parent, i);
       const std::uint32_t rj = find_root(parent, j);
       if (ri == rj) continue;
-      const std::uint64_t* b_bits = e.bits(j);
-      std::size_t both = 0;
-      std::size_t either = 0;
-      for (std::size_t w = 0; w < e.words; ++w) {
-        both += static_cast<std::size_t>(std::popcount(a_bits[w] & b_bits[w]));
-        either +=
-            static_cast<std::size_t>(std::popcount(a_bits[w] | b_bits[w]));
-      }
-      // Columns where neither holds a letter are equal bytes too.
-      const std::size_t same =
-          count_equal(a, e.row(j), chunks) - (e.stride - either);
+      const auto [both, same] = detail::shared_letters(
+          a, a_bits, e.row(j), e.bits(j), e.stride, e.words);
       if (same >= need[both]) parent[std::max(ri, rj)] = std::min(ri, rj);
     }
   }
@@ -225,10 +211,7 @@ std::vector<std::uint32_t> label_clusters(std::vector<std::uint32_t>& parent) {
 std::vector<std::uint32_t> clusters_of(const Encoded& e,
                                        const Clustering& clustering,
                                        Kernel kernel) {
-  if (clustering.enabled &&
-      !(clustering.identity >= 0 && clustering.identity <= 100)) {
-    throw std::invalid_argument("identity not within [0, 100]");
-  }
+  check_clustering(clustering);
   std::vector<std::uint32_t> parent(e.rows);
   std::iota(parent.begin(), parent.end(), 0);
   if (clustering.enabled) {
@@ -308,30 +291,69 @@ double sum_of(const std::array<double, PAIR_COUNT>& weights) {
 
 std::vector<std::uint32_t> detail::cluster_rows(const Alignment& alignment,
                                                 const Clustering& clustering,
+                                                Lowercase lowercase,
                                                 Kernel kernel) {
-  return clusters_of(encode(alignment), clustering, kernel);
+  return clusters_of(encode(alignment, lowercase), clustering, kernel);
 }
 
 std::vector<std::uint32_t> cluster_rows(const Alignment& alignment,
-                                        const Clustering& clustering) {
-  return detail::cluster_rows(alignment, clustering, Kernel::automatic);
+                                        const Clustering& clustering,
+                                        Lowercase lowercase) {
+  return detail::cluster_rows(alignment, clustering, lowercase,
+                              Kernel::automatic);
 }
 
 std::array<double, PAIR_COUNT> pair_weights(
-    const Alignment& alignment, std::span<const std::uint32_t> clusters) {
-  return count_pairs(encode(alignment), clusters);
+    const Alignment& alignment, std::span<const std::uint32_t> clusters,
+    Lowercase lowercase) {
+  return count_pairs(encode(alignment, lowercase), clusters);
 }
 
-PairCounter::PairCounter(const Clustering& clustering)
-    : clustering_(clustering) {
-  if (clustering.enabled &&
-      !(clustering.identity >= 0 && clustering.identity <= 100)) {
-    throw std::invalid_argument("identity not within [0, 100]");
+bool mostly_nucleotides(const CountedFile& file) {
+  return file.residues > 0 &&
+         static_cast<double>(file.nucleotides) >
+             NUCLEOTIDE_SHARE * static_cast<double>(file.residues);
+}
+
+std::string nucleotide_warning(const CountedFile& file) {
+  const std::size_t percent =
+      file.residues == 0 ? 0 : file.nucleotides * 100 / file.residues;
+  return visible(file.name) + ": " + std::to_string(percent) +
+         "% of its residues are A, C, G, T, U or N; it looks like "
+         "nucleotides, and tables of amino-acid pairs counted from it mean "
+         "little";
+}
+
+CountOptionError::CountOptionError(std::string_view option, double value,
+                                   double low, double high)
+    : Error(std::string(option) + " is from " + shortest_text(low) + " to " +
+            shortest_text(high) + ", not " + shortest_text(value)),
+      option_(option),
+      value_(value),
+      low_(low),
+      high_(high) {}
+
+void check_clustering(const Clustering& clustering) {
+  const double t = clustering.identity;
+  if (clustering.enabled && !(t >= MIN_IDENTITY && t <= MAX_IDENTITY)) {
+    throw CountOptionError("identity", t, MIN_IDENTITY, MAX_IDENTITY);
   }
 }
 
-void PairCounter::add(const Alignment& alignment) {
-  const Encoded e = encode(alignment);
+void check_pseudocount(double pseudocount) {
+  if (!(pseudocount >= MIN_PSEUDOCOUNT && pseudocount <= MAX_PSEUDOCOUNT)) {
+    throw CountOptionError("pseudocount", pseudocount, MIN_PSEUDOCOUNT,
+                           MAX_PSEUDOCOUNT);
+  }
+}
+
+PairCounter::PairCounter(const Clustering& clustering, Lowercase lowercase)
+    : clustering_(clustering), lowercase_(lowercase) {
+  check_clustering(clustering);
+}
+
+void PairCounter::count(const Alignment& alignment, CountedFile* file) {
+  const Encoded e = encode(alignment, lowercase_);
   const std::vector<std::uint32_t> clusters =
       clusters_of(e, clustering_, Kernel::automatic);
   const std::array<double, PAIR_COUNT> weights = count_pairs(e, clusters);
@@ -347,35 +369,85 @@ void PairCounter::add(const Alignment& alignment) {
                        : *std::max_element(clusters.begin(), clusters.end()) +
                              std::size_t{1};
   totals_.columns += e.columns;
+  totals_.residues += e.residues;
+  totals_.insert_residues += e.inserts;
   if (!counted) ++totals_.alignments_without_pairs;
+  if (file != nullptr) {
+    ++file->alignments;
+    file->residues += e.residues;
+    file->nucleotides += e.nucleotides;
+  }
 }
 
+void PairCounter::add(const Alignment& alignment) { count(alignment, nullptr); }
+
 void PairCounter::add_file(std::istream& in, std::string_view name) {
+  CountedFile file{.name = std::string(name)};
   AlignmentReader reader(in, name);
   Alignment alignment;
-  while (reader.next(alignment)) add(alignment);
+  while (reader.next(alignment)) count(alignment, &file);
   ++totals_.files;
-  last_name_ = name;
-  last_line_ = reader.line();
+  files_.push_back(std::move(file));
 }
 
 double PairCounter::total_weight() const { return sum_of(weights_); }
 
+std::string PairCounter::letters_without_weight() const {
+  std::string letters;
+  for (std::size_t x = 0; x < AA_COUNT; ++x) {
+    bool weighed = false;
+    for (std::size_t y = 0; y < AA_COUNT; ++y) {
+      weighed = weighed || weights_[pair_index(x, y)] != 0;
+    }
+    if (!weighed) letters += AA[x];
+  }
+  return letters;
+}
+
+void PairCounter::fail_without_pairs() const {
+  constexpr std::size_t NAMED = 3;  // files named; the others are counted
+  const std::size_t n = totals_.alignments;
+  std::string reason = "no pair counted in " + std::to_string(n) +
+                       (n == 1 ? " alignment" : " alignments");
+  if (!files_.empty()) {
+    reason += " of ";
+    const std::size_t named = std::min(files_.size(), NAMED);
+    for (std::size_t f = 0; f < named; ++f) {
+      if (f > 0) reason += f + 1 == files_.size() ? " and " : ", ";
+      reason += visible(files_[f].name);
+    }
+    if (files_.size() > named) {
+      const std::size_t others = files_.size() - named;
+      reason += " and " + std::to_string(others) +
+                (others == 1 ? " other file" : " other files");
+    }
+  }
+  reason += std::string(": a pair needs two sequences") +
+            (clustering_.enabled ? " of different clusters" : "") +
+            " with letters in the same column";
+  if (clustering_.enabled && n > 0 && totals_.clusters == n) {
+    reason += "; at " + shortest_text(clustering_.identity) +
+              "% identity each alignment is one cluster";
+  }
+  if (const std::size_t inserts = totals_.insert_residues; inserts > 0) {
+    reason += "; " + std::to_string(inserts) +
+              (inserts == 1 ? " lower-case residue was read as an insert "
+                              "residue, which pairs with nothing"
+                            : " lower-case residues were read as insert "
+                              "residues, which pair with nothing");
+  }
+  const auto nucleotides =
+      std::find_if(files_.begin(), files_.end(), mostly_nucleotides);
+  if (nucleotides != files_.end()) {
+    reason += "; " + visible(nucleotides->name) + " looks like nucleotides";
+  }
+  throw Error(reason);
+}
+
 std::array<double, PAIR_COUNT> PairCounter::weights_with(
     double pseudocount) const {
-  if (!std::isfinite(pseudocount) || pseudocount < 0) {
-    throw std::invalid_argument("pseudocount negative or not finite");
-  }
-  if (total_weight() == 0) {
-    const std::size_t n = totals_.alignments;
-    std::string reason = "no pair counted in " + std::to_string(n) +
-                         (n == 1 ? " alignment" : " alignments") +
-                         ": a pair needs two sequences" +
-                         (clustering_.enabled ? " of different clusters" : "") +
-                         " with letters in the same column";
-    if (totals_.files == 0) throw Error(reason);
-    throw AlignmentError(last_name_, last_line_, reason);
-  }
+  check_pseudocount(pseudocount);
+  if (total_weight() == 0) fail_without_pairs();
   std::array<double, PAIR_COUNT> weights = weights_;
   for (double& w : weights) w += pseudocount;
   return weights;

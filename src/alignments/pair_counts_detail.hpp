@@ -14,6 +14,6 @@ namespace raa::detail {
 // one the machine runs best.
 std::vector<std::uint32_t> cluster_rows(const Alignment& alignment,
                                         const Clustering& clustering,
-                                        Kernel kernel);
+                                        Lowercase lowercase, Kernel kernel);
 
 }  // namespace raa::detail

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include <raa/alignments/alignment_tables.hpp>
+#include <raa/io/file_input.hpp>
 #include <raa/io/text.hpp>
 #include <raa/partitions/reader.hpp>
 #include <raa/search/search.hpp>
@@ -10,14 +12,23 @@
 
 namespace raa {
 
-TablesOptions add_tables_options(CommandLine& line, TablesChoice& choice) {
+TablesOptions add_tables_options(CommandLine& line, TablesChoice& choice,
+                                 LowercaseFor lowercase) {
   Option* tables = line.text(
       "--tables FILE", choice.file, "a file",
       "the pair frequencies or counts of FILE, a lower triangle or a square, "
-      "or a score matrix, in place of BLOSUM62's (see raa-inspect(1)); - "
-      "reads standard input");
-  return {tables, add_background_option(line, choice.background),
-          "[--tables] [--background]"};
+      "a score matrix, or alignments (Stockholm or aligned FASTA) to count "
+      "pairs in as raa-tables(1) does, in place of BLOSUM62's (see "
+      "raa-inspect(1)); gzip or not, - reads standard input");
+  Option* background = add_background_option(line, choice.background);
+  const CountingOptions counting = add_counting_options(line, choice.counting);
+  for (const Option* option :
+       {counting.identity, counting.no_clustering, counting.pseudocount}) {
+    line.needs(option, tables);
+  }
+  if (lowercase == LowercaseFor::tables) line.needs(counting.lowercase, tables);
+  return {tables, background, counting,
+          "[--tables] [--background] " + counting.usage};
 }
 
 Option* add_background_option(CommandLine& line,
@@ -29,11 +40,37 @@ Option* add_background_option(CommandLine& line,
                    "table of pairs, in place of its own");
 }
 
-PairTables chosen_tables(const TablesChoice& choice) {
+ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err) {
   std::optional<Background> background;
   if (choice.background) background = Background::named(*choice.background);
-  return choice.file ? read_tables(*choice.file, background).tables
-                     : builtin_tables(background);
+  if (!choice.file) {
+    return {builtin_tables(background), tables_source({}, background)};
+  }
+  const InputTables input = read_input_tables(*choice.file, background,
+                                              chosen_counting(choice.counting));
+  if (!input.counted) {
+    // The options of counting would be taken without a word.
+    const CountingChoice& c = choice.counting;
+    const char* given = c.identity        ? "--identity"
+                        : c.no_clustering ? "--no-clustering"
+                        : c.pseudocount   ? "--pseudocount"
+                        : c.lowercase && !choice.lowercase_elsewhere
+                            ? "--lowercase"
+                            : nullptr;
+    if (given != nullptr) {
+      const std::string name =
+          *choice.file == "-" ? std::string(STANDARD_INPUT_NAME) : *choice.file;
+      throw ToolError::failed(name + " holds tables, not alignments; " + given +
+                              " is for alignments");
+    }
+    return {input.loaded.tables, tables_source(choice.file, background)};
+  }
+  for (const CountedFile& file : input.counted->files) {
+    if (mostly_nucleotides(file)) report_warning(err, nucleotide_warning(file));
+  }
+  std::string source = counted_source(*input.counted);
+  if (background) source += "; background " + background->name();
+  return {input.loaded.tables, source};
 }
 
 Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value) {
@@ -45,22 +82,44 @@ Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value) {
 CountingOptions add_counting_options(CommandLine& line,
                                      CountingChoice& choice) {
   CountingOptions options{
-      line.real("--identity T", choice.identity, {0, 100}, "a percentage",
+      line.real("--identity T", choice.identity, {MIN_IDENTITY, MAX_IDENTITY},
+                "a percentage",
                 "cluster sequences of T% identity or more (single linkage; "
                 "62 by default)"),
       line.flag("--no-clustering", choice.no_clustering,
                 "every sequence a cluster of its own"),
-      line.real("--pseudocount W", choice.pseudocount, {0, MAX_PSEUDOCOUNT},
-                "a number",
+      line.real("--pseudocount W", choice.pseudocount,
+                {MIN_PSEUDOCOUNT, MAX_PSEUDOCOUNT}, "a number",
                 "add W, up to 1e300, to each of the 400 ordered weights"),
-      "[--identity | --no-clustering] [--pseudocount]"};
+      line.choice("--lowercase L", choice.lowercase, {"insert", "aligned"},
+                  "lower case as insert residues, which pair with nothing "
+                  "(insert, the default, as profile-HMM tools write them), "
+                  "or as upper case (aligned)"),
+      "[--identity | --no-clustering] [--pseudocount] [--lowercase]"};
   line.exclusive(options.identity, options.no_clustering);
   return options;
+}
+
+bool CountingOptions::any_given() const { return first_given() != nullptr; }
+
+const Option* CountingOptions::first_given() const {
+  for (const Option* option :
+       {identity, no_clustering, pseudocount, lowercase}) {
+    if (option->given()) return option;
+  }
+  return nullptr;
 }
 
 Clustering chosen_clustering(const CountingChoice& choice) {
   return {.enabled = !choice.no_clustering,
           .identity = choice.identity.value_or(DEFAULT_IDENTITY)};
+}
+
+CountOptions chosen_counting(const CountingChoice& choice) {
+  return {.clustering = chosen_clustering(choice),
+          .lowercase = choice.lowercase == "aligned" ? Lowercase::aligned
+                                                     : Lowercase::insert,
+          .pseudocount = choice.pseudocount.value_or(0)};
 }
 
 AlphabetOptions add_alphabet_options(CommandLine& line, AlphabetChoice& choice,
@@ -167,6 +226,19 @@ ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
   // Which partition this line is, not which line it equals elsewhere.
   chosen.lines.front().same_as = 0;
   return chosen;
+}
+
+void check_one_standard_input(
+    const std::vector<std::pair<std::string, const std::string*>>& inputs) {
+  const std::string* first = nullptr;
+  for (const auto& [name, path] : inputs) {
+    if (path == nullptr || *path != "-") continue;
+    if (first != nullptr) {
+      throw ToolError::usage(*first + " and " + name +
+                             " cannot both read standard input");
+    }
+    first = &name;
+  }
 }
 
 std::optional<std::array<bool, AA_COUNT + 1>> subsets_list(

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <raa/alignments/alignment_tables.hpp>
 #include <raa/alignments/pair_counts.hpp>
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
@@ -20,21 +21,59 @@
 // functions beside it turn into what the tool works with.
 namespace raa {
 
-// --tables FILE and --background B: a table of pairs or a score matrix ("-"
-// standard input), and the background frequencies it is read with
-// (tables/tables_input.hpp).
+// --identity T | --no-clustering, --pseudocount W, --lowercase L: how the
+// pairs of alignments are counted (alignments/pair_counts.hpp).
+struct CountingChoice {
+  std::optional<double> identity;  // percent, from 0 to 100
+  bool no_clustering = false;
+  std::optional<double> pseudocount;
+  std::optional<std::string> lowercase;  // "insert" or "aligned"
+};
+
+struct CountingOptions {
+  Option* identity;
+  Option* no_clustering;
+  Option* pseudocount;
+  Option* lowercase;
+  // "[--identity | --no-clustering] [--pseudocount] [--lowercase]"
+  std::string usage;
+
+  bool any_given() const;
+  // The first of them given, for a message; null when none is.
+  const Option* first_given() const;
+};
+
+CountingOptions add_counting_options(CommandLine& line, CountingChoice& choice);
+
+Clustering chosen_clustering(const CountingChoice& choice);
+CountOptions chosen_counting(const CountingChoice& choice);
+
+// --tables FILE and --background B: a table of pairs, a score matrix or
+// alignments to count pairs in ("-" standard input, gzip or not), and the
+// background frequencies it is read with (alignments/alignment_tables.hpp);
+// with the options of counting, which need --tables.
 struct TablesChoice {
   std::optional<std::string> file;
   std::optional<std::string> background;
+  CountingChoice counting;
+  // --lowercase reads the tool's own alignments too (raa-seeds): a file of
+  // tables given with it is then no error.
+  bool lowercase_elsewhere = false;
 };
+
+// What --lowercase serves: --tables alone, which it then needs, or the
+// tool's own alignments as well, which the tool checks.
+enum class LowercaseFor { tables, tables_and_alignments };
 
 struct TablesOptions {
   Option* tables;
   Option* background;
-  std::string usage;  // "[--tables] [--background]"
+  CountingOptions counting;
+  std::string usage;  // "[--tables] [--background] [--identity | ...]"
 };
 
-TablesOptions add_tables_options(CommandLine& line, TablesChoice& choice);
+TablesOptions add_tables_options(CommandLine& line, TablesChoice& choice,
+                                 LowercaseFor lowercase = LowercaseFor::tables);
 
 // --background B alone, for a tool that reads the tables some other way.
 Option* add_background_option(CommandLine& line,
@@ -42,31 +81,20 @@ Option* add_background_option(CommandLine& line,
 
 // The tables of the file chosen, else the built-in BLOSUM62 ones, with the
 // background chosen (without a file, it replaces the built-in one unless it
-// is implied).
-PairTables chosen_tables(const TablesChoice& choice);
+// is implied), and where they come from, as a reduced matrix's header says
+// it (tables_source, counted_source). Alignments are counted with the
+// options of counting, a warning on `err` for each file that looks like
+// nucleotides; those options given for a file of tables are ToolError::failed.
+struct ChosenTables {
+  PairTables tables;
+  std::string source;
+};
+
+ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err);
 
 // --threads N, from 1 to MAX_THREADS (search/search.hpp); without it, one
 // per core.
 Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value);
-
-// --identity T | --no-clustering, --pseudocount W: how the pairs of
-// alignments are counted (alignments/pair_counts.hpp).
-struct CountingChoice {
-  std::optional<double> identity;  // percent, from 0 to 100
-  bool no_clustering = false;
-  std::optional<double> pseudocount;
-};
-
-struct CountingOptions {
-  Option* identity;
-  Option* no_clustering;
-  Option* pseudocount;
-  std::string usage;  // "[--identity | --no-clustering] [--pseudocount]"
-};
-
-CountingOptions add_counting_options(CommandLine& line, CountingChoice& choice);
-
-Clustering chosen_clustering(const CountingChoice& choice);
 
 // --alphabet TEXT | --alphabet-file FILE [--line N | --name NAME]: the
 // alphabet as a line of text, or lines of an alphabet file, picked by number
@@ -115,5 +143,11 @@ ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
 // list is a set: a number given twice, or out of order, is kept once.
 std::optional<std::array<bool, AA_COUNT + 1>> subsets_list(
     std::string_view text);
+
+// Standard input is read once: ToolError::usage "--tables and --background
+// cannot both read standard input" when two of the inputs, each a name and
+// its path (or none), are "-".
+void check_one_standard_input(
+    const std::vector<std::pair<std::string, const std::string*>>& inputs);
 
 }  // namespace raa

@@ -20,7 +20,8 @@ ReadResult report(std::istream& in, std::string_view name, std::ostream& out) {
 }  // namespace
 
 ReadResult print_report(const std::string& path, std::ostream& out) {
-  InputFile file(path);
+  // Its one file as given: no standard input, no gzip, one open message.
+  InputFile file(path, LITERAL_INPUT);
   return report(file.stream(), path, out);
 }
 

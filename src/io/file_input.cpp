@@ -147,13 +147,16 @@ class GzipSource : public ByteSource {
 };
 
 int open_readable(const std::string& path, const std::string& name,
-                  bool standard_input) {
+                  bool standard_input, bool tell_directory) {
   if (standard_input) return STDIN_FILENO;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw OpenError(name);
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  const bool known = ::fstat(fd, &info) == 0;
+  if (!known || S_ISDIR(info.st_mode)) {
+    const bool directory = known && tell_directory;
     ::close(fd);
+    if (directory) throw OpenError::directory(name);
     throw OpenError(name);
   }
   return fd;
@@ -191,7 +194,8 @@ InputFile::InputFile(const std::string& path, InputOptions options)
                 ? std::string(STANDARD_INPUT_NAME)
                 : path),
       fd_(open_readable(path, name_,
-                        options.dash_is_standard_input && path == "-")),
+                        options.dash_is_standard_input && path == "-",
+                        options.tell_directory)),
       stream_(nullptr) {
   // Where the stream begins in the file: standard input may have been read
   // from before.

@@ -12,6 +12,7 @@
 #include <immintrin.h>
 #endif
 
+#include <raa/data/bits.hpp>
 #include <raa/data/cpu.hpp>
 #include <raa/io/error.hpp>
 
@@ -180,9 +181,7 @@ SubsetTerm subset_term(std::uint32_t letters,
                        const std::array<double, PAIR_COUNT>& b_table) {
   std::array<std::size_t, AA_COUNT> members;
   std::size_t size = 0;
-  for (std::uint32_t bits = letters; bits != 0; bits &= bits - 1) {
-    members[size++] = static_cast<std::size_t>(std::countr_zero(bits));
-  }
+  for (const std::size_t letter : each_bit(letters)) members[size++] = letter;
   double f_sum = 0.0;
   double b_sum = 0.0;
   for (std::size_t j = 0; j < size; ++j) {
@@ -232,9 +231,8 @@ std::size_t subsets_of(const PartitionRow& row,
   if (any < 32) {
     std::uint32_t used = 0;
     for (const std::int32_t label : row) used |= std::uint32_t{1} << label;
-    for (; used != 0; used &= used - 1) {
-      subsets[count++] =
-          letters_of(row, static_cast<std::int32_t>(std::countr_zero(used)));
+    for (const std::size_t label : each_bit(used)) {
+      subsets[count++] = letters_of(row, static_cast<std::int32_t>(label));
     }
   } else {
     PartitionRow labels = row;
@@ -279,9 +277,7 @@ double information(const PartitionRow& row,
   std::array<std::size_t, AA_COUNT> subset_of;
   subset_of.fill(NO_SUBSET);
   for (std::size_t s = 0; s < count; ++s) {
-    for (std::uint32_t bits = subsets[s]; bits != 0; bits &= bits - 1) {
-      subset_of[static_cast<std::size_t>(std::countr_zero(bits))] = s;
-    }
+    for (const std::size_t letter : each_bit(subsets[s])) subset_of[letter] = s;
   }
   // Cell (g, h) at pair_index(g, h); one pass in AA order adds each cell's
   // pairs j outer, k inner.
@@ -317,6 +313,25 @@ double information(const PartitionRow& row,
 
 double information(const PartitionRow& row, const PairTables& tables) {
   return information(row, tables.f, tables.b);
+}
+
+SeedProbabilities seed_probabilities(
+    const PartitionRow& row, const std::array<double, PAIR_COUNT>& f_table,
+    const std::array<double, PAIR_COUNT>& b_table) {
+  SeedProbabilities sums;
+  for (std::size_t x = 0; x < AA_COUNT; ++x) {
+    for (std::size_t y = 0; y < AA_COUNT; ++y) {
+      if (row[x] < 0 || row[x] != row[y]) continue;
+      sums.match += f_table[pair_index(x, y)];
+      sums.chance += b_table[pair_index(x, y)];
+    }
+  }
+  return sums;
+}
+
+SeedProbabilities seed_probabilities(const PartitionRow& row,
+                                     const PairTables& tables) {
+  return seed_probabilities(row, tables.f, tables.b);
 }
 
 }  // namespace raa

@@ -29,4 +29,10 @@ std::string score_text(double score) {
   return text.data();
 }
 
+std::string exponent_text(double value) {
+  std::array<char, 64> text;
+  std::snprintf(text.data(), text.size(), "%.3e", value);
+  return text.data();
+}
+
 }  // namespace raa

@@ -175,7 +175,7 @@ Inspection inspect_partitions(std::istream& in, std::string_view name) {
 
 Inspection inspect_partitions(const std::string& path) {
   InputFile file(path);
-  return inspect_partitions(file.stream(), path);
+  return inspect_partitions(file.stream(), file.name());
 }
 
 LineReport inspect_line(std::string_view text) {
@@ -193,6 +193,28 @@ LineReport inspect_line(std::string_view text) {
     return empty;
   }
   return std::move(inspection.lines.front());
+}
+
+void check_reduces(const LineReport& line, std::string_view what) {
+  if (!line.empty) return;
+  std::string reason = std::string(what) + " names none of the 20 letters " +
+                       std::string(AA) + ", so it would reduce nothing";
+  // Words of lower-case amino-acid letters alone were meant as upper case.
+  std::string upper;
+  bool lower_letters = !line.name.empty();
+  for (const char c : line.name) {
+    if (c == ' ') {
+      upper += c;
+      continue;
+    }
+    const bool letter =
+        c >= 'a' && c <= 'z' &&
+        letter_index(static_cast<char>(c - 'a' + 'A')) != NOT_A_LETTER;
+    lower_letters = lower_letters && letter;
+    upper += static_cast<char>(c - 'a' + 'A');
+  }
+  if (lower_letters) reason += "; letters are upper case: " + quote(upper);
+  throw EmptyAlphabetError(reason);
 }
 
 std::string notes(const LineReport& line) {

@@ -1,5 +1,4 @@
-#include <bit>
-
+#include <raa/data/bits.hpp>
 #include <raa/io/error.hpp>
 #include <raa/partitions/partition.hpp>
 
@@ -53,9 +52,7 @@ void display_partition(const PartitionRow& row, std::ostream& out) {
   std::size_t size = 0;
   for (std::uint32_t subset : letters) {
     if (subset == 0) continue;
-    for (; subset != 0; subset &= subset - 1) {
-      text[size++] = AA[static_cast<std::size_t>(std::countr_zero(subset))];
-    }
+    for (const std::size_t letter : each_bit(subset)) text[size++] = AA[letter];
     text[size++] = '\t';
   }
   text[size++] = '\n';

@@ -45,7 +45,7 @@ std::string truncation_warning(std::string_view name) {
 ReadResult read_partitions(const std::string& path, PartitionTable& table,
                            std::ostream* echo) {
   InputFile file(path);
-  return read_partitions(file.stream(), table, echo, path);
+  return read_partitions(file.stream(), table, echo, file.name());
 }
 
 PartitionRow parse_partition(std::string_view text) {

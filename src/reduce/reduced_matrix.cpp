@@ -1,13 +1,12 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include <raa/data/amino_acids.hpp>
+#include <raa/io/text.hpp>
 #include <raa/io/writer.hpp>
 #include <raa/reduce/reduced_matrix.hpp>
 
@@ -20,8 +19,6 @@ namespace {
 constexpr std::size_t SCORED = 23;
 constexpr std::size_t ROW_X = 23;
 constexpr std::size_t ROW_STOP = 24;
-constexpr std::int32_t SCORE_X = -1;
-constexpr std::int32_t SCORE_STOP_STOP = 1;
 
 struct TwoLetters {
   char first, second;
@@ -53,34 +50,73 @@ std::string number_text(double value, const char* format) {
   return text.data();
 }
 
-// The shortest text that reads back as `value`.
-std::string shortest(double value) {
-  std::array<char, 32> text;
-  const auto result =
-      std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), result.ptr);
+// The letters of group g, in AA order.
+std::string group_letters(const std::array<std::size_t, AA_COUNT>& group,
+                          std::size_t g) {
+  std::string letters;
+  for (std::size_t k = 0; k < AA_COUNT; ++k) {
+    if (group[k] == g) letters += AA[k];
+  }
+  return letters;
+}
+
+[[noreturn]] void fail(MatrixError::Cause cause, const std::string& reason) {
+  throw MatrixError(cause, reason);
+}
+
+constexpr double INT32_LIMIT =
+    static_cast<double>(std::numeric_limits<std::int32_t>::max());
+
+// Half a bit in units of 1/S bit, rounded toward zero but at least 1: what X
+// scores against and * with itself.
+std::int32_t half_bit(double scale) {
+  const double half = std::max(1.0, std::floor(scale / 2));
+  if (half > INT32_LIMIT) {
+    fail(MatrixError::Cause::out_of_range,
+         "at scale " + shortest_text(scale) +
+             " X's score is beyond the range of a 32-bit integer");
+  }
+  return static_cast<std::int32_t>(half);
 }
 
 }  // namespace
 
+MatrixError::MatrixError(Cause cause, const std::string& reason)
+    : Error(reason), cause_(cause) {}
+
 ReducedMatrix reduced_matrix(const PartitionRow& row, const PairTables& tables,
                              double scale) {
   if (!(scale > 0) || !std::isfinite(scale)) {
-    throw std::invalid_argument("the scale must be a positive number");
+    fail(MatrixError::Cause::scale,
+         "the scale is a positive number, not " + shortest_text(scale));
   }
   if (!std::isfinite(std::log(2.0) / scale)) {
-    throw std::invalid_argument(
-        "the scale must be large enough for lambda, ln(2) / scale, to be "
-        "finite");
+    fail(MatrixError::Cause::scale,
+         "at scale " + shortest_text(scale) +
+             " lambda, ln(2) / scale, is beyond the range of a double");
   }
   std::size_t groups = 0;
   const auto group = group_numbers(row, groups);
+  if (groups == 1) {
+    fail(MatrixError::Cause::one_group,
+         "the alphabet has one group, so every score would be 0");
+  }
   // F and B of every ordered pair of groups.
   std::array<std::array<double, AA_COUNT>, AA_COUNT> f{}, b{};
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
       f[group[i]][group[j]] += tables.f[pair_index(i, j)];
       b[group[i]][group[j]] += tables.b[pair_index(i, j)];
+    }
+  }
+  for (std::size_t g = 0; g < groups; ++g) {
+    double frequency = 0;
+    for (std::size_t h = 0; h < groups; ++h) frequency += f[g][h];
+    if (frequency == 0) {
+      fail(MatrixError::Cause::no_frequency,
+           "the tables give the group " + group_letters(group, g) +
+               " no frequency, so its scores would mean nothing; count more "
+               "alignments, or add a pseudocount");
     }
   }
 
@@ -109,34 +145,44 @@ ReducedMatrix reduced_matrix(const PartitionRow& row, const PairTables& tables,
     }
     if (f_sum == 0) return std::nullopt;
     if (b_sum == 0) {
-      throw MatrixError(
-          "the tables give a pair of groups a joint frequency but "
-          "no background frequency, so its score would be infinite");
+      fail(MatrixError::Cause::infinite,
+           "the tables give a pair of groups a joint frequency but no "
+           "background frequency, so its score would be infinite");
     }
     return std::round(scale * std::log2(f_sum / b_sum));
   };
 
-  constexpr auto limit =
-      static_cast<double>(std::numeric_limits<std::int32_t>::max());
+  const std::int32_t half = half_bit(scale);
   std::array<std::array<std::optional<double>, SCORED>, SCORED> scored;
-  std::int32_t smallest = SCORE_X;
+  std::int32_t smallest = -half;  // X's score counts
+  bool any_nonzero = false;
   for (std::size_t r = 0; r < SCORED; ++r) {
     for (std::size_t c = 0; c < SCORED; ++c) {
       scored[r][c] = score(sets[r], sets[c]);
       if (!scored[r][c]) continue;
-      if (std::abs(*scored[r][c]) > limit) {
-        throw std::out_of_range("a score is beyond the range of int32_t");
+      if (std::abs(*scored[r][c]) > INT32_LIMIT) {
+        fail(MatrixError::Cause::out_of_range,
+             "at scale " + shortest_text(scale) +
+                 " a score is beyond the range of a 32-bit integer");
       }
       smallest = std::min(smallest, static_cast<std::int32_t>(*scored[r][c]));
+      if (r < AA_COUNT && c < AA_COUNT && *scored[r][c] != 0) {
+        any_nonzero = true;
+      }
     }
+  }
+  if (!any_nonzero) {
+    fail(MatrixError::Cause::all_zero,
+         "at scale " + shortest_text(scale) +
+             " every score of the 20 letters rounds to 0");
   }
   for (std::size_t r = 0; r < MATRIX_SIZE; ++r) {
     for (std::size_t c = 0; c < MATRIX_SIZE; ++c) {
       std::int32_t& s = matrix.scores[r][c];
       if (r == ROW_STOP || c == ROW_STOP) {
-        s = r == c ? SCORE_STOP_STOP : smallest;
+        s = r == c ? half : smallest;
       } else if (r == ROW_X || c == ROW_X) {
-        s = SCORE_X;
+        s = -half;
       } else {
         s = scored[r][c] ? static_cast<std::int32_t>(*scored[r][c]) : smallest;
       }
@@ -146,6 +192,10 @@ ReducedMatrix reduced_matrix(const PartitionRow& row, const PairTables& tables,
   for (std::size_t g = 0; g < groups; ++g) {
     for (std::size_t h = 0; h < groups; ++h) {
       if (b[g][h] == 0) continue;
+      if (f[g][h] == 0 && matrix.unpaired.empty()) {
+        matrix.unpaired =
+            group_letters(group, g) + ", " + group_letters(group, h);
+      }
       const double bits = std::log2(f[g][h] / b[g][h]);
       if (f[g][h] > 0) matrix.entropy_bits += f[g][h] * bits;
       matrix.expected_bits += b[g][h] * bits;
@@ -172,14 +222,18 @@ void print_reduced_matrix(const ReducedMatrix& matrix,
   writer.write(source.alphabet);
   writer.write("\n# Tables: ");
   writer.write(source.tables);
-  const std::string scale = shortest(matrix.scale);
+  const std::string scale = shortest_text(matrix.scale);
   writer.write("\n# Scale S = " + scale + ": scores in 1/" + scale +
                " bit units, lambda = ln(2)/S = " +
                number_text(matrix.lambda, "%.6g") + " nats per unit");
-  writer.write(
-      "\n# Entropy = " + number_text(matrix.entropy_bits, "%.4f") +
-      " bits, Expected = " + number_text(matrix.expected_bits, "%.4f") +
-      " bits, of the groups' frequencies before rounding");
+  const std::string expected =
+      matrix.unpaired.empty()
+          ? "Expected = " + number_text(matrix.expected_bits, "%.4f") + " bits"
+          : "Expected: none, as groups " + matrix.unpaired +
+                " are never paired";
+  writer.write("\n# Entropy = " + number_text(matrix.entropy_bits, "%.4f") +
+               " bits, " + expected +
+               ", of the groups' frequencies before rounding");
   writer.write(
       "\n# Expected score = " + number_text(matrix.expected_score, "%.4f") +
       " units, of the scores below on the background\n");

@@ -1,30 +1,75 @@
 #include <algorithm>
+#include <optional>
 
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/partition.hpp>
 #include <raa/search/greedy.hpp>
 
 namespace raa {
+namespace {
+
+// The letters of label g.
+LetterSet subset_of(const PartitionRow& row, std::int32_t g) {
+  LetterSet letters = 0;
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    if (row[i] == g) letters |= LetterSet{1} << i;
+  }
+  return letters;
+}
+
+}  // namespace
 
 std::vector<ScoredPartition> greedy_partitions(
     const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table, Objective objective) {
-  const auto value = [&](const PartitionRow& row) {
-    return objective == Objective::score ? eval_partition(row, f_table, b_table)
-                                         : information(row, f_table, b_table);
+    const std::array<double, PAIR_COUNT>& b_table, const Goal& goal) {
+  const PairTables tables{f_table, b_table};
+  const Constraints& constraints = goal.constraints;
+  const std::vector<LetterSet> groups = joined_groups(constraints);
+  const bool seeds = goal.objective == Objective::seeds;
+  double limit = 0;
+  check_goal(goal);
+  if (seeds) limit = goal.budget.chance_limit();
+  // The partition as a result; under seeds, none when over the limit.
+  const auto scored =
+      [&](const PartitionRow& row,
+          std::size_t subsets) -> std::optional<ScoredPartition> {
+    ScoredPartition result{subsets, goal.objective, row, 0.0};
+    if (seeds) {
+      const SeedProbabilities p = seed_probabilities(row, f_table, b_table);
+      if (!(p.chance <= limit)) return std::nullopt;
+      result.value = p.match;
+      result.chance = p.chance;
+    } else {
+      result.value = value_under(goal.objective, row, tables);
+    }
+    return result;
   };
+
   PartitionRow row;
+  row.fill(-1);
+  std::int32_t count = 0;
   for (std::size_t k = 0; k < AA_COUNT; ++k) {
-    row[k] = static_cast<std::int32_t>(k);
+    if (row[k] >= 0) continue;
+    LetterSet with = LetterSet{1} << k;
+    for (const LetterSet g : groups) {
+      if ((g & with) != 0) with = g;
+    }
+    for (std::size_t i = k; i < AA_COUNT; ++i) {
+      if ((with >> i & 1) != 0) row[i] = count;
+    }
+    ++count;
   }
-  std::vector<ScoredPartition> chain{{AA_COUNT, row, value(row)}};
-  for (std::size_t subsets = AA_COUNT; subsets > 1; --subsets) {
-    const auto count = static_cast<std::int32_t>(subsets);
-    PartitionRow chosen{};
-    double chosen_score = 0.0;
-    bool any = false;
+  std::vector<ScoredPartition> chain;
+  std::optional<ScoredPartition> step =
+      scored(row, static_cast<std::size_t>(count));
+  while (step) {
+    chain.push_back(*step);
+    std::optional<ScoredPartition> chosen;
     for (std::int32_t i = 0; i < count; ++i) {
       for (std::int32_t j = i + 1; j < count; ++j) {
+        if (!allowed(constraints, subset_of(row, i) | subset_of(row, j))) {
+          continue;
+        }
         // Merging j into i keeps the row normalized once the labels above
         // j move down by one.
         PartitionRow merged = row;
@@ -32,16 +77,18 @@ std::vector<ScoredPartition> greedy_partitions(
           if (label == j) label = i;
           if (label > j) --label;
         }
-        const double score = value(merged);
-        if (!any || score > chosen_score) {
-          chosen = merged;
-          chosen_score = score;
-          any = true;
+        const auto candidate =
+            scored(merged, static_cast<std::size_t>(count - 1));
+        if (candidate && (!chosen || candidate->value > chosen->value)) {
+          chosen = candidate;
         }
       }
     }
-    row = chosen;
-    chain.push_back({subsets - 1, row, chosen_score});
+    step = chosen;
+    if (step) {
+      row = step->row;
+      --count;
+    }
   }
   std::reverse(chain.begin(), chain.end());
   return chain;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <raa/data/amino_acids.hpp>
+#include <raa/search/constraints.hpp>
 #include <raa/search/search.hpp>
 
 namespace raa::detail {
@@ -16,7 +17,8 @@ namespace raa::detail {
 // check it against enumeration on small letter sets and for the benchmarks:
 // partition i has subsets[i] subsets, each a set of letters with bit i for
 // AA[i], in normalized order; values[i] is information of it; nodes[i] the
-// nodes the branch and bound visited for it.
+// nodes the branch and bound visited for it. A k that no partition of the
+// constraints meets is left out.
 struct InformationResult {
   std::vector<std::size_t> subsets;
   std::vector<std::vector<std::uint32_t>> partitions;
@@ -27,7 +29,8 @@ InformationResult best_information_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
     const std::array<double, PAIR_COUNT>& b_table,
     const SearchOptions& options = {},
-    const std::vector<std::size_t>& subsets = {});
+    const std::vector<std::size_t>& subsets = {},
+    const Constraints& constraints = {});
 
 // The bound the search puts on a node, for tests: the node has the subsets
 // `fixed` (sets of letters, bit i for AA[i]) and must make `more` subsets

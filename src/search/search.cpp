@@ -1,5 +1,7 @@
-// The exact search under the score, in stages:
-//   1. subset_terms: what each of the 2^20 letter sets adds as one subset.
+// The one entry of the searches, and the exact search under the score, in
+// stages:
+//   1. subset_terms: what each of the 2^20 letter sets adds as one subset,
+//      nothing (NONE) for a set the constraints do not allow.
 //   2. best_partition_sums (subset_program.cpp): for every set without the
 //      first letter and every k, the best sum of terms over its partitions
 //      into k subsets.
@@ -13,14 +15,19 @@
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
+#include <raa/data/bits.hpp>
 #include <raa/partitions/evaluation.hpp>
+#include <raa/search/information_search.hpp>
 #include <raa/search/search.hpp>
+#include <raa/search/seeds_search.hpp>
 
+#include "search/positions.hpp"
 #include "search/search_detail.hpp"
-#include "search/share.hpp"
 #include "search/subset_program.hpp"
+#include "search/tasks.hpp"
 
 namespace raa {
 namespace detail {
@@ -29,9 +36,8 @@ namespace {
 // The letters of an inner set, bit i for AA[i].
 std::uint32_t letter_bits(Set set, std::size_t letters) {
   std::uint32_t bits = 0;
-  for (; set != 0; set &= set - 1) {
-    bits |= std::uint32_t{1}
-            << (letters - 1 - static_cast<std::size_t>(std::countr_zero(set)));
+  for (const std::size_t b : each_bit(set)) {
+    bits |= std::uint32_t{1} << (letters - 1 - b);
   }
   return bits;
 }
@@ -59,18 +65,18 @@ Set pick_subset(Set set, std::size_t parts, double target,
                 std::size_t letters) {
   const Set top = Set{1} << (std::bit_width(set) - 1);
   const Set others = set ^ top;
-  FirstSubset chosen;
+  FirstSubset first;
   for (Set x = others;; x = (x - 1) & others) {
     const Set subset = top | x;
     if (terms[subset] + best[others ^ x].level[parts] == target) {
-      chosen.offer(subset, letter_bits(subset, letters));
+      first.offer(subset, letter_bits(subset, letters));
     }
     if (x == 0) break;
   }
-  if (chosen.subset == 0) {
+  if (first.subset == 0) {
     throw std::logic_error("search: no subset reaches its score");
   }
-  return chosen.subset;
+  return first.subset;
 }
 
 }  // namespace
@@ -81,20 +87,20 @@ Set pick_subset(Set set, std::size_t parts, double target,
 std::vector<double> subset_terms(std::size_t letters,
                                  const std::array<double, PAIR_COUNT>& f_table,
                                  const std::array<double, PAIR_COUNT>& b_table,
-                                 unsigned threads) {
+                                 unsigned threads,
+                                 const Constraints& constraints) {
   const Set count = Set{1} << letters;
   std::vector<double> f(count);
   std::vector<double> b(count);
   for (std::size_t top = 0; top < letters; ++top) {
     const Set start = Set{1} << top;
     const std::size_t i = letters - 1 - top;
-    share_range(start, threads, [&](std::size_t begin, std::size_t end) {
+    run_in_pieces(start, threads, [&](std::size_t begin, std::size_t end) {
       for (auto rest = static_cast<Set>(begin); rest < end; ++rest) {
         double f_add = f_table[pair_index(i, i)];
         double b_add = b_table[pair_index(i, i)];
-        for (Set bits = rest; bits != 0; bits &= bits - 1) {
-          const std::size_t j =
-              letters - 1 - static_cast<std::size_t>(std::countr_zero(bits));
+        for (const std::size_t bit : each_bit(rest)) {
+          const std::size_t j = letters - 1 - bit;
           f_add += f_table[pair_index(i, j)] + f_table[pair_index(j, i)];
           b_add += b_table[pair_index(i, j)] + b_table[pair_index(j, i)];
         }
@@ -103,10 +109,15 @@ std::vector<double> subset_terms(std::size_t letters,
       }
     });
   }
-  share_range(count, threads, [&](std::size_t begin, std::size_t end) {
+  const bool constrained = constraints.any();
+  run_in_pieces(count, threads, [&](std::size_t begin, std::size_t end) {
     for (std::size_t set = begin; set < end; ++set) {
       f[set] =
           f[set] > 0 && b[set] > 0 ? f[set] * std::log(f[set] / b[set]) : 0;
+      if (constrained && set != 0 &&
+          !allowed(constraints, letter_bits(static_cast<Set>(set), letters))) {
+        f[set] = NONE;
+      }
     }
   });
   return f;
@@ -119,13 +130,14 @@ unsigned thread_count(unsigned asked) {
 LetterSetResult best_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
     const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
-    Kernel kernel) {
+    Kernel kernel, const Constraints& constraints) {
   if (letters == 0 || letters > AA_COUNT) {
     throw std::out_of_range("search: 1 to 20 letters");
   }
+  joined_groups(constraints);
   const unsigned threads = thread_count(options.threads);
   const std::vector<double> terms =
-      subset_terms(letters, f_table, b_table, threads);
+      subset_terms(letters, f_table, b_table, threads, constraints);
   const auto best = best_partition_sums(letters, terms.data(), threads, kernel,
                                         options.progress);
 
@@ -146,7 +158,7 @@ LetterSetResult best_partitions_of_first(
   };
   std::vector<double> values(letters + 1, NONE);
   std::mutex merging;
-  share_range(a, threads, [&](std::size_t begin, std::size_t end) {
+  run_in_pieces(a, threads, [&](std::size_t begin, std::size_t end) {
     std::vector<double> piece(letters + 1, NONE);
     for_each_first(begin, end, [&](Set, std::size_t k, double value) {
       piece[k] = std::max(piece[k], value);
@@ -160,11 +172,12 @@ LetterSetResult best_partitions_of_first(
   // The subset of A for every k in one more pass: the first by the tie rule
   // among those that reach the best value.
   std::vector<FirstSubset> first(letters + 1);
-  share_range(a, threads, [&](std::size_t begin, std::size_t end) {
+  run_in_pieces(a, threads, [&](std::size_t begin, std::size_t end) {
     std::vector<FirstSubset> piece(letters + 1);
     for_each_first(begin, end, [&](Set x, std::size_t k, double value) {
-      if (value == values[k])
+      if (value != NONE && value == values[k]) {
         piece[k].offer(a | x, letter_bits(a | x, letters));
+      }
     });
     const std::lock_guard lock(merging);
     for (std::size_t k = 1; k <= letters; ++k) first[k].offer(piece[k]);
@@ -173,10 +186,11 @@ LetterSetResult best_partitions_of_first(
   // The rest of each partition, subset by subset; one k to a task.
   LetterSetResult result{std::vector<std::vector<std::uint32_t>>(letters),
                          {values.begin() + 1, values.end()}};
-  share(
+  run_tasks(
       letters, threads,
       [&](std::size_t task) {
         const std::size_t k = task + 1;
+        if (values[k] == NONE) return;
         auto& subsets = result.partitions[task];
         subsets.push_back(first[k].bits);
         Set set = (a | others) ^ first[k].subset;
@@ -193,25 +207,114 @@ LetterSetResult best_partitions_of_first(
 
 }  // namespace detail
 
-std::vector<ScoredPartition> best_partitions(
+std::vector<ScoredPartition> best_score_partitions(
     const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table,
-    const SearchOptions& options) {
-  const detail::LetterSetResult found =
-      detail::best_partitions_of_first(AA_COUNT, f_table, b_table, options);
+    const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
+    const Constraints& constraints) {
+  const detail::LetterSetResult found = detail::best_partitions_of_first(
+      AA_COUNT, f_table, b_table, options, Kernel::automatic, constraints);
   std::vector<ScoredPartition> result;
   for (const auto& subsets : found.partitions) {
-    ScoredPartition best{subsets.size(), {}, 0.0};
-    for (std::size_t s = 0; s < subsets.size(); ++s) {
-      for (std::uint32_t bits = subsets[s]; bits != 0; bits &= bits - 1) {
-        best.row[static_cast<std::size_t>(std::countr_zero(bits))] =
-            static_cast<std::int32_t>(s);
-      }
-    }
-    best.score = eval_partition(best.row, f_table, b_table);
+    if (subsets.empty()) continue;  // no partition the constraints allow
+    ScoredPartition best{subsets.size(), Objective::score,
+                         detail::row_of(subsets), 0.0};
+    best.value = eval_partition(best.row, f_table, b_table);
     result.push_back(best);
   }
   return result;
+}
+
+std::string_view objective_name(Objective objective) {
+  switch (objective) {
+    case Objective::score:
+      return "score";
+    case Objective::information:
+      return "information";
+    case Objective::seeds:
+      return "seeds";
+  }
+  return "score";
+}
+
+double SeedBudget::chance_limit() const {
+  return std::pow(chance, 1.0 / static_cast<double>(weight));
+}
+
+SubsetChoice all_subset_counts() {
+  SubsetChoice all;
+  all.fill(true);
+  all[0] = false;
+  return all;
+}
+
+std::vector<std::size_t> wanted_counts(const SubsetChoice& wanted) {
+  std::vector<std::size_t> counts;
+  for (std::size_t k = 1; k <= AA_COUNT; ++k) {
+    if (wanted[k]) counts.push_back(k);
+  }
+  return counts;
+}
+
+std::vector<ScoredPartition> keep_wanted(
+    const std::vector<ScoredPartition>& results, const SubsetChoice& wanted) {
+  std::vector<ScoredPartition> kept;
+  for (const ScoredPartition& result : results) {
+    if (result.subsets <= AA_COUNT && wanted[result.subsets]) {
+      kept.push_back(result);
+    }
+  }
+  return kept;
+}
+
+double value_under(Objective objective, const PartitionRow& row,
+                   const PairTables& tables) {
+  switch (objective) {
+    case Objective::score:
+      return eval_partition(row, tables.f, tables.b);
+    case Objective::information:
+      return information(row, tables.f, tables.b);
+    case Objective::seeds:
+      return seed_probabilities(row, tables.f, tables.b).match;
+  }
+  return 0.0;
+}
+
+void check_goal(const Goal& goal) {
+  joined_groups(goal.constraints);
+  if (goal.objective != Objective::seeds) return;
+  const SeedBudget& budget = goal.budget;
+  if (budget.weight < 1 || budget.weight > MOST_SEED_WEIGHT) {
+    throw std::invalid_argument("seeds search: a weight from 1 to " +
+                                std::to_string(MOST_SEED_WEIGHT));
+  }
+  if (!(budget.chance > 0 && budget.chance < 1)) {
+    throw std::invalid_argument("seeds search: a chance above 0 and below 1");
+  }
+}
+
+std::vector<ScoredPartition> best_partitions(const PairTables& tables,
+                                             const Goal& goal,
+                                             const SubsetChoice& wanted,
+                                             const SearchOptions& options) {
+  check_goal(goal);
+  const std::vector<std::size_t> counts = wanted_counts(wanted);
+  if (counts.empty()) return {};
+  switch (goal.objective) {
+    case Objective::score:
+      return keep_wanted(
+          best_score_partitions(tables.f, tables.b, options, goal.constraints),
+          wanted);
+    case Objective::information:
+      return best_information_partitions(tables, options, counts,
+                                         goal.constraints);
+    case Objective::seeds: {
+      std::vector<SeedQuery> queries;
+      const double limit = goal.budget.chance_limit();
+      for (const std::size_t k : counts) queries.push_back({k, limit});
+      return best_seed_partitions(tables, queries, options, goal.constraints);
+    }
+  }
+  return {};
 }
 
 }  // namespace raa

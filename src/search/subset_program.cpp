@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "search/kernels.hpp"
-#include "search/share.hpp"
+#include "search/tasks.hpp"
 
 namespace raa::detail {
 namespace {
@@ -59,7 +59,7 @@ struct Progress {
   double total = 0;
   std::atomic<double> done{0};
   void add(double work) { done.fetch_add(work); }
-  void tell() const {
+  void report_progress() const {
     if (report) report(std::min(1.0, done.load() / total));
   }
 };
@@ -71,7 +71,7 @@ void convolve_shared(Leaf leaf, unsigned bits, const double* terms,
     for (Set m = 0; m < (Set{1} << bits); ++m) out[m].level.fill(NONE);
     convolve(leaf, bits, terms, parts, out, 0);
     progress.add(std::pow(3.0, bits));
-    progress.tell();
+    progress.report_progress();
     return;
   }
   const unsigned high = std::min(CHUNK_BITS, bits - LEAF_BITS);
@@ -82,7 +82,7 @@ void convolve_shared(Leaf leaf, unsigned bits, const double* terms,
   std::stable_sort(patterns.begin(), patterns.end(), [](Set a, Set b) {
     return std::popcount(a) > std::popcount(b);
   });
-  share(
+  run_tasks(
       patterns.size(), threads,
       [&](std::size_t i) {
         const Set pattern = patterns[i];
@@ -98,9 +98,9 @@ void convolve_shared(Leaf leaf, unsigned bits, const double* terms,
         progress.add(std::pow(2.0, std::popcount(pattern)) *
                      std::pow(3.0, low));
       },
-      [&] { progress.tell(); });
+      [&] { progress.report_progress(); });
   // The last chunk may have ended on another thread.
-  progress.tell();
+  progress.report_progress();
 }
 
 }  // namespace

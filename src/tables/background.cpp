@@ -8,6 +8,8 @@
 #include <raa/data/blosum62.hpp>
 #include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
+#include <raa/io/file_kind.hpp>
+#include <raa/io/replay.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/table_reader.hpp>
@@ -76,7 +78,16 @@ Frequencies blosum62_frequencies() {
   return scaled_to_one(p);
 }
 
-Frequencies read_background(std::istream& in, std::string_view name) {
+Frequencies read_background(std::istream& source, std::string_view name) {
+  FileKind kind;
+  LookAhead look(source,
+                 [&kind](const std::string& text) { return kind.line(text); });
+  if (!kind.kind().empty() && kind.kind() != "a background file") {
+    throw TableError(name, kind.where(),
+                     "this looks like " + std::string(kind.kind()) + "; " +
+                         std::string(BACKGROUND_FILE));
+  }
+  std::istream& in = look.stream();
   Frequencies p{};
   std::array<std::size_t, AA_COUNT> lines{};  // letter -> its line
   std::size_t line = 0;
@@ -91,8 +102,9 @@ Frequencies read_background(std::istream& in, std::string_view name) {
     const std::vector<std::string_view> words = split_words(text);
     if (tokens::skipped(words)) continue;
     if (words.size() != 2) {
-      fail(line, "a line holds a letter and its frequency, not " +
-                     std::to_string(words.size()) + " words");
+      fail(line, std::string(BACKGROUND_FILE) + "; this line holds " +
+                     std::to_string(words.size()) +
+                     (words.size() == 1 ? " word" : " words"));
     }
     const std::string_view letter = words[0];
     const int k = letter.size() == 1 ? letter_index(letter[0]) : NOT_A_LETTER;
@@ -140,12 +152,13 @@ Frequencies read_background(const std::string& path) {
   const auto file = [&] {
     try {
       return std::make_unique<InputFile>(path);
-    } catch (const OpenError&) {
+    } catch (const OpenError& error) {
+      if (error.is_directory()) throw;
       throw OpenError(path,
                       "a background is robinson, blosum62, implied or a file");
     }
   }();
-  return read_background(file->stream(), path);
+  return read_background(file->stream(), file->name());
 }
 
 Frequencies background_frequencies(const Background& background) {

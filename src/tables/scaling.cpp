@@ -1,10 +1,10 @@
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
+#include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
 namespace raa {
@@ -14,13 +14,6 @@ namespace {
 // Tables(weights) indexes it, with letters.
 std::string entry_name(std::size_t i, std::size_t j) {
   return std::string("weights[") + AA[i] + "][" + AA[j] + "]";
-}
-
-// The shortest text that reads back as `value`: "-1", "0.25", "nan".
-std::string number_text(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
 }
 
 double sum_of(const std::array<double, PAIR_COUNT>& table) {
@@ -48,18 +41,18 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
       const double w = weights[pair_index(i, j)];
       if (!std::isfinite(w)) {
         throw std::invalid_argument(entry_name(i, j) +
-                                    " is not finite: " + number_text(w));
+                                    " is not finite: " + shortest_text(w));
       }
       if (w < 0) {
         throw std::invalid_argument(entry_name(i, j) +
-                                    " is negative: " + number_text(w));
+                                    " is negative: " + shortest_text(w));
       }
       const double mirror = weights[pair_index(j, i)];
       if (w != mirror && std::isfinite(mirror) && mirror >= 0) {
-        throw std::invalid_argument(entry_name(i, j) + " is " + number_text(w) +
-                                    " but " + entry_name(j, i) + " is " +
-                                    number_text(mirror) +
-                                    ": the weights are not symmetric");
+        throw std::invalid_argument(
+            entry_name(i, j) + " is " + shortest_text(w) + " but " +
+            entry_name(j, i) + " is " + shortest_text(mirror) +
+            ": the weights are not symmetric");
       }
     }
   }

@@ -151,7 +151,7 @@ PairTables read_pair_tables(std::istream& in, std::string_view name) {
 
 PairTables read_pair_tables(const std::string& path) {
   InputFile file(path);
-  return read_pair_tables(file.stream(), path);
+  return read_pair_tables(file.stream(), file.name());
 }
 
 }  // namespace raa

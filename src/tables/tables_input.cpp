@@ -9,6 +9,7 @@
 #include <raa/data/blosum62.hpp>
 #include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
+#include <raa/io/file_kind.hpp>
 #include <raa/io/replay.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/log_odds.hpp>
@@ -46,22 +47,6 @@ std::string described(const Background& background) {
     return "the background of " + background.file;
   }
   return "the " + background.name() + " background";
-}
-
-LoadedTables pair_table(const PairTables& tables,
-                        const std::optional<Background>& background) {
-  LoadedTables loaded;
-  loaded.tables = tables;
-  if (background && background->kind != Background::Kind::implied) {
-    loaded.frequencies = background_frequencies(*background);
-    loaded.tables.b = products(loaded.frequencies);
-  } else {
-    // The table's own letter frequencies, those scaled_tables forms b of.
-    loaded.frequencies = row_sums(tables);
-  }
-  if (background) loaded.background = background->name();
-  loaded.entropy = relative_entropy(loaded.tables.f, loaded.frequencies);
-  return loaded;
 }
 
 LoadedTables score_matrix(const ScoreMatrix& matrix, std::string_view name,
@@ -118,32 +103,63 @@ LoadedTables score_matrix(const ScoreMatrix& matrix, std::string_view name,
   return loaded;
 }
 
+// Whether the reader is to read a text of that kind with its own messages:
+// a table, a score matrix, or a text of no kind known.
+bool table_kind(std::string_view kind) {
+  return kind.empty() || kind == "a score matrix" ||
+         kind == "a table of pair frequencies or counts";
+}
+
 }  // namespace
 
 LoadedTables read_tables(std::istream& in, std::string_view name,
-                         const std::optional<Background>& background) {
+                         const std::optional<Background>& background,
+                         std::string_view read) {
   // Read ahead to the first row: the header, and the line after it. A
   // failure comes out of the readers as it would from `in`: thrown as it is
   // where `in` throws, else as the readers' ReadError.
   std::size_t significant = 0;
   bool matrix = false;
+  FileKind kind;
   LookAhead look(in, [&](const std::string& text) {
+    kind.line(text);
     const std::vector<std::string_view> words = split_words(text);
     if (tokens::skipped(words) || ++significant < 2) return false;
     matrix = is_row_label(words.front());
     return true;
   });
+  if (!table_kind(kind.kind())) {
+    throw TableError(name, kind.where(),
+                     "this looks like " + std::string(kind.kind()) + "; " +
+                         std::string(read));
+  }
   std::istream& again = look.stream();
   if (matrix) {
     return score_matrix(read_score_matrix(again, name), name, background);
   }
-  return pair_table(read_pair_tables(again, name), background);
+  return with_background(read_pair_tables(again, name), background);
 }
 
 LoadedTables read_tables(const std::string& path,
                          const std::optional<Background>& background) {
-  InputFile file(path, {.dash_is_standard_input = true});
+  InputFile file(path);
   return read_tables(file.stream(), file.name(), background);
+}
+
+LoadedTables with_background(const PairTables& tables,
+                             const std::optional<Background>& background) {
+  LoadedTables loaded;
+  loaded.tables = tables;
+  if (background && background->kind != Background::Kind::implied) {
+    loaded.frequencies = background_frequencies(*background);
+    loaded.tables.b = products(loaded.frequencies);
+  } else {
+    // The table's own letter frequencies, those scaled_tables forms b of.
+    loaded.frequencies = row_sums(tables);
+  }
+  if (background) loaded.background = background->name();
+  loaded.entropy = relative_entropy(loaded.tables.f, loaded.frequencies);
+  return loaded;
 }
 
 std::string tables_source(const std::optional<std::string>& file,

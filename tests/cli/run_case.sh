@@ -5,9 +5,20 @@
 # file stands for empty output, or for status 0. When the expected output is
 # too large to keep, or is derived from other files, CASE/stdout.cmd, a bash
 # snippet run inside CASE, prints it in place of CASE/stdout.
+# A case that reads files from outside the tree (Debian's hmmer-examples)
+# names them in CASE/needs, one a line, and is skipped (status 77) where one
+# is missing.
 set -u
 export RAA=$1
 case_dir=$2
+if [ -f "$case_dir/needs" ]; then
+  while IFS= read -r needed; do
+    if [ -n "$needed" ] && [ ! -e "$needed" ]; then
+      echo "skipped: $needed is missing"
+      exit 77
+    fi
+  done <"$case_dir/needs"
+fi
 actual=$(mktemp -d)
 trap 'rm -rf "$actual"' EXIT
 

@@ -15,6 +15,7 @@
 #include <raa/partitions/reader.hpp>
 #include <raa/search/greedy.hpp>
 #include <raa/search/information_search.hpp>
+#include <raa/seeds/model.hpp>
 #include <raa/tables/table_reader.hpp>
 
 int main() {
@@ -47,11 +48,15 @@ int main() {
 
   // The greedy chain's two subsets.
   const auto chain = raa::greedy_partitions(raa::BLOSUM_FIJ, raa::BLOSUM_BIJ);
-  std::cout << raa::subsets_text(chain[1].row) << '\t' << chain[1].score
+  std::cout << raa::subsets_text(chain[1].row) << '\t' << chain[1].value
             << '\n';
 
   // The best two subsets by the information: hp2, 0.1491358 by hand.
   const auto two = raa::best_information_partitions(raa::BLOSUM62, {}, {2});
-  std::cout << raa::subsets_text(two[0].row) << '\t' << two[0].score << '\n';
+  std::cout << raa::subsets_text(two[0].row) << '\t' << two[0].value << '\n';
+
+  // Two placements of 11 in three columns share one: 2 p^2 - p^3, 0.375 at
+  // p = 1/2.
+  std::cout << raa::model_sensitivity(raa::parse_seed("11"), 0.5, 3) << '\n';
   return std::cout.good() ? 0 : 1;
 }

@@ -50,6 +50,11 @@ void declare(CommandLine& line, Options& options) {
     if (options.files.size() > 1) {
       throw ToolError::usage("only one alphabet file is read");
     }
+    const TablesChoice& t = options.tables;
+    check_one_standard_input(
+        {{"the alphabet file", &options.files.front()},
+         {"--tables", t.file ? &*t.file : nullptr},
+         {"--background", t.background ? &*t.background : nullptr}});
   });
   line.usage("[--strict] " + tables.usage + " Alphabet.file");
   line.usage("--classes " + tables.usage + " Alphabet.file");
@@ -77,7 +82,7 @@ int run_inspect(int argc, const char* const* argv, std::ostream& out,
       [&] {
         const std::string& file = options.files.front();
         // The tables first: a bad one is reported before the file is read.
-        const PairTables tables = chosen_tables(options.tables);
+        const PairTables tables = chosen_tables(options.tables, err).tables;
         const Inspection inspection = inspect_partitions(file);
         // Like raa-condense, warn once the output is out.
         const auto warn = [&] {

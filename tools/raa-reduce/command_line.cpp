@@ -1,5 +1,6 @@
 #include "command_line.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -59,19 +60,44 @@ void declare(CommandLine& line, Options& options) {
           std::string(options.map ? "--map" : "--score-matrix") +
           " reads no FASTA file, but " + options.files.front() + " is given");
     }
+    // The FASTA comes from standard input when no file is given.
+    static const std::string dash = "-";
+    std::vector<std::pair<std::string, const std::string*>> inputs{
+        {"--alphabet-file",
+         options.alphabet.file ? &*options.alphabet.file : nullptr},
+        {"--tables", options.tables.file ? &*options.tables.file : nullptr},
+        {"--background",
+         options.tables.background ? &*options.tables.background : nullptr}};
+    const bool fasta_from_standard_input =
+        options.files.empty() ||
+        std::find(options.files.begin(), options.files.end(), dash) !=
+            options.files.end();
+    if (!options.map && !options.score_matrix && fasta_from_standard_input) {
+      inputs.emplace_back("the FASTA", &dash);
+    }
+    check_one_standard_input(inputs);
   });
   line.usage(alphabet.usage + " [FASTA...]");
   line.usage(alphabet.usage + " --map");
   line.usage(alphabet.usage + " --score-matrix " + tables.usage + " [--scale]");
 }
 
-// The row of the chosen line. A line that is no clean partition (a letter
-// not named, named twice, ...) is read as raa-condense reads it, with a
-// warning that gives raa-inspect's notes, so that no grouping is guessed
-// silently.
+// The row of the chosen line. A line that names none of the 20 letters
+// would send every residue to A: it is refused. A line that is no clean
+// partition (a letter not named, named twice, ...) is read as raa-condense
+// reads it, with a warning that gives raa-inspect's notes, so that no
+// grouping is guessed silently.
 PartitionRow chosen_row(const Options& options, std::ostream& err) {
   const LineReport chosen =
       chosen_alphabets(options.alphabet, err).lines.front();
+  try {
+    check_reduces(chosen, options.alphabet.text
+                              ? "the alphabet " + quote(*options.alphabet.text)
+                              : "line " + std::to_string(chosen.line) + " of " +
+                                    *options.alphabet.file);
+  } catch (const EmptyAlphabetError& error) {
+    throw ToolError::refused(error.what());
+  }
   if (!chosen.clean()) {
     report_warning(err, "the alphabet is no clean partition: " + notes(chosen) +
                             " (see raa-inspect(1))");
@@ -93,26 +119,37 @@ void write_fasta(const Options& options, const ByteMap& map,
   }
 }
 
-void write_score_matrix(const Options& options, const PairTables& tables,
+void write_score_matrix(const Options& options, const ChosenTables& tables,
                         const PartitionRow& row, std::ostream& out) {
   ReducedMatrix matrix;
   const double scale = options.scale.value_or(DEFAULT_SCALE);
   try {
-    matrix = reduced_matrix(row, tables, scale);
-  } catch (const std::out_of_range&) {
-    throw ToolError::refused("--scale " + shortest_text(scale) +
-                             " gives scores beyond the range of a 32-bit "
-                             "integer");
+    matrix = reduced_matrix(row, tables.tables, scale);
+  } catch (const MatrixError& error) {
+    // What the command line can mend is a usage error; what the tables
+    // hold is one of its input.
+    const std::string given = "--scale " + shortest_text(scale);
+    switch (error.cause()) {
+      case MatrixError::Cause::scale:
+        // A positive scale, parsed as such, that leaves lambda infinite.
+        throw ToolError::refused(
+            given + " gives a lambda, ln(2)/S, beyond the range of a double");
+      case MatrixError::Cause::out_of_range:
+        throw ToolError::refused(
+            given + " gives scores beyond the range of a 32-bit integer");
+      case MatrixError::Cause::all_zero:
+        throw ToolError::refused(given +
+                                 " rounds every score of the 20 letters to 0");
+      case MatrixError::Cause::one_group:
+        throw ToolError::refused(error.what());
+      default:
+        throw;
+    }
   }
   PartitionRow normalized = row;
   normalize(normalized);
   const std::string alphabet = subsets_text(normalized);
-  std::optional<Background> background;
-  if (options.tables.background) {
-    background = Background::named(*options.tables.background);
-  }
-  const std::string source = tables_source(options.tables.file, background);
-  print_reduced_matrix(matrix, {alphabet, source}, out);
+  print_reduced_matrix(matrix, {alphabet, tables.source}, out);
 }
 
 }  // namespace
@@ -133,8 +170,8 @@ int run_reduce(int argc, const char* const* argv, std::ostream& out,
       [&] {
         // The tables first: a bad one is reported before anything else is
         // read.
-        std::optional<PairTables> tables;
-        if (options.score_matrix) tables = chosen_tables(options.tables);
+        std::optional<ChosenTables> tables;
+        if (options.score_matrix) tables = chosen_tables(options.tables, err);
         const PartitionRow row = chosen_row(options, err);
         const LetterMap letters = letter_map(row);
         if (options.map) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +16,9 @@
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/line_report.hpp>
 #include <raa/partitions/reader.hpp>
-#include <raa/search/chosen.hpp>
+#include <raa/search/compare.hpp>
+#include <raa/search/constraints.hpp>
 #include <raa/search/greedy.hpp>
-#include <raa/search/information_search.hpp>
 #include <raa/search/search.hpp>
 
 #include "cli/command_line.hpp"
@@ -29,16 +32,35 @@ namespace {
 
 struct Options {
   SubsetChoice subsets{};
-  Objective objective = Objective::score;
+  Goal goal;
   bool greedy = false;
   bool alphabet = false;
+  bool best = false;
   std::optional<unsigned> threads;
   TablesChoice tables;
   std::optional<std::string> compare;
   // As given.
   std::optional<std::string> subsets_text;
   std::optional<std::string> objective_text;
+  std::optional<unsigned> weight;
+  std::optional<double> chance;
+  std::optional<std::string> apart;
+  std::vector<std::string> together;
+  std::optional<unsigned> max_size;
 };
+
+// The letters of a text of upper-case amino-acid letters, none when it
+// holds anything else or nothing.
+std::optional<LetterSet> letters_of(std::string_view text) {
+  LetterSet letters = 0;
+  for (const char c : text) {
+    const int i = letter_index(c);
+    if (i < 0) return std::nullopt;
+    letters |= LetterSet{1} << i;
+  }
+  if (letters == 0) return std::nullopt;
+  return letters;
+}
 
 void declare(CommandLine& line, Options& options) {
   Option* subsets_option = line.checked(
@@ -52,102 +74,202 @@ void declare(CommandLine& line, Options& options) {
   Option* alphabet = line.flag("--alphabet", options.alphabet,
                                "an alphabet file instead of the table, one "
                                "line per partition, named bestK (greedyK)");
-  line.choice("--objective O", options.objective_text, {"score", "information"},
-              "what is maximized: score (the pairs inside the subsets, the "
-              "default) or information (the relative entropy of the whole "
-              "reduced table)");
+  Option* best = line.flag("--best", options.best,
+                           "only the row of the number of subsets whose "
+                           "partition is worth most");
+  Option* objective = line.choice(
+      "--objective O", options.objective_text,
+      {"score", "information", "seeds"},
+      "what is maximized: score (the pairs inside the subsets, the default), "
+      "information (the relative entropy of the whole reduced table) or "
+      "seeds (the match of a seed within a chance budget)");
+  Option* weight = line.whole(
+      "--weight W", options.weight, 1, MOST_SEED_WEIGHT, "a seed weight",
+      "with --objective seeds, the positions a seed matches, 1 to 32");
+  Option* chance = line.real(
+      "--chance C", options.chance, {0, 1, End::open, End::open}, "a chance",
+      "with --objective seeds, the chance hits a placement pair may make: a "
+      "partition's chance s is at most C^(1/W)");
+  const auto letters = [](const std::string& text) {
+    return letters_of(text).has_value();
+  };
+  Option* apart =
+      line.checked("--apart LETTERS", options.apart, "letters",
+                   "amino-acid letters in upper case, as in CW", letters,
+                   "each of these letters alone in its subset");
+  Option* together = line.texts(
+      "--together GROUP", options.together, "letters",
+      "two amino-acid letters or more in upper case, as in ILMV",
+      [](const std::string& text) {
+        const auto set = letters_of(text);
+        return set && std::popcount(*set) >= 2;
+      },
+      "these letters in one subset; given again, another group");
+  Option* max_size =
+      line.whole("--max-size N", options.max_size, 1, AA_COUNT,
+                 "a number of letters", "no subset of more than N letters");
   Option* compare = line.text(
       "--compare Alphabet.file", options.compare, "an alphabet file",
-      "each partition of an alphabet file against the best one of its size: "
-      "score, information, best, gap, best partition and the notes of "
-      "raa-inspect");
+      "each partition of an alphabet file against the best one of its size "
+      "(under seeds, of a chance at most its own), named after the "
+      "objective, with the partitions and the notes of raa-inspect");
   const TablesOptions tables = add_tables_options(line, options.tables);
   add_threads_option(line, options.threads);
   line.unexpected([](const std::string& word) {
     return "unexpected argument " + word +
            " (an alphabet file goes after --compare)";
   });
-  line.exclusive(compare, subsets_option);
-  line.exclusive(compare, greedy);
-  line.exclusive(compare, alphabet);
-  line.check([&options] {
+  for (const Option* other : {subsets_option, greedy, alphabet, best, weight,
+                              chance, apart, together, max_size}) {
+    line.exclusive(compare, other);
+  }
+  line.check([&options, objective, weight, chance, compare] {
+    const TablesChoice& t = options.tables;
+    check_one_standard_input(
+        {{"--compare", options.compare ? &*options.compare : nullptr},
+         {"--tables", t.file ? &*t.file : nullptr},
+         {"--background", t.background ? &*t.background : nullptr}});
     if (options.subsets_text) {
       options.subsets = *subsets_list(*options.subsets_text);
     } else {
-      options.subsets.fill(true);
+      options.subsets = all_subset_counts();
     }
     if (options.objective_text == "information") {
-      options.objective = Objective::information;
+      options.goal.objective = Objective::information;
+    } else if (options.objective_text == "seeds") {
+      options.goal.objective = Objective::seeds;
+    }
+    const bool seeds = options.goal.objective == Objective::seeds;
+    for (const Option* budget : {weight, chance}) {
+      if (budget->given() && !seeds) {
+        throw ToolError::usage(budget->name() + " needs --objective seeds");
+      }
+      if (seeds && !budget->given() && !compare->given()) {
+        throw ToolError::usage(objective->name() + " seeds needs " +
+                               budget->name());
+      }
+    }
+    if (seeds && !compare->given()) {
+      options.goal.budget = {*options.weight, *options.chance};
+    }
+    Constraints& constraints = options.goal.constraints;
+    if (options.apart) constraints.apart = *letters_of(*options.apart);
+    for (const std::string& group : options.together) {
+      constraints.together.push_back(*letters_of(group));
+    }
+    if (options.max_size) constraints.max_size = *options.max_size;
+    try {
+      joined_groups(constraints);
+    } catch (const ConstraintsError& error) {
+      throw ToolError::usage(error.what());
     }
   });
-  line.usage("[--subsets] [--greedy] [--alphabet] [--objective] " +
-             tables.usage + " [--threads]");
+  line.usage(
+      "[--subsets] [--greedy] [--alphabet] [--best] [--objective] "
+      "[--weight --chance] [--apart] [--together]... [--max-size] " +
+      tables.usage + " [--threads]");
   line.usage("--compare [--objective] " + tables.usage + " [--threads]");
 }
 
-// The value of a partition under the objective.
-double value_of(Objective objective, const PartitionRow& row,
-                const PairTables& tables) {
-  return objective == Objective::score ? eval_partition(row, tables.f, tables.b)
-                                       : information(row, tables.f, tables.b);
+std::string fixed_text(double value) {
+  std::array<char, 64> text;
+  std::snprintf(text.data(), text.size(), "%.6f", value);
+  return text.data();
 }
 
+// s^W, as raa-seeds writes the chance hits of a seed.
+std::string hits_text(double chance, unsigned weight) {
+  std::array<char, 64> text;
+  std::snprintf(text.data(), text.size(), "%.3e",
+                std::pow(chance, static_cast<double>(weight)));
+  return text.data();
+}
+
+// The result of k subsets, if any was found.
+const ScoredPartition* with_subsets(const std::vector<ScoredPartition>& results,
+                                    std::size_t k) {
+  const auto at =
+      std::find_if(results.begin(), results.end(),
+                   [&](const ScoredPartition& r) { return r.subsets == k; });
+  return at == results.end() ? nullptr : &*at;
+}
+
+// The row of each k wanted, in increasing order; a k that nothing meets
+// (the constraints, or the budget under seeds) is a row of "-", left out of
+// an alphabet file. With --best, the row of the highest value alone, the
+// fewest subsets among equals.
 void print_results(const std::vector<ScoredPartition>& results,
                    const Options& options, std::ostream& out) {
-  if (!options.alphabet) {
-    out << "subsets\t"
-        << (options.objective == Objective::score ? "score" : "information")
-        << "\tpartition\n";
-  }
-  for (const ScoredPartition& result : chosen(results, options.subsets)) {
-    if (options.alphabet) {
-      out << (options.greedy ? "greedy" : "best") << result.subsets << ' '
-          << subsets_text(result.row) << '\n';
-      continue;
+  const Goal& goal = options.goal;
+  const bool seeds = goal.objective == Objective::seeds;
+  std::vector<std::size_t> rows = wanted_counts(options.subsets);
+  if (options.best) {
+    const ScoredPartition* top = nullptr;
+    for (const std::size_t k : rows) {
+      const ScoredPartition* r = with_subsets(results, k);
+      if (r != nullptr && (top == nullptr || r->value > top->value)) top = r;
     }
-    out << result.subsets << '\t' << score_text(result.score) << '\t'
-        << subsets_text(result.row) << '\n';
+    rows.clear();
+    if (top != nullptr) rows.push_back(top->subsets);
+  }
+  if (!options.alphabet) {
+    if (goal.constraints.any()) {
+      out << "# constraints: " << constraints_text(goal.constraints) << '\n';
+    }
+    out << (seeds ? "subsets\tmatch\tchance\tchance_hits\tpartition\n"
+                  : "subsets\t" + std::string(objective_name(goal.objective)) +
+                        "\tpartition\n");
+  }
+  for (const std::size_t k : rows) {
+    const ScoredPartition* r = with_subsets(results, k);
+    if (options.alphabet) {
+      if (r == nullptr) continue;
+      out << (options.greedy ? "greedy" : "best") << k << ' '
+          << subsets_text(r->row) << '\n';
+    } else if (r == nullptr) {
+      out << k << (seeds ? "\t-\t-\t-\t-\n" : "\t-\t-\n");
+    } else if (seeds) {
+      out << k << '\t' << fixed_text(r->value) << '\t' << fixed_text(r->chance)
+          << '\t' << hits_text(r->chance, goal.budget.weight) << '\t'
+          << subsets_text(r->row) << '\n';
+    } else {
+      out << k << '\t' << score_text(r->value) << '\t' << subsets_text(r->row)
+          << '\n';
+    }
   }
 }
 
-// Each line of the file beside the best partition of its size under the
-// objective: its score and information, the best value and the gap.
+// Each line of the file beside the best partition of its size, the columns
+// of the objective's value named after it: under the score or the
+// information both values, else the match and the chance; then the line's
+// partition, the best value, the gap, the best partition and the notes of
+// raa-inspect.
 void print_comparison(const Inspection& inspection,
-                      const std::vector<ScoredPartition>& best,
+                      const std::vector<Comparison>& compared,
                       const PairTables& tables, Objective objective,
                       std::ostream& out) {
-  out << "line\tname\tsubsets\tscore\tinformation\tbest\tgap\tbest-"
-         "partition\tnotes\n";
-  for (const LineReport& line : inspection.lines) {
-    const auto subsets = static_cast<std::size_t>(subset_count(line.partition));
-    const auto optimum = std::find_if(
-        best.begin(), best.end(),
-        [&](const ScoredPartition& p) { return p.subsets == subsets; });
-    const double score = eval_partition(line.partition, tables.f, tables.b);
-    const double info = information(line.partition, tables.f, tables.b);
-    // The best is best to within the rounding of sums taken in another
-    // order: a line that ties with it has no gap, not a negative one.
-    double gap = optimum->score - value_of(objective, line.partition, tables);
-    if (gap < 0 && gap > -1e-12) gap = 0;
-    out << line.line << '\t' << visible(line.name) << '\t' << subsets << '\t'
-        << score_text(score) << '\t' << score_text(info) << '\t'
-        << score_text(optimum->score) << '\t' << score_text(gap) << '\t'
-        << subsets_text(optimum->row) << '\t' << notes(line) << '\n';
-  }
-}
-
-// The numbers of subsets to search: those asked for, or those of the lines
-// to compare.
-std::vector<std::size_t> searched_subsets(
-    const Options& options, const std::optional<Inspection>& inspection) {
-  SubsetChoice wanted = options.subsets;
-  if (inspection) {
-    wanted.fill(false);
-    for (const LineReport& line : inspection->lines) {
-      wanted[static_cast<std::size_t>(subset_count(line.partition))] = true;
+  const bool seeds = objective == Objective::seeds;
+  const std::string value =
+      seeds ? "match" : std::string(objective_name(objective));
+  out << "line\tname\tsubsets\t"
+      << (seeds ? "match\tchance" : "score\tinformation")
+      << "\tpartition\tbest-" << value << "\tgap-" << value
+      << "\tbest-partition\tnotes\n";
+  for (std::size_t i = 0; i < compared.size(); ++i) {
+    const LineReport& line = inspection.lines[i];
+    const Comparison& c = compared[i];
+    out << line.line << '\t' << visible(line.name) << '\t' << c.subsets << '\t';
+    if (seeds) {
+      out << fixed_text(c.value) << '\t' << fixed_text(c.chance);
+    } else {
+      out << score_text(eval_partition(c.row, tables.f, tables.b)) << '\t'
+          << score_text(information(c.row, tables.f, tables.b));
     }
+    out << '\t' << subsets_text(line.partition) << '\t'
+        << (seeds ? fixed_text(c.best.value) : score_text(c.best.value)) << '\t'
+        << (seeds ? fixed_text(c.gap) : score_text(c.gap)) << '\t'
+        << subsets_text(c.best.row) << '\t' << notes(line) << '\n';
   }
-  return chosen_counts(wanted);
 }
 
 }  // namespace
@@ -161,43 +283,42 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
   CommandLine line("raa-search",
                    "Prints, for every number of subsets k from 1 to 20, the "
                    "partition of the 20 amino acids into k subsets with the "
-                   "highest score, as a tab-separated table: subsets, score "
-                   "and partition.");
+                   "highest score (or information, or match within a seed "
+                   "budget), as a tab-separated table: subsets, the value "
+                   "and the partition.");
   declare(line, options);
   return run_tool(
       argc, argv, line,
       [&] {
         // The tables first, then the alphabet file: a bad one of either is
         // reported before the search starts.
-        const PairTables tables = chosen_tables(options.tables);
+        const PairTables tables = chosen_tables(options.tables, err).tables;
         std::optional<Inspection> inspection;
         if (options.compare) inspection = inspect_partitions(*options.compare);
 
-        std::vector<ScoredPartition> results;
-        if (options.greedy) {
-          results = greedy_partitions(tables.f, tables.b, options.objective);
-        } else {
-          std::optional<ProgressLine> progress;
-          SearchOptions search{options.threads.value_or(0), {}};
-          if (err_is_terminal) {
-            progress.emplace(err, "raa-search");
-            search.progress = std::ref(*progress);
-          }
-          if (options.objective == Objective::score) {
-            results = searches.score(tables.f, tables.b, search);
-          } else {
-            // The information search takes seconds a k: only the k needed.
-            const std::vector<std::size_t> subsets =
-                searched_subsets(options, inspection);
-            if (!subsets.empty()) {
-              results = searches.information(tables, search, subsets);
-            }
-          }
+        std::optional<ProgressLine> progress;
+        SearchOptions search{options.threads.value_or(0), {}};
+        if (err_is_terminal && !options.greedy) {
+          progress.emplace(err, "raa-search");
+          search.progress = std::ref(*progress);
         }
         if (inspection) {
-          print_comparison(*inspection, results, tables, options.objective,
-                           out);
+          std::vector<PartitionRow> rows;
+          for (const LineReport& l : inspection->lines) {
+            rows.push_back(l.partition);
+          }
+          const std::vector<Comparison> compared =
+              searches.compare(rows, tables, options.goal.objective, search);
+          progress.reset();
+          print_comparison(*inspection, compared, tables,
+                           options.goal.objective, out);
         } else {
+          const std::vector<ScoredPartition> results =
+              options.greedy
+                  ? greedy_partitions(tables.f, tables.b, options.goal)
+                  : searches.best(tables, options.goal, options.subsets,
+                                  search);
+          progress.reset();
           print_results(results, options, out);
         }
         flush_output(out);
@@ -215,11 +336,13 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
 int run_search(int argc, const char* const* argv, std::ostream& out,
                std::ostream& err, bool err_is_terminal) {
   const detail::Searches searches{
-      [](const auto& f, const auto& b, const auto& options) {
-        return best_partitions(f, b, options);
+      [](const auto& tables, const auto& goal, const auto& wanted,
+         const auto& options) {
+        return best_partitions(tables, goal, wanted, options);
       },
-      [](const auto& tables, const auto& options, const auto& subsets) {
-        return best_information_partitions(tables, options, subsets);
+      [](const auto& rows, const auto& tables, auto objective,
+         const auto& options) {
+        return compare_partitions(rows, tables, objective, options);
       }};
   return detail::run_search(argc, argv, out, err, err_is_terminal, searches);
 }

@@ -21,21 +21,27 @@ void declare(CommandLine& line, TablesToolOptions& options) {
   const CountingOptions counting = add_counting_options(line, options.counting);
   Option* counts = line.flag("--counts", options.counts,
                              "write the weights, not the frequencies");
-  for (const Option* option : {counting.identity, counting.no_clustering,
-                               counting.pseudocount, counts}) {
+  for (const Option* option :
+       {counting.identity, counting.no_clustering, counting.pseudocount,
+        counting.lowercase, counts}) {
     line.exclusive(background, option);
   }
   line.check([&options, counting, counts] {
     if (options.inputs.empty()) {
       throw ToolError::usage("no tables file or alignment is given");
     }
-    options.alignments_asked = counting.identity->given() ||
-                               counting.no_clustering->given() ||
-                               counting.pseudocount->given() ||
-                               counts->given() || options.inputs.size() > 1;
+    options.alignments_asked =
+        counting.any_given() || counts->given() || options.inputs.size() > 1;
     if (options.background && options.inputs.size() > 1) {
       throw ToolError::usage("only one tables file is read");
     }
+    std::vector<std::pair<std::string, const std::string*>> inputs;
+    if (options.background)
+      inputs.emplace_back("--background", &*options.background);
+    for (const std::string& input : options.inputs) {
+      inputs.emplace_back("the file -", &input);
+    }
+    check_one_standard_input(inputs);
   });
   line.usage("[--background] TABLES");
   line.usage(counting.usage + " [--counts] ALIGNMENT...");
@@ -58,10 +64,10 @@ int run_tables_tool(int argc, const char* const* argv, std::ostream& out,
       argc, argv, line,
       [&] {
         if (options.alignments_asked) {
-          write_tables_of_alignments(options, out);
+          write_tables_of_alignments(options, out, err);
         } else {
           // One input: what it holds tells the way.
-          write_tables_of_input(options, out);
+          write_tables_of_input(options, out, err);
         }
         flush_output(out);
         return 0;

@@ -7,6 +7,7 @@
 #include <raa/tables/table_writer.hpp>
 #include <raa/tables/tables_input.hpp>
 
+#include "cli/option_groups.hpp"
 #include "cli/tool_start.hpp"
 #include "comments.hpp"
 #include "from_tables.hpp"
@@ -14,34 +15,35 @@
 namespace raa {
 namespace {
 
-constexpr InputOptions ALIGNMENT_INPUT{.dash_is_standard_input = true,
-                                       .gzip = true};
+// The pair weight is a sum of many fractions: its last digits are the
+// noise of their rounding.
+constexpr int WEIGHT_DIGITS = 10;
 
-PairCounter make_counter(const TablesToolOptions& options) {
-  return PairCounter(chosen_clustering(options.counting));
-}
-
-void write_counted(const PairCounter& counter, const TablesToolOptions& options,
-                   const std::vector<std::string>& files, std::ostream& out) {
+void write_counted(const AlignmentTables& counted,
+                   const TablesToolOptions& options, std::ostream& out,
+                   std::ostream& err) {
+  for (const CountedFile& file : counted.files) {
+    if (mostly_nucleotides(file)) report_warning(err, nucleotide_warning(file));
+  }
   PairTables written;
-  const double pseudocount = options.counting.pseudocount.value_or(0);
-  written.f = options.counts ? counter.weights_with(pseudocount)
-                             : counter.frequencies(pseudocount);
-  write_pair_tables(written, alignment_comments(counter, options, files), out);
+  written.f = options.counts ? counted.weights : counted.frequencies;
+  write_pair_tables(written, alignment_comments(counted, options.counts), out);
 }
 
 }  // namespace
 
-std::vector<std::string> alignment_comments(
-    const PairCounter& counter, const TablesToolOptions& options,
-    const std::vector<std::string>& files) {
-  const CountTotals& totals = counter.totals();
+std::vector<std::string> alignment_comments(const AlignmentTables& counted,
+                                            bool counts) {
+  const CountTotals& totals = counted.totals;
+  const Clustering& clustering = counted.options.clustering;
   const auto count = [](std::size_t n) { return std::to_string(n); };
   std::vector<std::string> lines;
   lines.emplace_back(
       "source: alignments, their pairs counted as BLOSUM's were (Henikoff & "
       "Henikoff 1992)");
-  for (const std::string& file : files) lines.push_back("file: " + file);
+  for (const CountedFile& file : counted.files) {
+    lines.push_back("file: " + visible(file.name));
+  }
   std::string alignments = "alignments: " + count(totals.alignments);
   if (totals.alignments_without_pairs > 0) {
     alignments += ", " + count(totals.alignments_without_pairs) +
@@ -49,49 +51,46 @@ std::vector<std::string> alignment_comments(
   }
   lines.push_back(alignments);
   lines.push_back("sequences: " + count(totals.sequences));
-  const Clustering clustering = chosen_clustering(options.counting);
   lines.push_back("clusters: " + count(totals.clusters) +
                   (clustering.enabled
                        ? " (single linkage at " +
                              shortest_text(clustering.identity) + "% identity)"
                        : " (no clustering: each sequence its own)"));
   lines.push_back("columns: " + count(totals.columns));
-  lines.push_back("pair weight: " + shortest_text(counter.total_weight()) +
-                  " (the 400 ordered weights as counted)");
-  const double pseudocount = options.counting.pseudocount.value_or(0);
-  lines.push_back("pseudocount: " + shortest_text(pseudocount) +
-                  " (added to each of the 400 ordered weights)");
-  lines.emplace_back(options.counts
-                         ? "numbers: the weights, pseudocount added"
-                         : "numbers: the frequencies, the weights over their "
-                           "sum");
-  // Against the tables' own letter frequencies, b's: a letter weighed by a
-  // tiny pseudocount alone leaves no product of them within a double.
-  const PairTables tables = counter.tables(pseudocount);
-  Frequencies p{};
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j)
-      p[i] += tables.f[pair_index(i, j)];
+  lines.push_back(
+      counted.options.lowercase == Lowercase::insert
+          ? "insert residues: " + count(totals.insert_residues) +
+                " left out (lower case: aligned to no column, they pair with "
+                "nothing)"
+          : std::string("insert residues: none, lower case read as upper "
+                        "case"));
+  lines.push_back(
+      "pair weight: " + rounded_text(counted.pair_weight, WEIGHT_DIGITS) +
+      " (the 400 ordered weights as counted)");
+  if (!counted.letters_without_weight.empty()) {
+    lines.push_back(
+        "letters without weight: " + counted.letters_without_weight +
+        " (no pair counted holds them)");
   }
-  add_entropy_line(lines, relative_entropy(tables.f, p));
+  lines.push_back("pseudocount: " + shortest_text(counted.options.pseudocount) +
+                  " (added to each of the 400 ordered weights)");
+  lines.emplace_back(counts ? "numbers: the weights, pseudocount added"
+                            : "numbers: the frequencies, the weights over "
+                              "their sum");
+  add_entropy_line(lines, counted.entropy);
   return lines;
 }
 
 void write_tables_of_alignments(const TablesToolOptions& options,
-                                std::ostream& out) {
-  PairCounter counter = make_counter(options);
-  std::vector<std::string> files;
-  for (const std::string& path : options.inputs) {
-    InputFile file(path, ALIGNMENT_INPUT);
-    counter.add_file(file.stream(), file.name());
-    files.push_back(visible(file.name()));
-  }
-  write_counted(counter, options, files, out);
+                                std::ostream& out, std::ostream& err) {
+  write_counted(
+      count_alignment_files(options.inputs, chosen_counting(options.counting)),
+      options, out, err);
 }
 
-void write_tables_of_input(const TablesToolOptions& options,
-                           std::ostream& out) {
-  InputFile file(options.inputs.front(), ALIGNMENT_INPUT);
+void write_tables_of_input(const TablesToolOptions& options, std::ostream& out,
+                           std::ostream& err) {
+  InputFile file(options.inputs.front());
   ReadAhead ahead(file.stream());
   if (!ahead.holds_alignments()) {
     write_tables_of_stream(options, ahead.stream(), file.name(), out);
@@ -102,9 +101,9 @@ void write_tables_of_input(const TablesToolOptions& options,
                             " holds alignments; --background is for tables "
                             "and score matrices");
   }
-  PairCounter counter = make_counter(options);
-  counter.add_file(ahead.stream(), file.name());
-  write_counted(counter, options, {visible(file.name())}, out);
+  write_counted(count_alignment_stream(ahead.stream(), file.name(),
+                                       chosen_counting(options.counting)),
+                options, out, err);
 }
 
 }  // namespace raa

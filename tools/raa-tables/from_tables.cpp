@@ -1,5 +1,6 @@
 #include "from_tables.hpp"
 
+#include <raa/alignments/alignment_tables.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/table_writer.hpp>
@@ -36,7 +37,9 @@ void write_tables_of_stream(const TablesToolOptions& options, std::istream& in,
                             const std::string& name, std::ostream& out) {
   std::optional<Background> background;
   if (options.background) background = Background::named(*options.background);
-  const LoadedTables loaded = read_tables(in, name, background);
+  // raa-tables counts alignments too: a file of another kind is told so.
+  const LoadedTables loaded =
+      read_tables(in, name, background, INPUT_TABLES_READ);
   write_pair_tables(loaded.tables, table_comments(loaded, name), out);
 }
 

@@ -18,6 +18,9 @@
 // alignment holds at least one sequence. The bytes of a sequence are kept as
 // written (gaps, lower case and all); what they count for is the business of
 // the counting (pair_counts.hpp). White space is ' ', '\t', '\r', '\v', '\f'.
+//
+// A text of neither form is an error that says what it looks like, where
+// FileKind (io/file_kind.hpp) tells: "this looks like a Clustal alignment".
 
 #include <cstddef>
 #include <istream>
@@ -77,6 +80,8 @@ class AlignmentReader {
   bool next_stockholm(Alignment& out);
   bool next_fasta(Alignment& out);
   [[noreturn]] void fail(std::size_t line, const std::string& reason) const;
+  // The first line opens no alignment: says what the text looks like.
+  [[noreturn]] void fail_other_kind();
 
   std::istream& in_;
   std::string name_;

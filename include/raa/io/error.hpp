@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The errors of the libraries. Each what() is the plain message, such as
 // "cannot open x.txt (reading mode)": the tools write it after " ERROR : "
@@ -22,6 +23,15 @@ class OpenError : public Error {
  public:
   explicit OpenError(std::string_view path);
   OpenError(std::string_view path, std::string_view hint);
+  // "NAME is a directory".
+  static OpenError directory(std::string_view path);
+  bool is_directory() const { return directory_; }
+
+ private:
+  struct Directory {};
+  OpenError(std::string message, Directory)
+      : Error(std::move(message)), directory_(true) {}
+  bool directory_ = false;
 };
 
 // Reading failed after the file was opened: "cannot read NAME", or with a

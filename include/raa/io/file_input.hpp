@@ -9,8 +9,9 @@
 #include <string>
 
 // Input files as the tools read them: a named file, or standard input for
-// "-" where a tool allows it, each plain or, where a tool allows it, gzip
-// recognised by its magic bytes (1F 8B) and decompressed as it is read.
+// "-", each plain or gzip, recognised by its magic bytes (1F 8B) and
+// decompressed as it is read. Every file a tool reads comes this way;
+// raa-condense alone reads its one file literally (LITERAL_INPUT).
 //
 // Unlike std::filebuf, a read error is told from the end of the file: it
 // throws ReadError ("cannot read NAME", with the reason for a
@@ -20,9 +21,17 @@
 namespace raa {
 
 struct InputOptions {
-  bool dash_is_standard_input = false;  // "-" names standard input
-  bool gzip = false;                    // decompress a gzip stream
+  bool dash_is_standard_input = true;  // "-" names standard input
+  bool gzip = true;                    // decompress a gzip stream
+  // A directory is OpenError "NAME is a directory", not the
+  // message of any other path that cannot be opened.
+  bool tell_directory = true;
 };
+
+// The path as given ("-" a file like any other), its bytes as they are, and
+// every failure to open it "cannot open NAME (reading mode)".
+inline constexpr InputOptions LITERAL_INPUT{
+    .dash_is_standard_input = false, .gzip = false, .tell_directory = false};
 
 // The name of standard input in messages.
 inline constexpr std::string_view STANDARD_INPUT_NAME = "standard input";

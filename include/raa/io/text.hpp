@@ -32,4 +32,10 @@ std::string quote(std::string_view token, std::size_t shown = 32);
 // tables are written so that reading them gives the same doubles.
 std::string shortest_text(double value);
 
+// A finite `value` to `digits` significant digits in fixed notation, the
+// whole part always in full, trailing zeros after the point dropped:
+// 1140047.2000000002 to 10 digits is "1140047.2", 28 is "28". For sums whose
+// last digits are the noise of their rounding, not of the data.
+std::string rounded_text(double value, int digits);
+
 }  // namespace raa

@@ -47,4 +47,24 @@ double information(const PartitionRow& row,
                    const std::array<double, PAIR_COUNT>& b_table);
 double information(const PartitionRow& row, const PairTables& tables);
 
+// What a partition gives the seeds of a k-mer search: the match probability
+// p, the sum of f_table over the ordered pairs of letters that share a
+// subset (two aligned homologous residues fall in one), and the chance
+// probability s, the same sum of b_table (two unrelated residues do).
+// Summed over the 400 cells, row by row in AA order, from 0.0: the bits
+// depend on which pairs share a subset alone, not on the labels, and
+// partitions that differ only in where letters of no weight go (rows and
+// columns of 0 in both tables) have the same bits; raa-seeds and the search
+// for the best alphabet for seeds, which both take this sum, give the same.
+// Letters with a label below 0 are in no subset.
+struct SeedProbabilities {
+  double match = 0.0;   // p
+  double chance = 0.0;  // s
+};
+SeedProbabilities seed_probabilities(
+    const PartitionRow& row, const std::array<double, PAIR_COUNT>& f_table,
+    const std::array<double, PAIR_COUNT>& b_table);
+SeedProbabilities seed_probabilities(const PartitionRow& row,
+                                     const PairTables& tables);
+
 }  // namespace raa

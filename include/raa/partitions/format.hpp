@@ -19,4 +19,8 @@ std::string subsets_text(const PartitionRow& normalized);
 // A score as the tables of the tools print it: "%.6f".
 std::string score_text(double score);
 
+// A small probability, such as chance hits, as the tables print it:
+// "%.3e", "4.004e-08".
+std::string exponent_text(double value);
+
 }  // namespace raa

@@ -10,6 +10,7 @@
 
 #include <raa/data/blosum62.hpp>
 #include <raa/data/pair_tables.hpp>
+#include <raa/io/error.hpp>
 #include <raa/partitions/format.hpp>
 #include <raa/partitions/partition.hpp>
 
@@ -56,6 +57,20 @@ Inspection inspect_partitions(const std::string& path);
 // empty line. Throws std::invalid_argument when a newline comes before the
 // end.
 LineReport inspect_line(std::string_view text);
+
+// An alphabet line that names none of the 20 letters (the `empty` note):
+// reducing by it would send every residue to one letter.
+class EmptyAlphabetError : public Error {
+ public:
+  using Error::Error;
+};
+
+// Throws EmptyAlphabetError when `line` is empty: "WHAT names none
+// of the 20 letters ARNDCQEGHILKMFPSTWYV, so it would reduce nothing", and
+// "; letters are upper case: 'ILMV FWY'" when its words are all amino-acid
+// letters in lower case. `what` says which line it is: "the alphabet
+// 'ilmv fwy'", "line 3 of file.txt".
+void check_reduces(const LineReport& line, std::string_view what);
 
 // The notes column: "missing=...", "repeated=...", "ignored=...", "nul=N",
 // "empty" and "same-as=N" in that order, comma-separated; empty for a clean

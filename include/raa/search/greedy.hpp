@@ -8,17 +8,21 @@
 
 namespace raa {
 
-// The greedy merge, the way most published alphabets were made: from the 20
-// one-letter subsets, merge at each step the two subsets whose union gives
-// the partition with the highest value under the objective (eval_partition
-// for the score, information for the information), down to one subset.
-// Returns the chain for k from 1 to 20, in that order; each partition is the
-// one after it with two subsets merged. Ties of equal values go to the first
-// pair of subsets in normalized order: the lower-numbered first subset, then
-// the lower-numbered second one.
+// The greedy merge, the way most published alphabets were made: from the
+// finest partition the constraints allow (every letter alone, but the
+// groups kept together, which start whole), merge at each step the two
+// subsets whose union the constraints allow and gives the partition with
+// the highest value under the objective (value_under), down to one subset
+// or until no merge is left; under seeds, only merges whose partition has a
+// chance within the budget's limit are taken, and the chain starts only
+// when the finest partition is within it. Returns the chain in increasing
+// k, the k it reached only; each partition is the one after it with two
+// subsets merged. Ties of equal values go to the first pair of subsets in
+// normalized order: the lower-numbered first subset, then the
+// lower-numbered second one. Throws as best_partitions does for
+// constraints or a budget it cannot take.
 std::vector<ScoredPartition> greedy_partitions(
     const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table,
-    Objective objective = Objective::score);
+    const std::array<double, PAIR_COUNT>& b_table, const Goal& goal = {});
 
 }  // namespace raa

@@ -26,11 +26,13 @@
 // greatest sum of R over partitions of U into r subsets, which the subset
 // program gives for every U and r once for all (bound_tables). The same
 // holds with rows and columns swapped, and the smaller of the two bounds is
-// taken. A node is dropped only when its bound, less a slack that covers
-// the rounding of every sum, is below a partition already found, so no
-// partition that could equal the best is lost; and every partition is
-// reached by one path: each node's next subset is the one of its first free
-// letter.
+// taken. With constraints, R has no value for a subset they do not allow,
+// and the greatest sum is over the partitions they allow, which hold every
+// completion that counts. A node is dropped only when its bound, less a
+// slack that covers the rounding of every sum, is below a partition
+// already found, so no partition that could equal the best is lost; and
+// every partition is reached by one path: each node's next subset is the
+// one of its first free letter.
 //
 // What the tables must be: every entry finite and not negative, the
 // background above 0 wherever the joint frequency is (without it a cell of
@@ -38,8 +40,10 @@
 // whose joint frequencies are all 0 has a background of 0 too: it weighs
 // nothing, and where it goes changes no cell. Tables of frequencies and the
 // products of their margins (scaled_tables), and the built-in ones, are of
-// that kind. Letters that weigh nothing are left out of the search and
-// placed by the tie rule afterwards.
+// that kind. Letters that weigh nothing, and that no constraint names, are
+// left out of the search and placed by the tie rule afterwards, as far as
+// the largest subset lets them: the search keeps, for each number of
+// subsets of the others, only the partitions that leave them room.
 
 #include <array>
 #include <cstddef>
@@ -50,6 +54,7 @@
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/io/error.hpp>
+#include <raa/search/constraints.hpp>
 #include <raa/search/search.hpp>
 
 namespace raa {
@@ -61,23 +66,27 @@ class InformationTablesError : public Error {
   explicit InformationTablesError(const std::string& reason);
 };
 
-// For every k of `subsets` (numbers from 1 to 20, in increasing order; all
-// of them when empty), a partition of the 20 letters into k subsets of the
-// highest information, its value `score` = information(row, f_table,
-// b_table). Ties of equal values (as information adds them) go by the rule
-// of best_partitions: the subsets in normalized order, each read as a
-// number with bit i for AA[i], compared one after the other, the smallest
-// first: the subset of A as small as can begin a best partition, then the
-// next. So the result does not depend on the thread count. Throws
-// InformationTablesError for tables outside the contract above, and
-// std::invalid_argument for a k outside 1 to 20.
+// For every k of `subsets` (numbers from 1 to 20, in increasing order, each
+// once; all of them when empty), a partition of the 20 letters into k
+// subsets of the highest information among those whose every subset the
+// constraints allow (a k none meets is left out), its value
+// information(row, f_table, b_table). Ties of equal values (as information adds
+// them) go by the rule of best_partitions: the subsets in normalized order,
+// each read as a number with bit i for AA[i], compared one after the other, the
+// smallest first: the subset of A as small as can begin a best partition, then
+// the next. So the result does not depend on the thread count. Throws
+// InformationTablesError for tables outside the contract above,
+// std::invalid_argument for a k outside 1 to 20, repeated or out of order,
+// and ConstraintsError for constraints no partition meets.
 std::vector<ScoredPartition> best_information_partitions(
     const std::array<double, PAIR_COUNT>& f_table,
     const std::array<double, PAIR_COUNT>& b_table,
     const SearchOptions& options = {},
-    const std::vector<std::size_t>& subsets = {});
+    const std::vector<std::size_t>& subsets = {},
+    const Constraints& constraints = {});
 std::vector<ScoredPartition> best_information_partitions(
     const PairTables& tables, const SearchOptions& options = {},
-    const std::vector<std::size_t>& subsets = {});
+    const std::vector<std::size_t>& subsets = {},
+    const Constraints& constraints = {});
 
 }  // namespace raa

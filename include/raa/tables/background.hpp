@@ -38,13 +38,18 @@ Frequencies robinson_frequencies();
 // The row sums of the built-in BLOSUM62 joint table, scaled to add up to 1.
 Frequencies blosum62_frequencies();
 
+// What a background file is, for the messages of one that is not.
+inline constexpr std::string_view BACKGROUND_FILE =
+    "a background file holds 20 lines LETTER FREQUENCY, one for each letter";
+
 // Reads a background file. Lines whose first non-blank character is '#',
 // and blank lines, are skipped; every other line holds two words, one of
 // the 20 letters of AA and its frequency, a number as the table reader
 // reads them, finite and above 0. Each letter comes once, in any order. The
 // frequencies, or counts, are scaled to add up to 1. Throws TableError
-// (NAME:LINE: reason) for any departure, ReadError(name) when the stream
-// fails.
+// (NAME:LINE: reason) for any departure, "this looks like KIND;
+// BACKGROUND_FILE" for a text FileKind (io/file_kind.hpp) tells is of
+// another kind, and ReadError(name) when the stream fails.
 Frequencies read_background(std::istream& in, std::string_view name);
 
 // Opens `path` first; throws OpenError, worded to say what --background

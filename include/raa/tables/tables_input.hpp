@@ -45,8 +45,16 @@ struct LoadedTables {
   std::optional<MatrixStatistics> matrix;  // for a score matrix
 };
 
+// What the readers of tables read, for the messages of a file of another
+// kind.
+inline constexpr std::string_view TABLES_READ =
+    "tables are read as pair frequencies or counts, or as a score matrix";
+
 // Whether a file is a score matrix: the first line after the header that is
 // neither blank nor a comment begins with a row label (is_row_label).
+// A text that FileKind (io/file_kind.hpp) tells is of another kind, an
+// alignment, FASTA or binary data, is TableError "NAME:LINE: this looks like
+// KIND; READ", READ what the caller reads (TABLES_READ by default).
 // Anything else, an empty file too, is read as a pair table, with its
 // messages.
 //
@@ -54,11 +62,18 @@ struct LoadedTables {
 // matrix whose lambda has no positive root (pointing at its last row);
 // OpenError or ReadError for a file that cannot be read.
 LoadedTables read_tables(std::istream& in, std::string_view name,
-                         const std::optional<Background>& background);
+                         const std::optional<Background>& background,
+                         std::string_view read = TABLES_READ);
 
 // `path` "-" reads standard input, named "standard input" in messages.
 LoadedTables read_tables(const std::string& path,
                          const std::optional<Background>& background);
+
+// A table of pairs, made by any means, taken as read_tables takes one read
+// from a file: its b replaced by p_i p_j for a background other than the
+// implied one, its own letter frequencies otherwise.
+LoadedTables with_background(const PairTables& tables,
+                             const std::optional<Background>& background);
 
 // The built-in BLOSUM62 tables, with b replaced by p_i p_j as for a pair
 // table when a background other than the implied one is given.

@@ -48,48 +48,46 @@ std::vector<Case> cases() {
 
 class Agreement : public ::testing::TestWithParam<Case> {};
 
-std::uint32_t cluster_count(const std::vector<std::uint32_t>& labels) {
-  std::uint32_t count = 0;
-  for (const std::uint32_t label : labels) count = std::max(count, label + 1);
-  return count;
-}
-
 TEST_P(Agreement, SameClustersAndWeightsAsThePlainCount) {
   std::mt19937 rng(GetParam().seed);
   const Alignment alignment = bench::random_alignment(GetParam().shape, rng);
   const std::size_t n = alignment.rows.size();
   const std::size_t columns = alignment.columns();
-  for (const double identity :
-       {0.0, 10.0, 30.0, 50.0, 62.0, 62.5, 80.0, 99.0, 100.0}) {
-    const auto plain = plain::cluster_rows(alignment.rows, true, identity);
-    const Clustering clustering{.identity = identity};
-    EXPECT_EQ(cluster_rows(alignment, clustering), plain) << identity << "%";
-    EXPECT_EQ(detail::cluster_rows(alignment, clustering, Kernel::portable),
-              plain)
-        << identity << "%";
-  }
-  EXPECT_EQ(cluster_rows(alignment, {.enabled = false}),
-            plain::cluster_rows(alignment.rows, false, 0));
+  for (const Lowercase lowercase : {Lowercase::insert, Lowercase::aligned}) {
+    SCOPED_TRACE(lowercase == Lowercase::insert ? "insert" : "aligned");
+    for (const double identity :
+         {0.0, 10.0, 30.0, 50.0, 62.0, 62.5, 80.0, 99.0, 100.0}) {
+      const auto plain =
+          plain::cluster_rows(alignment.rows, true, identity, lowercase);
+      const Clustering clustering{.identity = identity};
+      EXPECT_EQ(cluster_rows(alignment, clustering, lowercase), plain)
+          << identity << "%";
+      EXPECT_EQ(detail::cluster_rows(alignment, clustering, lowercase,
+                                     Kernel::portable),
+                plain)
+          << identity << "%";
+    }
+    EXPECT_EQ(cluster_rows(alignment, {.enabled = false}, lowercase),
+              plain::cluster_rows(alignment.rows, false, 0, lowercase));
 
-  for (const double identity : {30.0, 62.0, 80.0}) {
-    const auto clusters = plain::cluster_rows(alignment.rows, true, identity);
-    const auto expected = plain::pair_weights(alignment.rows, clusters);
-    const auto weights = pair_weights(alignment, clusters);
-    // The bounds of pair_counts.cpp: one rounding a pair of sequences and
-    // column for the plain count; one a cluster and column, one for u and
-    // a prefix of k terms for the fast one.
-    const std::size_t k = cluster_count(clusters);
-    const double tolerance =
-        static_cast<double>(n * (n - 1) / 2 * columns + k * columns + k + 2) *
-        std::ldexp(1.0, -53);
-    for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
-      if (expected[r] == 0) {
-        EXPECT_EQ(weights[r], 0) << r;
-      } else {
-        EXPECT_LE(std::fabs(weights[r] - expected[r]), tolerance * expected[r])
-            << r << " at " << identity << "%";
+    for (const double identity : {30.0, 62.0, 80.0}) {
+      const auto clusters =
+          plain::cluster_rows(alignment.rows, true, identity, lowercase);
+      const auto expected =
+          plain::pair_weights(alignment.rows, clusters, lowercase);
+      const auto weights = pair_weights(alignment, clusters, lowercase);
+      const double tolerance =
+          plain::weight_tolerance(n, columns, plain::cluster_count(clusters));
+      for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
+        if (expected[r] == 0) {
+          EXPECT_EQ(weights[r], 0) << r;
+        } else {
+          EXPECT_LE(std::fabs(weights[r] - expected[r]),
+                    tolerance * expected[r])
+              << r << " at " << identity << "%";
+        }
+        EXPECT_EQ(weights[r], weights[r % AA_COUNT * AA_COUNT + r / AA_COUNT]);
       }
-      EXPECT_EQ(weights[r], weights[r % AA_COUNT * AA_COUNT + r / AA_COUNT]);
     }
   }
 }

@@ -106,18 +106,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"empty", "", "1: the file holds no alignment"},
         BadCase{"blank", "\n \n\t\n", "4: the file holds no alignment"},
-        BadCase{"neither_format", "\nCLUSTAL W\n",
+        BadCase{"neither_format", "\nHELLO WORLD\n",
                 "2: the text is neither Stockholm, which opens with '# "
                 "STOCKHOLM 1.0', nor FASTA, which opens with '>': it opens "
-                "with 'CLUSTAL W'"},
+                "with 'HELLO WORLD'"},
+        BadCase{"clustal", "\nCLUSTAL W (1.81) multiple sequence alignment\n",
+                "2: this looks like a Clustal alignment; alignments are read "
+                "in Stockholm or aligned FASTA form"},
+        // A table's header tells a table from a matrix by the line after it;
+        // the line named is the file's first, as for any text of another
+        // kind.
+        BadCase{"score_matrix",
+                "# a matrix\n   A R N D C Q E G H I L K M F P S T W Y V\n"
+                "A 4\n",
+                "1: this looks like a score matrix; alignments are read in "
+                "Stockholm or aligned FASTA form"},
         BadCase{"other_version", "# STOCKHOLM 2.0\n",
                 "1: the text is neither Stockholm, which opens with '# "
                 "STOCKHOLM 1.0', nor FASTA, which opens with '>': it opens "
                 "with '# STOCKHOLM 2.0'"},
         BadCase{"binary_opening", std::string("\x1f\x8b\x08\0", 4),
-                "1: the text is neither Stockholm, which opens with '# "
-                "STOCKHOLM 1.0', nor FASTA, which opens with '>': it opens "
-                "with '\\x1F\\x8B\\x08\\x00'"},
+                "1: this looks like binary data; alignments are read in "
+                "Stockholm or aligned FASTA form"},
         BadCase{"line_without_sequence", "# STOCKHOLM 1.0\ns1 ACD\ns2   \n//\n",
                 "3: the line names 's2' but holds no sequence"},
         BadCase{"line_of_three_fields", "# STOCKHOLM 1.0\ns1 AC D\n//\n",

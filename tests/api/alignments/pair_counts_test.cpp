@@ -37,9 +37,12 @@ std::array<double, PAIR_COUNT> weights_of(
   return w;
 }
 
+// The hand derivations below were worked with lower case read as upper case;
+// the reading of lower case as insert residues has its own.
 PairCounter counted(const std::string& text, const Clustering& clustering = {},
+                    Lowercase lowercase = Lowercase::aligned,
                     const std::string& name = "hand.sto") {
-  PairCounter counter(clustering);
+  PairCounter counter(clustering, lowercase);
   std::istringstream in(text);
   counter.add_file(in, name);
   return counter;
@@ -88,6 +91,20 @@ const std::array<double, PAIR_COUNT> HAND_WEIGHTS = weights_of({
     {{'Q', 'Q'}, 1},
     {{'Q', 'E'}, 1.5},
 });
+// With the r of s3 an insert residue it pairs with nothing and takes no part
+// in the identities: s1 s3 2/4 = 50%, s2 s3 1/3, s3 s4 3/4 = 75%, s3 s5
+// 1/3, the others as above, so the clusters at 62% are those above. Only
+// column 2 changes: R-R s1s4 s2s4 = 1/2 -> (R,R) 1, R-V s1s5 s2s5 s4s5 =
+// 3/2 -> (R,V) 3/2. The weights add up to 26.
+std::array<double, PAIR_COUNT> hand_insert_weights() {
+  std::array<double, PAIR_COUNT> w = HAND_WEIGHTS;
+  w[at('R', 'R')] = 1;
+  w[at('R', 'V')] = w[at('V', 'R')] = 1.5;
+  return w;
+}
+const std::array<double, PAIR_COUNT> HAND_INSERT_WEIGHTS =
+    hand_insert_weights();
+
 // Row sums over 28: the letter frequencies of the table.
 const std::map<char, double> HAND_MARGINALS = {
     {'A', 1.5}, {'R', 4}, {'N', 4},   {'D', 2.5}, {'C', 2},  {'Q', 2.5},
@@ -117,8 +134,11 @@ TEST(PairCounts, HandWorkedClusters) {
   EXPECT_EQ(cluster_rows(alignment, {}),
             (std::vector<std::uint32_t>{0, 0, 1, 1, 2}));
   // 60% links s1 and s3, and through s3, s4: single linkage, at exactly T.
-  EXPECT_EQ(cluster_rows(alignment, {.identity = 60}),
+  // With r an insert residue s1 and s3 are 50% alike: no link.
+  EXPECT_EQ(cluster_rows(alignment, {.identity = 60}, Lowercase::aligned),
             (std::vector<std::uint32_t>{0, 0, 0, 0, 1}));
+  EXPECT_EQ(cluster_rows(alignment, {.identity = 60}),
+            (std::vector<std::uint32_t>{0, 0, 1, 1, 2}));
   EXPECT_EQ(cluster_rows(alignment, {.identity = 60.5}),
             (std::vector<std::uint32_t>{0, 0, 1, 1, 2}));
   // 100%: only s1 and s2 are alike wherever both hold a letter.
@@ -144,6 +164,13 @@ TEST_P(HandWorked, GivesTheHandWorkedWeightsAndTables) {
   const PairCounter counter = counted(GetParam());
   EXPECT_EQ(counter.weights(), HAND_WEIGHTS);
   EXPECT_EQ(counter.total_weight(), HAND_TOTAL);
+  EXPECT_EQ(counter.totals().insert_residues, 0u);
+  const PairCounter inserts = counted(GetParam(), {}, Lowercase::insert);
+  EXPECT_EQ(inserts.weights(), HAND_INSERT_WEIGHTS);
+  EXPECT_EQ(inserts.total_weight(), 26);
+  EXPECT_EQ(inserts.totals().insert_residues, 1u);
+  // The bytes that are not gaps: 30 less the gaps of s2 and s5.
+  EXPECT_EQ(inserts.totals().residues, 28u);
   const CountTotals& totals = counter.totals();
   EXPECT_EQ(totals.files, 1u);
   EXPECT_EQ(totals.alignments, 1u);
@@ -185,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, HandWorked,
 //   6: Q-E s1 s3 s4 (s2 holds a gap)  -> (Q,E) 3/4
 // 18 pair-columns of 1/4, twice each: 9 in all.
 TEST(PairCounts, HandWorkedAtSixtyPercent) {
-  const PairCounter counter = counted(HAND_FASTA, {.identity = 60});
+  const PairCounter counter =
+      counted(HAND_FASTA, {.identity = 60}, Lowercase::aligned);
   EXPECT_EQ(counter.weights(), weights_of({{{'R', 'V'}, 1},
                                            {{'N', 'N'}, 1},
                                            {{'N', 'E'}, 0.5},
@@ -231,7 +259,7 @@ TEST(PairCounts, WithoutClusteringCountsEveryPairOnce) {
 TEST(PairCounts, AddUpOverAlignmentsAndFiles) {
   // The hand alignment twice in one file, then once in another: three times
   // its weights. Every weight is exact, so the sums are too.
-  PairCounter counter;
+  PairCounter counter({}, Lowercase::aligned);
   std::istringstream twice(HAND_STOCKHOLM + "\n" + HAND_BLOCKS);
   counter.add_file(twice, "twice.sto");
   std::istringstream once(HAND_FASTA);
@@ -256,14 +284,17 @@ TEST(PairCounts, PseudocountAddsToEachOrderedWeight) {
   const PairTables tables = counter.tables(0.25);
   EXPECT_EQ(tables.f[at('A', 'A')], 1.25 / 128);
   EXPECT_EQ(tables.f[at('W', 'W')], 0.25 / 128);
-  EXPECT_THROW(counter.weights_with(-1), std::invalid_argument);
-  EXPECT_THROW(counter.weights_with(INFINITY), std::invalid_argument);
-  EXPECT_THROW(counter.weights_with(NAN), std::invalid_argument);
+  EXPECT_ERROR(CountOptionError, counter.weights_with(-1),
+               "pseudocount is from 0 to 1e+300, not -1");
+  EXPECT_THROW(counter.weights_with(INFINITY), CountOptionError);
+  EXPECT_THROW(counter.weights_with(NAN), CountOptionError);
+  // The top of the range is taken.
+  EXPECT_EQ(counter.weights_with(1e300)[at('W', 'W')], 1e300);
 }
 
 TEST(PairCounts, AnAlignmentWithoutPairsAmongOthersIsCounted) {
   // A lone sequence, then the hand alignment.
-  PairCounter counter;
+  PairCounter counter({}, Lowercase::aligned);
   std::istringstream in("# STOCKHOLM 1.0\nlone ACDEF\n//\n" + HAND_STOCKHOLM);
   counter.add_file(in, "two.sto");
   EXPECT_EQ(counter.weights(), HAND_WEIGHTS);
@@ -277,20 +308,28 @@ struct NoPairs {
   friend void PrintTo(const NoPairs& c, std::ostream* os) { *os << c.name; }
   std::string text;
   Clustering clustering;
+  Lowercase lowercase;
   std::string message;
 };
 
 class NoPairCounted : public ::testing::TestWithParam<NoPairs> {};
 
-// The error names the end of the last file read.
+// The error names the files and what may have left every pair out.
 TEST_P(NoPairCounted, IsAnErrorWhateverThePseudocount) {
-  const PairCounter counter = counted(GetParam().text, GetParam().clustering);
+  const NoPairs& c = GetParam();
+  const PairCounter counter = counted(c.text, c.clustering, c.lowercase);
   EXPECT_EQ(counter.total_weight(), 0);
   for (const double pseudocount : {0.0, 1.0}) {
-    EXPECT_ERROR(AlignmentError, counter.tables(pseudocount),
-                 "hand.sto:" + GetParam().message);
+    EXPECT_ERROR(Error, counter.tables(pseudocount),
+                 "no pair counted in " + c.message);
   }
 }
+
+constexpr const char* NEEDS_CLUSTERS =
+    "a pair needs two sequences of different clusters with letters in the "
+    "same column";
+constexpr const char* NEEDS_TWO =
+    "a pair needs two sequences with letters in the same column";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoPairCounted,
@@ -298,33 +337,71 @@ INSTANTIATE_TEST_SUITE_P(
         NoPairs{"one_sequence",
                 ">s1\nACDEF\n",
                 {},
-                "3: no pair counted in 1 alignment: a pair needs two "
-                "sequences of different clusters with letters in the same "
-                "column"},
+                Lowercase::insert,
+                "1 alignment of hand.sto: " + std::string(NEEDS_CLUSTERS) +
+                    "; at 62% identity each alignment is one cluster"},
         NoPairs{"one_cluster",
                 HAND_STOCKHOLM,
                 {.identity = 20},
-                "8: no pair counted in 1 alignment: a pair needs two "
-                "sequences of different clusters with letters in the same "
-                "column"},
+                Lowercase::aligned,
+                "1 alignment of hand.sto: " + std::string(NEEDS_CLUSTERS) +
+                    "; at 20% identity each alignment is one cluster"},
         NoPairs{"no_shared_column",
-                "# STOCKHOLM 1.0\na AC--\nb --xY\n//\n"
+                "# STOCKHOLM 1.0\na AC--\nb --XY\n//\n"
                 "# STOCKHOLM 1.0\nc ..\n//\n",
                 {.enabled = false},
-                "8: no pair counted in 2 alignments: a pair needs two "
-                "sequences with letters in the same column"},
+                Lowercase::insert,
+                "2 alignments of hand.sto: " + std::string(NEEDS_TWO)},
         NoPairs{"only_other_bytes",
                 ">a\nBZJXUO*\n>b\nbzjxuo*\n",
                 {.enabled = false},
-                "5: no pair counted in 1 alignment: a pair needs two "
-                "sequences with letters in the same column"}));
+                Lowercase::aligned,
+                "1 alignment of hand.sto: " + std::string(NEEDS_TWO)},
+        NoPairs{"inserts_only",
+                ">a\nacde\n>b\nACde\n",
+                {.enabled = false},
+                Lowercase::insert,
+                "1 alignment of hand.sto: " + std::string(NEEDS_TWO) +
+                    "; 6 lower-case residues were read as insert residues, "
+                    "which pair with nothing"},
+        NoPairs{"nucleotides",
+                ">a\nACGTTA\n>b\nACGTTG\n",
+                {},
+                Lowercase::insert,
+                "1 alignment of hand.sto: " + std::string(NEEDS_CLUSTERS) +
+                    "; at 62% identity each alignment is one cluster; "
+                    "hand.sto looks like nucleotides"}),
+    [](const auto& test_case) { return test_case.param.name; });
+
+// Files are named, up to three; the rest counted.
+TEST(PairCounts, NoPairNamesTheFiles) {
+  for (const auto& [files, named] :
+       {std::pair<std::size_t, std::string>{2, "a.sto and b.sto"},
+        {3, "a.sto, b.sto and c.sto"},
+        {4, "a.sto, b.sto, c.sto and 1 other file"},
+        {5, "a.sto, b.sto, c.sto and 2 other files"}}) {
+    PairCounter counter({.enabled = false});
+    for (std::size_t f = 0; f < files; ++f) {
+      std::istringstream in(">lone\nACDE\n");
+      counter.add_file(in, std::string(1, static_cast<char>('a' + f)) + ".sto");
+    }
+    EXPECT_ERROR(Error, counter.weights_with(0),
+                 "no pair counted in " + std::to_string(files) +
+                     " alignments of " + named + ": " + NEEDS_TWO);
+  }
+}
 
 TEST(PairCounts, RefusesAnIdentityOutsideZeroToHundred) {
   for (const double identity : {-1.0, 100.5, static_cast<double>(NAN)}) {
-    EXPECT_THROW(PairCounter({.identity = identity}), std::invalid_argument);
+    EXPECT_THROW(PairCounter({.identity = identity}), CountOptionError);
     EXPECT_THROW(cluster_rows(Alignment{}, {.identity = identity}),
-                 std::invalid_argument);
+                 CountOptionError);
   }
+  EXPECT_ERROR(CountOptionError, PairCounter({.identity = -1}),
+               "identity is from 0 to 100, not -1");
+  // Both ends are taken; without clustering the identity is not read.
+  EXPECT_NO_THROW(PairCounter({.identity = 0}));
+  EXPECT_NO_THROW(PairCounter({.identity = 100}));
   EXPECT_NO_THROW(PairCounter({.enabled = false, .identity = -1}));
 }
 
@@ -430,6 +507,115 @@ TEST(PairCounts, ReadsGzippedStockholmOfManyAlignments) {
   EXPECT_EQ(totals.columns, 1107u + 80u);
   EXPECT_EQ(totals.clusters, 25u + 78u);
   EXPECT_EQ(totals.alignments_without_pairs, 0u);
+}
+
+// HMMER's SMC_N alignment (hmmer-examples' test suite) writes 22,931 of its
+// 29,279 residues in lower case, as insert residues, in 1,222 columns that
+// hold nothing else (and '.'). Its figures were taken with a plain count
+// written apart from this code over Biopython's reading of the file
+// (rows in Python, single linkage pair by pair):
+//   lower case read as upper case: 27 clusters at 62%, weight 633,647;
+//     671,484 without clustering;
+//   lower case as inserts: 21 clusters, weight 88,385.444...; 170,400
+//     without clustering.
+// So 86% of the weight read the first way comes from insert residues.
+TEST(PairCounts, SmcNBeforeAndAfterInserts) {
+  const std::string path =
+      std::string(RAA_HMMER_EXAMPLES) + "/testsuite/SMC_N.sto.gz";
+  if (!std::filesystem::exists(path)) {
+    GTEST_SKIP() << path << " is missing: install the package hmmer-examples";
+  }
+  InputFile file(path);
+  const std::vector<Alignment> alignments =
+      read_alignments(file.stream(), file.name());
+  ASSERT_EQ(alignments.size(), 1u);
+  const Alignment& smc = alignments[0];
+  struct Reading {
+    Lowercase lowercase;
+    std::size_t clusters;
+    double weight, unclustered;
+  };
+  for (const Reading& r :
+       {Reading{Lowercase::aligned, 27, 633647, 671484},
+        Reading{Lowercase::insert, 21, 88385.444444444444, 170400}}) {
+    PairCounter counter({}, r.lowercase);
+    counter.add(smc);
+    EXPECT_EQ(counter.totals().clusters, r.clusters);
+    EXPECT_NEAR(counter.total_weight(), r.weight, 1e-9 * r.weight);
+    EXPECT_EQ(counter.totals().residues, 29279u);
+    EXPECT_EQ(counter.totals().insert_residues,
+              r.lowercase == Lowercase::insert ? 22931u : 0u);
+    PairCounter plain({.enabled = false}, r.lowercase);
+    plain.add(smc);
+    EXPECT_EQ(plain.total_weight(), r.unclustered);
+  }
+
+  // Read as inserts, the alignment counts as it does with its insert
+  // columns, those without an upper-case letter, deleted: to the bit, as
+  // the same numbers are added in the same order.
+  Alignment deleted = smc;
+  for (std::string& row : deleted.rows) row.clear();
+  std::size_t kept = 0;
+  for (std::size_t c = 0; c < smc.columns(); ++c) {
+    const bool insert_column = std::none_of(
+        smc.rows.begin(), smc.rows.end(),
+        [c](const std::string& row) { return row[c] >= 'A' && row[c] <= 'Z'; });
+    if (insert_column) continue;
+    ++kept;
+    for (std::size_t r = 0; r < smc.rows.size(); ++r) {
+      deleted.rows[r] += smc.rows[r][c];
+    }
+  }
+  EXPECT_EQ(kept, 1498u - 1222u);
+  for (const Clustering& clustering : {Clustering{}, Clustering{.identity = 35},
+                                       Clustering{.enabled = false}}) {
+    PairCounter inserts(clustering);
+    inserts.add(smc);
+    for (const Lowercase lowercase : {Lowercase::insert, Lowercase::aligned}) {
+      PairCounter without(clustering, lowercase);
+      without.add(deleted);
+      EXPECT_EQ(inserts.weights(), without.weights());
+      EXPECT_EQ(inserts.totals().clusters, without.totals().clusters);
+    }
+  }
+}
+
+// The letters no pair holds, and the files that look like nucleotides:
+// more than 90% of their residues A, C, G, T, U or N in either case.
+TEST(PairCounts, LettersWithoutWeightAndNucleotides) {
+  // Hand (inserts): pairs hold A R N D C Q E G K V W, not H I L M F P S T Y.
+  EXPECT_EQ(
+      counted(HAND_STOCKHOLM, {}, Lowercase::insert).letters_without_weight(),
+      "HILMFPSTY");
+  struct Share {
+    std::string rows;
+    std::size_t residues, nucleotides;
+    bool mostly;
+  };
+  // 10 residues of which 9 nucleotides is 90%, not more; 10 of 10 is; gaps
+  // are no residues; lower case counts in either reading.
+  for (const Share& c :
+       {Share{">a\nACGTA\n>b\nACGTW\n", 10, 9, false},
+        Share{">a\nACG-TA\n>b\nacg.tu\n", 10, 10, true},
+        Share{">a\nNNNNNNNNNN\n>b\nnnnnnnnnnQ\n", 20, 19, true},
+        Share{">a\nPEPTIDE\n", 7, 1, false}}) {
+    SCOPED_TRACE(c.rows);
+    const PairCounter counter =
+        counted(c.rows, {.enabled = false}, Lowercase::insert, "s.fa");
+    ASSERT_EQ(counter.files().size(), 1u);
+    const CountedFile& file = counter.files()[0];
+    EXPECT_EQ(file.name, "s.fa");
+    EXPECT_EQ(file.residues, c.residues);
+    EXPECT_EQ(file.nucleotides, c.nucleotides);
+    EXPECT_EQ(mostly_nucleotides(file), c.mostly);
+  }
+  EXPECT_EQ(nucleotide_warning({.name = "dna.sto",
+                                .alignments = 1,
+                                .residues = 300,
+                                .nucleotides = 299}),
+            "dna.sto: 99% of its residues are A, C, G, T, U or N; "
+            "it looks like nucleotides, and tables of amino-acid pairs counted "
+            "from it mean little");
 }
 
 }  // namespace

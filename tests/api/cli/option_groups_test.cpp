@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include <raa/data/blosum62.hpp>
 #include <raa/tables/background.hpp>
@@ -26,18 +29,55 @@ TEST(SubsetsList, NumbersRangesAndMixes) {
   }
 }
 
+TablesChoice builtin(std::optional<std::string> background) {
+  TablesChoice choice;
+  choice.background = std::move(background);
+  return choice;
+}
+
 // Without --tables, a background other than the implied one applies to
 // the built-in joint table: f stays, b is the products of its frequencies.
 TEST(ChosenTables, BackgroundOfTheBuiltInTables) {
-  EXPECT_EQ(chosen_tables({}).b, BLOSUM62.b);
-  EXPECT_EQ(chosen_tables({std::nullopt, "implied"}).b, BLOSUM62.b);
-  const PairTables robinson = chosen_tables({std::nullopt, "robinson"});
-  EXPECT_EQ(robinson.f, BLOSUM62.f);
+  std::ostringstream err;
+  EXPECT_EQ(chosen_tables(builtin({}), err).tables.b, BLOSUM62.b);
+  EXPECT_EQ(chosen_tables(builtin("implied"), err).tables.b, BLOSUM62.b);
+  const ChosenTables robinson = chosen_tables(builtin("robinson"), err);
+  EXPECT_EQ(robinson.tables.f, BLOSUM62.f);
+  EXPECT_EQ(robinson.source, "BLOSUM62, built in; background robinson");
   const Frequencies p = robinson_frequencies();
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      EXPECT_EQ(robinson.b[pair_index(i, j)], p[i] * p[j]) << i << ' ' << j;
+      EXPECT_EQ(robinson.tables.b[pair_index(i, j)], p[i] * p[j])
+          << i << ' ' << j;
     }
+  }
+  EXPECT_EQ(err.str(), "");
+}
+
+TEST(ChosenCounting, TheReadingOfLowerCase) {
+  EXPECT_EQ(chosen_counting({}).lowercase, Lowercase::insert);
+  CountingChoice aligned;
+  aligned.lowercase = "aligned";
+  aligned.pseudocount = 0.5;
+  const CountOptions options = chosen_counting(aligned);
+  EXPECT_EQ(options.lowercase, Lowercase::aligned);
+  EXPECT_EQ(options.pseudocount, 0.5);
+  EXPECT_TRUE(options.clustering.enabled);
+}
+
+TEST(OneStandardInput, TwoDashesAreAUsageError) {
+  const std::string dash = "-", file = "a.txt";
+  EXPECT_NO_THROW(check_one_standard_input(
+      {{"--tables", &dash}, {"--background", &file}, {"--compare", nullptr}}));
+  try {
+    check_one_standard_input(
+        {{"--compare", &dash}, {"--tables", &file}, {"--background", &dash}});
+    ADD_FAILURE() << "no ToolError";
+  } catch (const ToolError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "--compare and --background cannot both read standard input");
+    EXPECT_EQ(error.status(), EXIT_USAGE);
+    EXPECT_TRUE(error.shows_usage());
   }
 }
 

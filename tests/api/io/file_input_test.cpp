@@ -73,14 +73,15 @@ TEST(InputFile, PlainBytesAsTheyAre) {
   EXPECT_EQ(plain.name(), file.path());
 }
 
-// A gzip file is decompressed only where the tool asks for it.
+// A gzip file is decompressed unless it is read literally.
 TEST(InputFile, GzipByItsMagicBytes) {
   const std::string text = random_text(300000);
   const TempFile file(gzip(text));
-  InputFile decompressed(file.path(), GZIP);
+  InputFile decompressed(file.path());
   EXPECT_TRUE(decompressed.gzip());
   EXPECT_EQ(read_all(decompressed), text);
-  InputFile raw(file.path());
+  InputFile raw(file.path(), LITERAL_INPUT);
+  EXPECT_FALSE(raw.gzip());
   EXPECT_EQ(read_all(raw), gzip(text));
 }
 
@@ -187,16 +188,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputFile, OpenErrorsBeforeAnyByte) {
   const auto dir = fs::temp_directory_path();
-  for (const std::string& path :
-       {dir.string(), (dir / "raa no such file").string()}) {
-    EXPECT_ERROR(OpenError, InputFile(path, GZIP),
-                 "cannot open " + path + " (reading mode)");
+  const std::string missing = (dir / "raa no such file").string();
+  for (const InputOptions options : {InputOptions{}, LITERAL_INPUT}) {
+    EXPECT_ERROR(OpenError, InputFile(missing, options),
+                 "cannot open " + missing + " (reading mode)");
   }
+  // A directory is named as one, but where the file is read literally.
+  EXPECT_ERROR(OpenError, InputFile(dir.string()),
+               dir.string() + " is a directory");
+  EXPECT_ERROR(OpenError, InputFile(dir.string(), LITERAL_INPUT),
+               "cannot open " + dir.string() + " (reading mode)");
 }
 
-// "-" is a file name like any other unless the tool reads standard input.
-TEST(InputFile, DashIsAFileNameByDefault) {
-  EXPECT_ERROR(OpenError, InputFile("-"), "cannot open - (reading mode)");
+// "-" is standard input unless the path is read literally.
+TEST(InputFile, DashIsStandardInputUnlessLiteral) {
+  EXPECT_EQ(InputFile("-").name(), STANDARD_INPUT_NAME);
+  EXPECT_ERROR(OpenError, InputFile("-", LITERAL_INPUT),
+               "cannot open - (reading mode)");
 }
 
 }  // namespace

@@ -200,13 +200,14 @@ TEST(ReadPartitions, ReadErrorRightAfterLine256) {
 }
 
 TEST(ReadPartitions, OpenErrors) {
-  const auto dir = std::filesystem::temp_directory_path();
-  for (const std::string& path :
-       {dir.string(), (dir / "raa no such file \xc3\xa9.txt").string()}) {
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  const std::string missing = dir + "/raa no such file \xc3\xa9.txt";
+  for (const auto& [path, message] :
+       {std::pair{dir, dir + " is a directory"},
+        std::pair{missing, "cannot open " + missing + " (reading mode)"}}) {
     PartitionTable table{};
     std::ostringstream echo;
-    EXPECT_ERROR(OpenError, read_partitions(path, table, &echo),
-                 "cannot open " + path + " (reading mode)");
+    EXPECT_ERROR(OpenError, read_partitions(path, table, &echo), message);
     EXPECT_EQ(echo.str(), "");
   }
 }

@@ -11,6 +11,7 @@
 #include <raa/data/blosum62.hpp>
 #include <raa/partitions/reader.hpp>
 #include <raa/reduce/reduced_matrix.hpp>
+#include <raa/tables/tables_input.hpp>
 
 #include "test_support.hpp"
 
@@ -141,17 +142,22 @@ TEST(ReducedMatrix, ScoresScaleWithS) {
   const PartitionRow row = parse_partition(TWO_GROUPS);
   struct Case {
     double scale;
-    std::int32_t gg, gh, hh;
+    std::int32_t gg, gh, hh, half;
   };
   // S = 1: 1.678, -1.907, 0.316; S = 4: 6.712, -7.628, 1.262; S = 100:
-  // 167.8, -190.7, 31.6.
-  for (const Case c :
-       {Case{1, 2, -2, 0}, Case{4, 7, -8, 1}, Case{100, 168, -191, 32}}) {
+  // 167.8, -190.7, 31.6. X scores -max(1, floor(S / 2)) and * with itself
+  // max(1, floor(S / 2)): 1, 2 and 50; S = 3 gives 1, as ncbi-data's
+  // BLOSUM45 has it.
+  for (const Case c : {Case{1, 2, -2, 0, 1}, Case{3, 5, -6, 1, 1},
+                       Case{4, 7, -8, 1, 2}, Case{100, 168, -191, 32, 50}}) {
     const ReducedMatrix m = reduced_matrix(row, two_group_tables(), c.scale);
     EXPECT_EQ(m.scores[column('A')][column('S')], c.gg) << c.scale;
     EXPECT_EQ(m.scores[column('A')][column('R')], c.gh) << c.scale;
     EXPECT_EQ(m.scores[column('V')][column('W')], c.hh) << c.scale;
     EXPECT_EQ(m.scores[column('*')][column('A')], c.gh) << c.scale;
+    EXPECT_EQ(m.scores[column('X')][column('A')], -c.half) << c.scale;
+    EXPECT_EQ(m.scores[column('X')][column('X')], -c.half) << c.scale;
+    EXPECT_EQ(m.scores[column('*')][column('*')], c.half) << c.scale;
     EXPECT_DOUBLE_EQ(m.lambda, std::log(2.0) / c.scale);
   }
 }
@@ -209,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Where F is 0 the score is the smallest of the matrix, which counts X's
 // -1: here every other score is 2 (F = 0.5, B = 0.25 on both diagonals),
 // so A against the rest, and *, score -1. The expected score in bits takes
-// B log2 0 for that pair: -inf.
+// B log2 0 for that pair: -inf, which the header does not print.
 TEST(ReducedMatrix, PairsNeverSeenScoreTheSmallest) {
   const PairTables tables =
       tables_of({{'A', 'A', 0.5}, {'R', 'R', 0.5}}, {{'A', 0.5}, {'R', 0.5}});
@@ -221,35 +227,129 @@ TEST(ReducedMatrix, PairsNeverSeenScoreTheSmallest) {
   EXPECT_EQ(m.scores[column('*')][column('A')], -1);
   EXPECT_EQ(m.scores[column('*')][column('*')], 1);
   EXPECT_EQ(m.expected_bits, -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(m.unpaired, "A, RNDCQEGHILKMFPSTWYV");
   // The entropy: 2 x 0.5 log2 2 = 1 bit.
   EXPECT_DOUBLE_EQ(m.entropy_bits, 1.0);
+  std::ostringstream out;
+  print_reduced_matrix(m, {"A RNDCQEGHILKMFPSTWYV", "hand"}, out);
+  EXPECT_NE(out.str().find("\n# Entropy = 1.0000 bits, Expected: none, as "
+                           "groups A, RNDCQEGHILKMFPSTWYV are never paired, "
+                           "of the groups' frequencies before rounding\n"),
+            std::string::npos)
+      << out.str();
 }
 
-// A group with no weight at all (W here) scores the smallest against all.
-TEST(ReducedMatrix, GroupWithoutWeightScoresTheSmallest) {
-  const ReducedMatrix m = reduced_matrix(
-      parse_partition("AS W RNDCQEGHILKMFPTYV"), two_group_tables());
-  for (const char other : std::string_view("ARWYB*")) {
-    EXPECT_EQ(m.scores[column('W')][column(other)], -4) << other;
+struct Refused {
+  std::string name;
+  friend void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+  std::string alphabet;
+  PairTables tables;
+  double scale;
+  MatrixError::Cause cause;
+  std::string message;
+};
+
+class RefusedMatrix : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedMatrix, NamesItsCause) {
+  const Refused& c = GetParam();
+  try {
+    reduced_matrix(parse_partition(c.alphabet), c.tables, c.scale);
+    ADD_FAILURE() << "no MatrixError";
+  } catch (const MatrixError& error) {
+    EXPECT_EQ(error.cause(), c.cause);
+    EXPECT_EQ(std::string(error.what()), c.message);
+    EXPECT_EQ(error.of_scale(),
+              c.cause == MatrixError::Cause::scale ||
+                  c.cause == MatrixError::Cause::out_of_range ||
+                  c.cause == MatrixError::Cause::all_zero);
   }
-  EXPECT_EQ(m.scores[column('W')][column('X')], -1);
 }
 
-TEST(ReducedMatrix, RefusesBadScalesAndInfiniteScores) {
-  const PartitionRow row = parse_partition(TWO_GROUPS);
-  // 5e-324 is positive, but ln(2) / 5e-324 is beyond a double: lambda
-  // would be inf.
-  for (const double scale : {0.0, -1.0, std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::denorm_min()}) {
-    EXPECT_THROW(reduced_matrix(row, two_group_tables(), scale),
-                 std::invalid_argument);
+PairTables without_background() {
+  PairTables tables = two_group_tables();
+  tables.b.fill(0);
+  return tables;
+}
+
+// At S = 0.25 the scores of TWO_GROUPS are 0.42, -0.48 and 0.08, all 0 once
+// rounded; at 0.27 -0.515 rounds to -1 (the matrix below is not refused).
+// W has no weight in two_group_tables: a group of it alone is refused.
+INSTANTIATE_TEST_SUITE_P(
+    Causes, RefusedMatrix,
+    ::testing::ValuesIn(std::vector<Refused>{
+        {"zero_scale", TWO_GROUPS, two_group_tables(), 0,
+         MatrixError::Cause::scale, "the scale is a positive number, not 0"},
+        {"negative_scale", TWO_GROUPS, two_group_tables(), -1,
+         MatrixError::Cause::scale, "the scale is a positive number, not -1"},
+        {"infinite_scale", TWO_GROUPS, two_group_tables(),
+         std::numeric_limits<double>::infinity(), MatrixError::Cause::scale,
+         "the scale is a positive number, not inf"},
+        {"nan_scale", TWO_GROUPS, two_group_tables(),
+         std::numeric_limits<double>::quiet_NaN(), MatrixError::Cause::scale,
+         "the scale is a positive number, not nan"},
+        // Positive, but ln(2) / 5e-324 is beyond a double.
+        {"lambda_infinite", TWO_GROUPS, two_group_tables(),
+         std::numeric_limits<double>::denorm_min(), MatrixError::Cause::scale,
+         "at scale 5e-324 lambda, ln(2) / scale, is beyond the range of a "
+         "double"},
+        {"scores_beyond_int32", TWO_GROUPS, two_group_tables(), 1.5e9,
+         MatrixError::Cause::out_of_range,
+         "at scale 1.5e+09 a score is beyond the range of a 32-bit integer"},
+        {"x_beyond_int32", TWO_GROUPS, two_group_tables(), 1e12,
+         MatrixError::Cause::out_of_range,
+         "at scale 1e+12 X's score is beyond the range of a 32-bit integer"},
+        {"all_zero", TWO_GROUPS, two_group_tables(), 0.25,
+         MatrixError::Cause::all_zero,
+         "at scale 0.25 every score of the 20 letters rounds to 0"},
+        {"one_group", "ARNDCQEGHILKMFPSTWYV", BLOSUM62, 2,
+         MatrixError::Cause::one_group,
+         "the alphabet has one group, so every score would be 0"},
+        {"group_without_frequency", "AS W RNDCQEGHILKMFPTYV",
+         two_group_tables(), 2, MatrixError::Cause::no_frequency,
+         "the tables give the group W no frequency, so its scores would "
+         "mean nothing; count more alignments, or add a pseudocount"},
+        {"infinite_score", TWO_GROUPS, without_background(), 2,
+         MatrixError::Cause::infinite,
+         "the tables give a pair of groups a joint frequency but no "
+         "background frequency, so its score would be infinite"},
+    }),
+    [](const auto& test_case) { return test_case.param.name; });
+
+TEST(ReducedMatrix, JustAboveTheScaleThatRoundsAllToZero) {
+  const ReducedMatrix m =
+      reduced_matrix(parse_partition(TWO_GROUPS), two_group_tables(), 0.27);
+  EXPECT_EQ(m.scores[column('A')][column('R')], -1);
+  EXPECT_EQ(m.scores[column('A')][column('S')], 0);
+}
+
+// The X and * rows of ncbi-data's BLOSUM45 and BLOSUM50, whose scale is 3,
+// from their own tables (the target frequencies of the matrix read as
+// tables): every X score -1, every * score the smallest (-5), 1 with itself.
+TEST(ReducedMatrix, XAndStopAtScaleThreeAsNcbisMatrices) {
+  for (const std::string name : {"BLOSUM45", "BLOSUM50"}) {
+    const std::string path = "/usr/share/ncbi/data/" + name;
+    std::ifstream file(path);
+    if (!file) GTEST_SKIP() << path << " is missing: install ncbi-data";
+    std::string line, x_row, stop_row;
+    while (std::getline(file, line)) {
+      if (line.starts_with("X ")) x_row = line;
+      if (line.starts_with("* ")) stop_row = line;
+    }
+    const ReducedMatrix m = reduced_matrix(
+        parse_partition("A R N D C Q E G H I L K M F P S T W Y V"),
+        read_tables(path, std::nullopt).tables, 3);
+    std::ostringstream out;
+    print_reduced_matrix(m, {"", ""}, out);
+    std::istringstream lines(out.str());
+    std::string ours_x, ours_stop;
+    while (std::getline(lines, line)) {
+      if (line.starts_with("X ")) ours_x = line;
+      if (line.starts_with("* ")) ours_stop = line;
+    }
+    EXPECT_EQ(ours_x, x_row) << name;
+    EXPECT_EQ(ours_stop, stop_row) << name;
   }
-  EXPECT_THROW(reduced_matrix(row, two_group_tables(), 1e12),
-               std::out_of_range);
-  PairTables no_background = two_group_tables();
-  no_background.b.fill(0);
-  EXPECT_THROW(reduced_matrix(row, no_background), MatrixError);
 }
 
 // Twenty one-letter groups on the built-in tables at S = 2 give ncbi-data's

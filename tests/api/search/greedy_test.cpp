@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,14 +47,14 @@ TEST(Greedy, NestedChainNeverAboveTheBest) {
   for (const auto& [name, tables] : std::vector<std::pair<std::string, Tables>>{
            {"blosum62", blosum62()}, {"random1", random_tables(1)}}) {
     const auto chain = greedy_partitions(tables.f, tables.b);
-    const auto best = best_partitions(tables.f, tables.b);
+    const auto best = best_score_partitions(tables.f, tables.b);
     ASSERT_EQ(chain.size(), AA_COUNT);
     EXPECT_EQ(chain.back().row, singletons());
     for (std::size_t k = 1; k <= AA_COUNT; ++k) {
       const ScoredPartition& link = chain[k - 1];
       EXPECT_EQ(link.subsets, k);
-      EXPECT_EQ(link.score, eval_partition(link.row, tables.f, tables.b));
-      EXPECT_GE(best[k - 1].score, link.score - SLACK) << name << " k " << k;
+      EXPECT_EQ(link.value, eval_partition(link.row, tables.f, tables.b));
+      EXPECT_GE(best[k - 1].value, link.value - SLACK) << name << " k " << k;
       if (k < AA_COUNT) {
         EXPECT_TRUE(merges_two(chain[k].row, link.row)) << name << " k " << k;
       }
@@ -72,15 +73,15 @@ TEST(Greedy, FirstMergeAndShortfallOnBlosum62) {
   normalize(iv);
   EXPECT_EQ(chain[18].row, iv);
   const auto hp2 = row_of({{"CILMFWYV", 1}});
-  EXPECT_EQ(best_partitions(BLOSUM_FIJ, BLOSUM_BIJ)[1].row, hp2);
-  EXPECT_LT(chain[1].score, eval_partition(hp2, BLOSUM_FIJ, BLOSUM_BIJ) - 0.01);
+  EXPECT_EQ(best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ)[1].row, hp2);
+  EXPECT_LT(chain[1].value, eval_partition(hp2, BLOSUM_FIJ, BLOSUM_BIJ) - 0.01);
 }
 
 TEST(InformationGreedy, NestedChainNeverAboveTheBest) {
   for (const auto& [name, tables] : std::vector<std::pair<std::string, Tables>>{
            {"blosum62", blosum62()}, {"random1", random_tables(1)}}) {
     const auto chain =
-        greedy_partitions(tables.f, tables.b, Objective::information);
+        greedy_partitions(tables.f, tables.b, {Objective::information, {}, {}});
     // The whole table on the built-in ones; k = 2, 18 and 19 on random ones,
     // for which the middle k take seconds.
     const auto best = best_information_partitions(
@@ -92,9 +93,9 @@ TEST(InformationGreedy, NestedChainNeverAboveTheBest) {
     for (std::size_t k = 1; k <= AA_COUNT; ++k) {
       const ScoredPartition& link = chain[k - 1];
       EXPECT_EQ(link.subsets, k);
-      EXPECT_EQ(link.score, information(link.row, tables.f, tables.b));
+      EXPECT_EQ(link.value, information(link.row, tables.f, tables.b));
       if (name == "blosum62" || k == 2 || k == 18 || k == 19) {
-        EXPECT_GE(with_subsets(best, k).score, link.score)
+        EXPECT_GE(with_subsets(best, k).value, link.value)
             << name << " k " << k;
       }
       if (k < AA_COUNT) {
@@ -109,8 +110,8 @@ TEST(InformationGreedy, NestedChainNeverAboveTheBest) {
 // of that size; with fewer subsets it falls short of the best, as at 2,
 // whose best is hp2.
 TEST(InformationGreedy, TwelveGroupsOnBlosum62) {
-  const auto chain =
-      greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ, Objective::information);
+  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ,
+                                       {Objective::information, {}, {}});
   const PartitionRow twelve = row_of({{"AST", 0},
                                       {"KR", 1},
                                       {"DN", 2},
@@ -127,7 +128,76 @@ TEST(InformationGreedy, TwelveGroupsOnBlosum62) {
   const auto best = best_information_partitions(BLOSUM_FIJ, BLOSUM_BIJ);
   EXPECT_EQ(best[11].row, twelve);
   EXPECT_EQ(best[1].row, row_of({{"CMFILVWY", 1}}));
-  EXPECT_LT(chain[1].score, best[1].score - 0.01);
+  EXPECT_LT(chain[1].value, best[1].value - 0.01);
+}
+
+// Under constraints the chain starts from the finest partition they allow
+// (ILMV whole, so 17 subsets) and takes only merges they allow; each link
+// keeps them, as the letters show, and stays below the exact best under
+// the same constraints.
+TEST(Greedy, ConstraintsHoldAlongTheChain) {
+  const test::Rules rules{"CW", {"ILMV"}, 5};
+  const Goal goal{Objective::score, {}, test::constraints_of(rules)};
+  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ, goal);
+  const auto best =
+      best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ, {}, goal.constraints);
+  ASSERT_FALSE(chain.empty());
+  EXPECT_EQ(chain.back().subsets, 17u);
+  EXPECT_EQ(chain.back().row, [] {
+    PartitionRow row = singletons();
+    for (const char c : std::string_view("LMV")) {
+      row[static_cast<std::size_t>(letter_index(c))] = letter_index('I');
+    }
+    normalize(row);
+    return row;
+  }());
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const ScoredPartition& link = chain[i];
+    SCOPED_TRACE("k " + std::to_string(link.subsets));
+    EXPECT_TRUE(test::keeps(rules, link.row, AA_COUNT));
+    EXPECT_GE(with_subsets(best, link.subsets).value, link.value - SLACK);
+    if (i + 1 < chain.size()) {
+      EXPECT_EQ(chain[i + 1].subsets, link.subsets + 1);
+      EXPECT_TRUE(merges_two(chain[i + 1].row, link.row));
+    }
+  }
+  // C and W alone, and no subset above five letters: six subsets is the
+  // fewest (the 18 other letters in 5 + 5 + 5 + 3 at best), which the
+  // exact search reaches; the merge may stop before, with merges left that
+  // no longer fit.
+  EXPECT_EQ(best.front().subsets, 6u);
+  EXPECT_GE(chain.front().subsets, 6u);
+}
+
+// Under seeds, each link is within the budget and the chain stops where no
+// merge is: each link stays below the exact best within the same limit.
+TEST(SeedsGreedy, WithinTheBudget) {
+  const Goal goal{Objective::seeds, {8, 1e-6}, {}};
+  const double limit = goal.budget.chance_limit();
+  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ, goal);
+  ASSERT_FALSE(chain.empty());
+  EXPECT_EQ(chain.back().row, singletons());
+  SubsetChoice wanted{};
+  for (const ScoredPartition& link : chain) wanted[link.subsets] = true;
+  const auto best = best_partitions(BLOSUM62, goal, wanted);
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const ScoredPartition& link = chain[i];
+    SCOPED_TRACE("k " + std::to_string(link.subsets));
+    const SeedProbabilities own =
+        seed_probabilities(link.row, BLOSUM_FIJ, BLOSUM_BIJ);
+    EXPECT_EQ(link.objective, Objective::seeds);
+    EXPECT_EQ(link.value, own.match);
+    EXPECT_EQ(link.chance, own.chance);
+    EXPECT_LE(link.chance, limit);
+    EXPECT_GE(with_subsets(best, link.subsets).value, link.value);
+    if (i + 1 < chain.size()) {
+      EXPECT_TRUE(merges_two(chain[i + 1].row, link.row));
+    }
+  }
+  // A budget the twenty letters alone exceed makes no chain.
+  EXPECT_TRUE(greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ,
+                                {Objective::seeds, {2, 1e-4}, {}})
+                  .empty());
 }
 
 }  // namespace

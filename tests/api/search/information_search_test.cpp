@@ -131,7 +131,7 @@ TEST_P(InformationAgainstEnumeration, BestOfAllPartitions) {
   ASSERT_GT(all.best - all.runner_up, SLACK) << "the best is not clear";
   EXPECT_EQ(found.subsets, c.subsets);
   EXPECT_EQ(found.row, all.row);
-  EXPECT_EQ(found.score, all.best);
+  EXPECT_EQ(found.value, all.best);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +177,7 @@ TEST(InformationTenWeightedLetters, EveryNumberOfSubsets) {
       }
       EXPECT_EQ(found[k - 1].subsets, k);
       EXPECT_EQ(found[k - 1].row, row);
-      EXPECT_EQ(found[k - 1].score, expected.best);
+      EXPECT_EQ(found[k - 1].value, expected.best);
     }
   }
 }
@@ -186,10 +186,7 @@ TEST(InformationTenWeightedLetters, EveryNumberOfSubsets) {
 // from k = 2 on is worth the same, and the tie rule makes the first subsets
 // as small as they can be, the last one taking the rest.
 TEST(InformationTieRule, LettersWithoutWeightGoLast) {
-  Tables tables;
-  tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
-  tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
-  tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
+  const Tables tables = test::a_and_r_apart();
   const auto found = best_information_partitions(tables.f, tables.b);
   EXPECT_EQ(found[0].row, row_of({}));
   for (std::size_t k = 2; k <= AA_COUNT; ++k) {
@@ -198,7 +195,7 @@ TEST(InformationTieRule, LettersWithoutWeightGoLast) {
       expected[i] = static_cast<std::int32_t>(std::min(i, k - 1));
     }
     EXPECT_EQ(found[k - 1].row, expected) << "k " << k;
-    EXPECT_DOUBLE_EQ(found[k - 1].score, std::log(2.0)) << "k " << k;
+    EXPECT_DOUBLE_EQ(found[k - 1].value, std::log(2.0)) << "k " << k;
   }
 }
 
@@ -207,8 +204,8 @@ bool same_results(const std::vector<ScoredPartition>& a,
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k) {
     if (a[k].subsets != b[k].subsets || a[k].row != b[k].row ||
-        std::bit_cast<std::uint64_t>(a[k].score) !=
-            std::bit_cast<std::uint64_t>(b[k].score)) {
+        std::bit_cast<std::uint64_t>(a[k].value) !=
+            std::bit_cast<std::uint64_t>(b[k].value)) {
       return false;
     }
   }
@@ -224,12 +221,7 @@ TEST(InformationThreads, SameResultForAnyCount) {
   }
   // Tables with ties: letters of no weight, and two letters alike.
   Tables tied = with_margins(random_tables(5, 12));
-  for (std::size_t j = 0; j < AA_COUNT; ++j) {
-    tied.f[pair_index(11, j)] = tied.f[pair_index(10, j)];
-    tied.f[pair_index(j, 11)] = tied.f[pair_index(j, 10)];
-    tied.b[pair_index(11, j)] = tied.b[pair_index(10, j)];
-    tied.b[pair_index(j, 11)] = tied.b[pair_index(j, 10)];
-  }
+  test::make_alike(tied, 10, 11);
   const auto one = best_information_partitions(tied.f, tied.b, {1, {}});
   for (const unsigned threads : {4u, 16u}) {
     EXPECT_TRUE(same_results(
@@ -249,6 +241,50 @@ TEST(InformationSubsets, OnlyTheNumbersAsked) {
                std::invalid_argument);
   EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {4, 3}),
                std::invalid_argument);
+  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {3, 3}),
+               std::invalid_argument);
+}
+
+// With constraints, only the partitions of eight letters that keep them
+// are valued, every k; a k that none reaches is left out.
+TEST(InformationConstraints, AsEnumeration) {
+  const Tables tables = with_margins(random_tables(13, 8));
+  for (const test::Rules& rules :
+       {test::Rules{"C", {"AR", "RN"}, 3}, test::Rules{"DQ", {"EG"}, 2}}) {
+    const auto found = detail::best_information_partitions_of_first(
+        8, tables.f, tables.b, {}, {}, test::constraints_of(rules));
+    std::size_t at = 0;
+    for (std::size_t k = 1; k <= 8; ++k) {
+      SCOPED_TRACE("apart " + std::string(rules.apart) + ", k " +
+                   std::to_string(k));
+      const test::BestKept expected =
+          test::best_keeping(8, k, rules, [&](const PartitionRow& row) {
+            return information(row, tables.f, tables.b);
+          });
+      if (expected.subsets.empty()) continue;
+      ASSERT_LT(at, found.subsets.size());
+      EXPECT_EQ(found.subsets[at], k);
+      EXPECT_EQ(found.partitions[at], expected.subsets);
+      EXPECT_EQ(found.values[at], expected.value);
+      ++at;
+    }
+    EXPECT_EQ(at, found.subsets.size());
+  }
+}
+
+// Only A and R weigh anything, and apart they are worth ln 2, together 0;
+// with subsets of at most 3 letters the tie rule places the 18 others.
+TEST(InformationTieRule, LettersWithoutWeightFillTheLargestSubsets) {
+  const Tables tables = test::a_and_r_apart();
+  Constraints constraints;
+  constraints.max_size = 3;
+  // Six subsets of three hold 18 letters, not 20: k = 6 is left out.
+  const auto found =
+      best_information_partitions(tables.f, tables.b, {}, {6, 7}, constraints);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].subsets, 7u);
+  EXPECT_EQ(found[0].row, test::a_and_r_in_seven_of_three());
+  EXPECT_DOUBLE_EQ(found[0].value, std::log(2.0));
 }
 
 TEST(InformationProgress, RisesToOneOnTheCallingThread) {

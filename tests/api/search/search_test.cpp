@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -14,6 +16,7 @@
 #include <raa/data/cpu.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/greedy.hpp>
+#include <raa/search/information_search.hpp>
 #include <raa/search/search.hpp>
 
 #include "partition_enumeration.hpp"
@@ -64,7 +67,7 @@ std::vector<ScoredPartition> scored(const detail::LetterSetResult& found,
                                     const Tables& tables) {
   std::vector<ScoredPartition> result;
   for (const auto& subsets : found.partitions) {
-    ScoredPartition best{subsets.size(), {}, 0.0};
+    ScoredPartition best{subsets.size(), Objective::score, {}, 0.0, 0.0};
     for (std::size_t s = 0; s < subsets.size(); ++s) {
       for (std::size_t i = 0; i < AA_COUNT; ++i) {
         if ((subsets[s] >> i & 1) != 0) {
@@ -72,7 +75,7 @@ std::vector<ScoredPartition> scored(const detail::LetterSetResult& found,
         }
       }
     }
-    best.score = eval_partition(best.row, tables.f, tables.b);
+    best.value = eval_partition(best.row, tables.f, tables.b);
     result.push_back(best);
   }
   return result;
@@ -91,7 +94,7 @@ const std::vector<ScoredPartition>& searched(
     found =
         done.emplace(key,
                      kernel == Kernel::automatic
-                         ? best_partitions(tables.f, tables.b)
+                         ? best_score_partitions(tables.f, tables.b)
                          : scored(detail::best_partitions_of_first(
                                       AA_COUNT, tables.f, tables.b, {}, kernel),
                                   tables))
@@ -144,9 +147,9 @@ TEST_P(AgainstEnumeration, BestOfAllPartitions) {
     const ScoredPartition& found =
         searched(table_name, tables, kernel).at(c.subsets - 1);
     EXPECT_EQ(found.subsets, c.subsets);
-    EXPECT_GE(found.score, all.best - SLACK);
+    EXPECT_GE(found.value, all.best - SLACK);
     EXPECT_EQ(found.row, all.row);
-    EXPECT_EQ(found.score, eval_partition(found.row, tables.f, tables.b));
+    EXPECT_EQ(found.value, eval_partition(found.row, tables.f, tables.b));
   }
 }
 
@@ -176,7 +179,7 @@ TEST(TenWeightedLetters, EveryNumberOfSubsets) {
     for (std::size_t j = 1; j <= 10; ++j) {
       best_of_ten[j] = enumerate(10, j, tables).best;
     }
-    const auto found = best_partitions(tables.f, tables.b);
+    const auto found = best_score_partitions(tables.f, tables.b);
     ASSERT_EQ(found.size(), AA_COUNT);
     for (std::size_t k = 1; k <= AA_COUNT; ++k) {
       double expected = -INFINITY;
@@ -187,7 +190,7 @@ TEST(TenWeightedLetters, EveryNumberOfSubsets) {
       const ScoredPartition& result = found[k - 1];
       EXPECT_EQ(result.subsets, k);
       EXPECT_EQ(max_partition(result.row) + 1, static_cast<std::int32_t>(k));
-      EXPECT_NEAR(result.score, expected, SLACK)
+      EXPECT_NEAR(result.value, expected, SLACK)
           << "seed " << seed << ", k " << k;
     }
   }
@@ -210,24 +213,48 @@ TEST(FirstTenLetters, SameAsEnumeration) {
   }
 }
 
+// The same with constraints: only the partitions that keep them are
+// scored; a k that none reaches has no partition.
+TEST(FirstTenLetters, ConstraintsAsEnumeration) {
+  const Tables tables = random_tables(12, 10);
+  for (const test::Rules& rules :
+       {test::Rules{"C", {"ARN", "QE"}, 4}, test::Rules{"DQ", {"EG"}, 2},
+        test::Rules{"", {}, 1}}) {
+    const auto found = detail::best_partitions_of_first(
+        10, tables.f, tables.b, {}, Kernel::automatic,
+        test::constraints_of(rules));
+    for (std::size_t k = 1; k <= 10; ++k) {
+      SCOPED_TRACE("apart " + std::string(rules.apart) + ", k " +
+                   std::to_string(k));
+      const test::BestKept expected =
+          test::best_keeping(10, k, rules, [&](const PartitionRow& row) {
+            return eval_partition(row, tables.f, tables.b);
+          });
+      EXPECT_EQ(found.partitions[k - 1], expected.subsets);
+      if (expected.subsets.empty()) {
+        EXPECT_EQ(found.values[k - 1], -INFINITY);
+      } else {
+        EXPECT_NEAR(found.values[k - 1], expected.value, SLACK);
+      }
+    }
+  }
+}
+
 // A and R alone weigh anything, and together less than apart: every k from
 // 2 on scores ln 2 however the 18 other letters go. The tie rule keeps the
 // first subsets as small as they can be, so the last one takes the rest.
 TEST(TieRule, LettersWithoutWeightGoLast) {
-  Tables tables;
-  tables.f[pair_index(0, 0)] = tables.f[pair_index(1, 1)] = 0.5;
-  tables.b[pair_index(0, 0)] = tables.b[pair_index(1, 1)] = 0.25;
-  tables.b[pair_index(0, 1)] = tables.b[pair_index(1, 0)] = 0.25;
-  const auto found = best_partitions(tables.f, tables.b);
+  const Tables tables = test::a_and_r_apart();
+  const auto found = best_score_partitions(tables.f, tables.b);
   EXPECT_EQ(found[0].row, row_of({}));
-  EXPECT_EQ(found[0].score, 0.0);
+  EXPECT_EQ(found[0].value, 0.0);
   for (std::size_t k = 2; k <= AA_COUNT; ++k) {
     PartitionRow expected;
     for (std::size_t i = 0; i < AA_COUNT; ++i) {
       expected[i] = static_cast<std::int32_t>(std::min(i, k - 1));
     }
     EXPECT_EQ(found[k - 1].row, expected) << "k " << k;
-    EXPECT_DOUBLE_EQ(found[k - 1].score, std::log(2.0)) << "k " << k;
+    EXPECT_DOUBLE_EQ(found[k - 1].value, std::log(2.0)) << "k " << k;
   }
 }
 
@@ -236,8 +263,8 @@ bool same_results(const std::vector<ScoredPartition>& a,
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k) {
     if (a[k].subsets != b[k].subsets || a[k].row != b[k].row ||
-        std::bit_cast<std::uint64_t>(a[k].score) !=
-            std::bit_cast<std::uint64_t>(b[k].score)) {
+        std::bit_cast<std::uint64_t>(a[k].value) !=
+            std::bit_cast<std::uint64_t>(b[k].value)) {
       return false;
     }
   }
@@ -248,7 +275,8 @@ TEST(Threads, SameResultForAnyCount) {
   const auto& all_cores = searched("blosum62", blosum62());
   for (const unsigned threads : {1u, 2u, 3u}) {
     EXPECT_TRUE(same_results(
-        best_partitions(BLOSUM_FIJ, BLOSUM_BIJ, {threads, {}}), all_cores))
+        best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ, {threads, {}}),
+        all_cores))
         << threads << " threads";
   }
 }
@@ -296,6 +324,78 @@ TEST(Progress, RisesToOneOnTheCallingThread) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.back(), 1.0);
   }
+}
+
+SubsetChoice choice(std::initializer_list<std::size_t> ks) {
+  SubsetChoice wanted{};
+  for (const std::size_t k : ks) wanted[k] = true;
+  return wanted;
+}
+
+// The one entry runs the objective's own search for the k wanted, and
+// names the objective in every result.
+TEST(Entry, EachObjectiveItsOwnSearch) {
+  const auto score = best_partitions(BLOSUM62, {}, choice({2, 13}));
+  const auto& all = searched("blosum62", blosum62());
+  ASSERT_EQ(score.size(), 2u);
+  EXPECT_TRUE(same_results(score, {all[1], all[12]}));
+  EXPECT_EQ(score[0].objective, Objective::score);
+
+  const Goal information{Objective::information, {}, {}};
+  const auto found = best_partitions(BLOSUM62, information, choice({3}));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].objective, Objective::information);
+  EXPECT_EQ(found[0].row,
+            best_information_partitions(BLOSUM62, {}, {3}).at(0).row);
+
+  // W = 2 and C = 0.01 make the limit 0.1: the chance of the 20 letters
+  // alone is 0.058, so 20 is within it, 2 subsets (at least 0.5) is not.
+  const Goal seeds{Objective::seeds, {2, 0.01}, {}};
+  EXPECT_EQ(seeds.budget.chance_limit(), 0.1);
+  const auto seeded = best_partitions(BLOSUM62, seeds, choice({2, 20}));
+  ASSERT_EQ(seeded.size(), 1u);
+  EXPECT_EQ(seeded[0].subsets, 20u);
+  EXPECT_EQ(seeded[0].objective, Objective::seeds);
+  EXPECT_EQ(seeded[0].row, singletons());
+  const SeedProbabilities p =
+      seed_probabilities(singletons(), BLOSUM_FIJ, BLOSUM_BIJ);
+  EXPECT_EQ(seeded[0].value, p.match);
+  EXPECT_EQ(seeded[0].chance, p.chance);
+
+  EXPECT_TRUE(best_partitions(BLOSUM62, seeds, SubsetChoice{}).empty());
+  EXPECT_EQ(objective_name(Objective::seeds), "seeds");
+}
+
+struct BudgetCase {
+  unsigned weight;
+  double chance;
+  bool taken;
+};
+
+// A weight from 1 to 32 and a chance inside (0, 1), at both ends.
+TEST(Entry, BudgetRange) {
+  for (const BudgetCase& c : std::vector<BudgetCase>{
+           {1, 0.5, true},
+           {MOST_SEED_WEIGHT, 0.5, true},
+           {0, 0.5, false},
+           {MOST_SEED_WEIGHT + 1, 0.5, false},
+           {4, std::nextafter(1.0, 0.0), true},
+           {4, std::numeric_limits<double>::denorm_min(), true},
+           {4, 1.0, false},
+           {4, 0.0, false},
+           {4, NAN, false},
+       }) {
+    SCOPED_TRACE(std::to_string(c.weight) + " " + std::to_string(c.chance));
+    const Goal goal{Objective::seeds, {c.weight, c.chance}, {}};
+    if (c.taken) {
+      EXPECT_NO_THROW(check_goal(goal));
+    } else {
+      EXPECT_THROW(best_partitions(BLOSUM62, goal, choice({20})),
+                   std::invalid_argument);
+    }
+  }
+  // The budget is read under seeds only.
+  EXPECT_NO_THROW(check_goal({Objective::score, {0, 2.0}, {}}));
 }
 
 TEST(LetterSets, OneToTwenty) {

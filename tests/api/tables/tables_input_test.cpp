@@ -211,11 +211,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadBackground{"missing_letters", background_with(3, "# no A"),
                       "bg:23: the file ends with no frequency for A"},
         BadBackground{"three_words", background_with(3, "R 51.29 x"),
-                      "bg:3: a line holds a letter and its "
-                      "frequency, not 3 words"},
+                      "bg:3: " + std::string(BACKGROUND_FILE) +
+                          "; this line holds 3 words"},
         BadBackground{"one_word", background_with(3, "R"),
-                      "bg:3: a line holds a letter and its "
-                      "frequency, not 1 words"},
+                      "bg:3: " + std::string(BACKGROUND_FILE) +
+                          "; this line holds 1 word"},
+        // Files of another kind say what they look like.
+        BadBackground{
+            "fasta", "\n>seq1\nMKVLAT\n",
+            "bg:2: this looks like FASTA; " + std::string(BACKGROUND_FILE)},
+        BadBackground{"pair_table",
+                      "# BLOSUM62\nA R N D C Q E G H I L K M F P S T W Y V\n"
+                      "0.0215\n",
+                      "bg:2: this looks like a table of pair "
+                      "frequencies or counts; " +
+                          std::string(BACKGROUND_FILE)},
+        BadBackground{"stockholm", "# STOCKHOLM 1.0\ns ACDE\n//\n",
+                      "bg:1: this looks like a Stockholm alignment; " +
+                          std::string(BACKGROUND_FILE)},
         BadBackground{"not_a_letter", background_with(3, "B 51.29"),
                       "bg:3: 'B' is not one of the 20 letters "
                       "ARNDCQEGHILKMFPSTWYV"},
@@ -308,6 +321,30 @@ TEST(ReadTables, ReadErrorsAfterTheReadAhead) {
     std::istream in(&failing);
     EXPECT_ERROR(ReadError, read_tables(in, "t", NONE), "cannot read t")
         << good;
+  }
+}
+
+// A text of another kind says what it looks like and what is read, not
+// what its first word is not.
+TEST(ReadTables, FilesOfAnotherKindSayWhatTheyLookLike) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"CLUSTAL W (1.81) multiple sequence alignment\n\ns1 ACDE\n",
+       "t:1: this looks like a Clustal alignment"},
+      {"  5  42\nTurkey AAGCT\n", "t:1: this looks like a PHYLIP alignment"},
+      {"\n>s1\nMKV\n", "t:2: this looks like FASTA"},
+      {"# STOCKHOLM 1.0\ns1 ACDE\n//\n",
+       "t:1: this looks like a Stockholm alignment"},
+      {"# a background\nA 0.078\nR 0.051\n",
+       "t:2: this looks like a background file"},
+      {std::string("\x7f"
+                   "ELF\x02\x01",
+                   6),
+       "t:1: this looks like binary data"},
+  };
+  for (const auto& [text, message] : cases) {
+    std::istringstream in(text);
+    EXPECT_ERROR(TableError, read_tables(in, "t", NONE),
+                 message + "; " + std::string(TABLES_READ));
   }
 }
 

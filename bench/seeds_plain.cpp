@@ -1,0 +1,218 @@
+#include "seeds_plain.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+
+#include <raa/data/amino_acids.hpp>
+
+namespace raa::plain {
+namespace {
+
+constexpr char GAP = '-';
+constexpr char INSERT = '+';
+constexpr char NONE = '?';
+
+// What a byte is in a pairwise column: GAP, INSERT, NONE (a residue in no
+// group) or its group's representative.
+char group_of(char c, const LetterMap& letters, Lowercase lowercase) {
+  if (c == '-' || c == '.' || c == '_' || c == '~') return GAP;
+  if (c >= 'a' && c <= 'z') {
+    if (lowercase == Lowercase::insert) return INSERT;
+    c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (c < 'A' || c > 'Z') return NONE;
+  const char representative = letters[static_cast<std::size_t>(c - 'A')];
+  return representative == 'X' ? NONE : representative;
+}
+
+// The letter of an aligned residue among the 20, or 0.
+char letter_of(char c, Lowercase lowercase) {
+  if (lowercase == Lowercase::aligned && c >= 'a' && c <= 'z') {
+    c = static_cast<char>(c - 'a' + 'A');
+  }
+  return letter_index(c) == NOT_A_LETTER ? 0 : c;
+}
+
+std::uint64_t ones_of(const std::string& pattern) {
+  std::uint64_t ones = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '1') ones |= std::uint64_t{1} << i;
+  }
+  return ones;
+}
+
+}  // namespace
+
+Probabilities seed_probabilities(const PartitionRow& alphabet,
+                                 const PairTables& tables) {
+  Probabilities sums;
+  for (std::size_t x = 0; x < AA_COUNT; ++x) {
+    for (std::size_t y = 0; y < AA_COUNT; ++y) {
+      if (alphabet[x] != alphabet[y]) continue;
+      sums.match += tables.f[pair_index(x, y)];
+      sums.chance += tables.b[pair_index(x, y)];
+    }
+  }
+  return sums;
+}
+
+double sensitivity_by_regions(const std::string& pattern, double match,
+                              std::size_t length) {
+  if (length > 26) throw std::invalid_argument("too long to enumerate");
+  const std::uint64_t ones = ones_of(pattern);
+  long double total = 0;
+  for (std::uint64_t region = 0; region < std::uint64_t{1} << length;
+       ++region) {
+    bool hit = false;
+    for (std::size_t at = 0; at + pattern.size() <= length && !hit; ++at) {
+      hit = ((region >> at) & ones) == ones;
+    }
+    if (!hit) continue;
+    const int matches = std::popcount(region);
+    total += std::pow(static_cast<long double>(match), matches) *
+             std::pow(1.0L - match, static_cast<int>(length) - matches);
+  }
+  return static_cast<double>(total);
+}
+
+double sensitivity_by_placements(const std::string& pattern, double match,
+                                 std::size_t length) {
+  if (length < pattern.size()) return 0;
+  const std::size_t placements = length - pattern.size() + 1;
+  if (placements > 16) throw std::invalid_argument("too many placements");
+  const std::uint64_t ones = ones_of(pattern);
+  long double total = 0;
+  for (std::uint64_t set = 1; set < std::uint64_t{1} << placements; ++set) {
+    std::uint64_t covered = 0;
+    for (std::size_t at = 0; at < placements; ++at) {
+      if ((set >> at & 1U) != 0) covered |= ones << at;
+    }
+    const long double term =
+        std::pow(static_cast<long double>(match), std::popcount(covered));
+    total += std::popcount(set) % 2 == 1 ? term : -term;
+  }
+  return static_cast<double>(total);
+}
+
+std::string best_pattern(std::size_t weight, std::size_t max_span, double match,
+                         std::size_t length) {
+  std::vector<std::pair<std::string, double>> all;
+  for (std::size_t span = weight; span <= max_span; ++span) {
+    if (span - weight > 16) break;
+    for (std::uint64_t bits = 0; bits < std::uint64_t{1} << span; ++bits) {
+      std::string pattern(span, '0');
+      for (std::size_t i = 0; i < span; ++i) {
+        if ((bits >> i & 1U) != 0) pattern[i] = '1';
+      }
+      if (pattern.front() != '1' || pattern.back() != '1' ||
+          static_cast<std::size_t>(
+              std::count(pattern.begin(), pattern.end(), '1')) != weight) {
+        continue;
+      }
+      all.emplace_back(pattern, sensitivity_by_regions(pattern, match, length));
+    }
+  }
+  double top = 0;
+  for (const auto& [pattern, s] : all) top = std::max(top, s);
+  std::string best;
+  for (const auto& [pattern, s] : all) {
+    if (s < top * (1 - 1e-12)) continue;
+    // '1' before '0': the greater text in ASCII.
+    if (best.empty() || pattern.size() < best.size() ||
+        (pattern.size() == best.size() && pattern > best)) {
+      best = pattern;
+    }
+  }
+  return best;
+}
+
+Observed observed(const std::vector<std::string>& rows,
+                  const LetterMap& letters, const std::string& pattern,
+                  Lowercase lowercase, bool by_identity) {
+  Observed counts;
+  for (std::size_t a = 0; a < rows.size(); ++a) {
+    for (std::size_t b = a + 1; b < rows.size(); ++b) {
+      std::string x, y;  // the pairwise alignment, as groups
+      std::size_t both = 0;
+      std::size_t same = 0;
+      for (std::size_t c = 0; c < rows[a].size(); ++c) {
+        const char gx = group_of(rows[a][c], letters, lowercase);
+        const char gy = group_of(rows[b][c], letters, lowercase);
+        if (gx == GAP && gy == GAP) continue;
+        x += gx;
+        y += gy;
+        if (!by_identity) continue;
+        const char lx = letter_of(rows[a][c], lowercase);
+        const char ly = letter_of(rows[b][c], lowercase);
+        if (lx != 0 && ly != 0) {
+          ++both;
+          if (lx == ly) ++same;
+        }
+      }
+      bool found = false;
+      for (std::size_t at = 0; at + pattern.size() <= x.size() && !found;
+           ++at) {
+        bool hit = true;
+        for (std::size_t i = 0; i < pattern.size() && hit; ++i) {
+          const char gx = x[at + i];
+          const char gy = y[at + i];
+          const bool residues =
+              gx != GAP && gy != GAP && gx != INSERT && gy != INSERT;
+          hit = residues && (pattern[i] == '0' || (gx != NONE && gx == gy));
+        }
+        found = hit;
+      }
+      const std::size_t decile =
+          both == 0 ? 0 : std::min<std::size_t>(9, 10 * same / both);
+      ++counts.pairs;
+      counts.found += found ? 1 : 0;
+      if (by_identity) {
+        ++counts.decile_pairs[decile];
+        counts.decile_found[decile] += found ? 1 : 0;
+      }
+    }
+  }
+  return counts;
+}
+
+Chance observed_chance(const std::vector<std::vector<std::string>>& alignments,
+                       const LetterMap& letters, const std::string& pattern) {
+  // Every sequence, gaps removed, as groups with case ignored.
+  std::vector<std::vector<std::string>> sequences;
+  for (const auto& rows : alignments) {
+    auto& of = sequences.emplace_back();
+    for (const std::string& row : rows) {
+      std::string s;
+      for (const char c : row) {
+        const char g = group_of(c, letters, Lowercase::aligned);
+        if (g != GAP) s += g;
+      }
+      of.push_back(s);
+    }
+  }
+  Chance chance;
+  for (std::size_t i = 0; i < sequences.size(); ++i) {
+    for (std::size_t j = i + 1; j < sequences.size(); ++j) {
+      for (const std::string& x : sequences[i]) {
+        for (const std::string& y : sequences[j]) {
+          for (std::size_t u = 0; u + pattern.size() <= x.size(); ++u) {
+            for (std::size_t v = 0; v + pattern.size() <= y.size(); ++v) {
+              ++chance.placements;
+              bool hit = true;
+              for (std::size_t k = 0; k < pattern.size() && hit; ++k) {
+                hit = pattern[k] == '0' ||
+                      (x[u + k] != NONE && x[u + k] == y[v + k]);
+              }
+              if (hit) ++chance.hits;
+            }
+          }
+        }
+      }
+    }
+  }
+  return chance;
+}
+
+}  // namespace raa::plain

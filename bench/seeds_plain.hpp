@@ -1,0 +1,74 @@
+#pragma once
+
+// The seeds' numbers written plainly from their definitions, the yardsticks
+// of seeds/model.cpp and seeds/observed.cpp: p and s by summing the 400
+// cells, the sensitivity by enumerating every region, the observed counts
+// pair by pair and column by column, the chance over every two offsets.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <raa/alignments/residues.hpp>
+#include <raa/data/pair_tables.hpp>
+#include <raa/partitions/partition.hpp>
+#include <raa/reduce/letter_map.hpp>
+
+namespace raa::plain {
+
+struct Probabilities {
+  double match = 0;
+  double chance = 0;
+};
+
+// Sums of f and b over the 400 ordered pairs, row by row, whose letters
+// carry one label.
+Probabilities seed_probabilities(const PartitionRow& alphabet,
+                                 const PairTables& tables);
+
+// The sensitivity of `pattern` (a text of 1 and 0) by visiting all 2^length
+// regions: the sum of the probabilities of those where some placement has
+// a match at every 1. length at most 26.
+double sensitivity_by_regions(const std::string& pattern, double match,
+                              std::size_t length);
+
+// The same by inclusion and exclusion over the length - span + 1
+// placements (at most 16): the sum over every nonempty set of them of
+// -(-1)^size match^(the columns their 1s cover).
+double sensitivity_by_placements(const std::string& pattern, double match,
+                                 std::size_t length);
+
+// The pattern of weight w, span w to max_span, with the highest
+// sensitivity_by_regions, ties as best_pattern breaks them (within a
+// relative 1e-12: the shortest span, then the first text with 1 before 0);
+// every pattern tried.
+std::string best_pattern(std::size_t weight, std::size_t max_span, double match,
+                         std::size_t length);
+
+struct Observed {
+  std::uint64_t pairs = 0;
+  std::uint64_t found = 0;
+  std::array<std::uint64_t, 10> decile_pairs{};
+  std::array<std::uint64_t, 10> decile_found{};
+};
+
+// Every pair of rows: the columns where not both are gaps, and in them
+// every placement checked column by column up to the first that hits; the
+// identity deciles too when `by_identity`.
+Observed observed(const std::vector<std::string>& rows,
+                  const LetterMap& letters, const std::string& pattern,
+                  Lowercase lowercase, bool by_identity = true);
+
+struct Chance {
+  std::uint64_t hits = 0;
+  std::uint64_t placements = 0;
+};
+
+// Every two sequences of different alignments, gaps removed, at every two
+// offsets.
+Chance observed_chance(const std::vector<std::vector<std::string>>& alignments,
+                       const LetterMap& letters, const std::string& pattern);
+
+}  // namespace raa::plain

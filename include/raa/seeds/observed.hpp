@@ -1,0 +1,133 @@
+#pragma once
+
+// What a seed finds on the user's own homologs: alignments, read as the
+// counting of pairs reads them (alignments/residues.hpp says what each byte
+// is).
+//
+// Groups: a residue falls in the group of its letter as raa-reduce maps
+// letters (reduce/letter_map.hpp: B, Z and J by their two letters, U as C,
+// O as K); X and every other byte is in no group and matches nothing, not
+// even itself. With Lowercase::insert a lower-case letter is an insert
+// residue; with Lowercase::aligned it is read as its upper case.
+//
+// Homologs. Two rows of one alignment induce a pairwise alignment: the
+// columns where both are gaps are dropped. A placement of a seed of span s
+// at a column of it hits when its s columns all hold residue against
+// residue (no gap in either row, no insert residue: an insert is aligned to
+// nothing, so it breaks the placement, at a 0 of the seed too) and at
+// every 1 both residues fall in one group. So a placement hits when both
+// rows have s consecutive residues on exactly the same s columns of the
+// alignment, none an insert, with equal groups at the 1s. A pair is found
+// when some placement hits. Every unordered pair of rows of an alignment
+// counts once.
+//
+// Identity, for the counts by decile: the columns where both rows hold one
+// of the 20 letters as aligned residues, and of them those where the
+// letters are equal, as the clustering of pair_counts.hpp measures it
+// (inserts left out); same / both, 0 when both is 0. Decile d holds the
+// identities from 10d % up to, not including, 10(d + 1) %; the last one
+// includes 100 %.
+//
+// Chance. Rows of different alignments are taken as unrelated. Each row
+// with its gaps removed is a sequence, every residue of it counted with its
+// letter, case ignored (an insert residue is part of the sequence). A
+// placement on two sequences is a pair of windows of s consecutive
+// residues, one in each, at any offsets; it hits when at every 1 the two
+// residues fall in one group. observed_chance is the number of placements
+// that hit over the number of placements, both over every two sequences of
+// different alignments: it estimates the chance_hits of the model.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <raa/alignments/alignment_reader.hpp>
+#include <raa/alignments/residues.hpp>
+#include <raa/partitions/partition.hpp>
+#include <raa/seeds/seed.hpp>
+
+namespace raa {
+
+inline constexpr std::size_t IDENTITY_DECILES = 10;
+
+// One alphabet with one seed, to be counted.
+struct SeedProbe {
+  PartitionRow alphabet{};
+  Seed seed;
+};
+
+struct ObservedOptions {
+  Lowercase lowercase = Lowercase::insert;
+  bool by_identity = false;  // count by identity decile as well
+  unsigned threads = 1;      // at least one is used
+};
+
+struct ObservedCounts {
+  std::uint64_t pairs = 0;
+  std::uint64_t found = 0;
+  // By identity decile, when asked for; zeros otherwise.
+  std::array<std::uint64_t, IDENTITY_DECILES> decile_pairs{};
+  std::array<std::uint64_t, IDENTITY_DECILES> decile_found{};
+  // Between sequences of different alignments: exact while below 2^53.
+  double chance_hits = 0;
+  double chance_placements = 0;
+
+  // found / pairs; nothing without pairs.
+  std::optional<double> observed() const;
+  std::optional<double> observed(std::size_t decile) const;
+  // chance_hits / chance_placements; nothing without placements (a single
+  // alignment, or sequences shorter than the seed).
+  std::optional<double> observed_chance() const;
+};
+
+// An alignment that has no pair: one sequence.
+struct LoneAlignment {
+  std::string file;  // empty for one added without a file
+  std::size_t line = 0;
+};
+
+// What the tools warn of such an alignment, among others that have pairs:
+// "FILE:LINE: an alignment of one sequence has no pair; ...".
+std::string lone_alignment_warning(const LoneAlignment& lone);
+
+// Counts any number of probes over the alignments of any number of files,
+// one alignment held at a time: memory grows with the largest alignment
+// (its residues) and with the distinct seed keys of observed_chance, never
+// with the number of pairs.
+class SeedObserver {
+ public:
+  explicit SeedObserver(std::vector<SeedProbe> probes,
+                        const ObservedOptions& options = {});
+  ~SeedObserver();
+  SeedObserver(SeedObserver&&) noexcept;
+  SeedObserver& operator=(SeedObserver&&) noexcept;
+
+  // Every alignment of the stream (AlignmentReader), as one file; `name`
+  // stands for it in messages. Throws what the reader throws.
+  void add_file(std::istream& in, std::string_view name);
+  // One alignment, from no file. Throws std::invalid_argument when its rows
+  // differ in length.
+  void add(const Alignment& alignment);
+
+  std::size_t probes() const;
+  ObservedCounts counts(std::size_t probe) const;
+  std::size_t alignments() const;
+  const std::vector<LoneAlignment>& lone_alignments() const;
+
+  // Throws AlignmentError (at a lone alignment of its own) or Error when no
+  // alignment added has a pair: observed would be no number.
+  void require_pairs() const;
+
+ private:
+  struct State;
+  void add(const Alignment& alignment, std::string_view file);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace raa

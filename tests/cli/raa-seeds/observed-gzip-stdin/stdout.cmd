@@ -1,0 +1,1 @@
+cat ../observed-hand/stdout
