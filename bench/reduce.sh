@@ -2,8 +2,9 @@
 # The figures of raa-reduce in the README, whole process, in one run so that
 # the yardsticks share the machine's state:
 #   - wall time on a generated 1 GiB FASTA (60-letter lines, headers of
-#     UniProt's length) against cat of the same file to the same output: a
-#     file beside it, and /dev/null (hyperfine, the file cached);
+#     UniProt's length) against cat of the same file to the same sink: a
+#     file beside it, a pipe into cat, and /dev/null (hyperfine, the file
+#     cached);
 #   - wall time on the same file gzipped against gzip -dc of it;
 #   - peak memory (/usr/bin/time -v) on that file, gzipped and not, and on
 #     one sequence of 1 GiB in one line;
@@ -58,6 +59,8 @@ echo "wall time, mean of 10 runs:             yardstick  raa-reduce  ratio"
 reduce="'$tool' --alphabet '$alphabet'"
 compare "cat, to a file" "cat db.fa >out.fa" "$reduce db.fa >out.fa" \
   "rm -f out.fa"
+compare "cat, through a pipe" "cat db.fa | cat >/dev/null" \
+  "$reduce db.fa | cat >/dev/null" ":"
 compare "cat, to /dev/null" "cat db.fa >/dev/null" "$reduce db.fa >/dev/null" \
   ":"
 compare "gzip -dc, to a file" "gzip -dc db.fa.gz >out.fa" \

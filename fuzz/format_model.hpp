@@ -7,10 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "check.hpp"
@@ -21,8 +19,27 @@ inline constexpr std::string_view FORMAT_DELIMITERS = " \t,;.-";
 inline constexpr std::string_view FORMAT_LETTERS = "ARNDCQEGHILKMFPSTWYV";
 inline constexpr std::size_t LETTER_COUNT = FORMAT_LETTERS.size();
 
+// Byte -> whether it is a delimiter, and its position in FORMAT_LETTERS or
+// LETTER_COUNT: tables, as the model asks them of every byte.
+inline constexpr std::array<bool, 256> FORMAT_DELIMITER = [] {
+  std::array<bool, 256> table{};
+  for (const char c : FORMAT_DELIMITERS) {
+    table[static_cast<unsigned char>(c)] = true;
+  }
+  return table;
+}();
+inline constexpr std::array<std::uint8_t, 256> FORMAT_POSITION = [] {
+  std::array<std::uint8_t, 256> table{};
+  table.fill(static_cast<std::uint8_t>(LETTER_COUNT));
+  for (std::size_t k = 0; k < LETTER_COUNT; ++k) {
+    table[static_cast<unsigned char>(FORMAT_LETTERS[k])] =
+        static_cast<std::uint8_t>(k);
+  }
+  return table;
+}();
+
 inline bool format_delimiter(char c) {
-  return FORMAT_DELIMITERS.find(c) != std::string_view::npos;
+  return FORMAT_DELIMITER[static_cast<unsigned char>(c)];
 }
 
 // Subset labels along FORMAT_LETTERS.
@@ -36,9 +53,12 @@ struct ModelLine {
   // appearance along FORMAT_LETTERS.
   ModelRow grouping{};
   // The letters of each token that names any, as positions in
-  // FORMAT_LETTERS, in the order written.
-  std::vector<std::vector<std::size_t>> tokens;
+  // FORMAT_LETTERS, in the order written, each token ended by TOKEN_END:
+  // one string for the line, so that the model makes no allocation a token.
+  std::string tokens;
 };
+
+inline constexpr char TOKEN_END = static_cast<char>(LETTER_COUNT);
 
 struct FormatModel {
   std::string echo;  // the READ section after its title
@@ -48,10 +68,11 @@ struct FormatModel {
 };
 
 // What reading `text` has to give, worked out line by line on the whole text.
-inline FormatModel format_model(std::string_view text) {
+FUZZ_MODEL inline FormatModel format_model(std::string_view text) {
   FormatModel m;
   m.stop = end_of_line_256(text);
   m.truncated = m.stop < text.size();
+  m.lines.reserve(256);
   for (const std::string_view whole : split_lines(text.substr(0, m.stop))) {
     const bool newline = whole.data() + whole.size() < text.data() + m.stop;
     // A NUL byte ends the text of its line.
@@ -62,18 +83,20 @@ inline FormatModel format_model(std::string_view text) {
     for (;;) {
       while (i < line.size() && format_delimiter(line[i])) ++i;
       if (i == line.size()) break;
-      std::vector<std::size_t> letters;
+      bool named = false;
       for (; i < line.size() && !format_delimiter(line[i]); ++i) {
         m.echo += line[i];
-        const std::size_t k = FORMAT_LETTERS.find(line[i]);
-        if (k == std::string_view::npos) continue;
+        const std::size_t k =
+            FORMAT_POSITION[static_cast<unsigned char>(line[i])];
+        if (k == LETTER_COUNT) continue;
         model.row[k] = subset;
-        letters.push_back(k);
+        model.tokens += static_cast<char>(k);
+        named = true;
       }
       m.echo += '\t';
-      if (!letters.empty()) {
+      if (named) {
         ++subset;
-        model.tokens.push_back(std::move(letters));
+        model.tokens += TOKEN_END;
       }
     }
     // The newline ends the last token, or is a token of its own after a
@@ -83,10 +106,14 @@ inline FormatModel format_model(std::string_view text) {
       m.echo += '\t';
     }
     m.echo += '\n';
-    std::map<std::int64_t, std::int64_t> renamed;
+    // Labels renamed in order of first appearance.
+    std::array<std::int64_t, LETTER_COUNT> seen{};
+    std::size_t distinct = 0;
     for (std::size_t k = 0; k < LETTER_COUNT; ++k) {
-      const auto next = static_cast<std::int64_t>(renamed.size());
-      model.grouping[k] = renamed.try_emplace(model.row[k], next).first->second;
+      std::size_t name = 0;
+      while (name < distinct && seen[name] != model.row[k]) ++name;
+      if (name == distinct) seen[distinct++] = model.row[k];
+      model.grouping[k] = static_cast<std::int64_t>(name);
     }
     m.lines.push_back(std::move(model));
   }
@@ -95,7 +122,7 @@ inline FormatModel format_model(std::string_view text) {
 
 // A grouping as the normalized form prints it: the letters of subset 0, 1,
 // ... in FORMAT_LETTERS order, each subset followed by a tab, then a newline.
-inline std::string grouping_text(const ModelRow& grouping) {
+FUZZ_MODEL inline std::string grouping_text(const ModelRow& grouping) {
   std::string text;
   for (std::int64_t subset = 0;; ++subset) {
     std::string letters;

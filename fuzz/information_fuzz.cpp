@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -26,12 +25,17 @@
 namespace raa::fuzz {
 namespace {
 
-constexpr std::size_t MOST_LETTERS = 8;
+// Six letters reach every line of the search that eight do, at four times
+// the executions a second.
+constexpr std::size_t MOST_LETTERS = 6;
 
 struct Input {
   std::size_t letters = 1;
   unsigned threads = 1;
-  std::vector<std::size_t> subsets;  // empty: every k
+  // The numbers of subsets asked for, none for all of them; any number from
+  // 0 to letters + 1, in any order, so that lists the search must refuse
+  // come up too.
+  std::vector<std::size_t> subsets;
   std::array<double, PAIR_COUNT> f{};
   std::array<double, PAIR_COUNT> b{};
 };
@@ -42,16 +46,12 @@ Input decode(const std::uint8_t* data, std::size_t size) {
   Input input;
   const unsigned head = next();
   input.letters = 1 + head % MOST_LETTERS;
-  input.threads = 1 + (head >> 3) % 4;
+  input.threads = input_threads(data, size);
   // The high bit: a background of products of the margins, as most tables
   // have it, else a background of its own, byte by byte.
   const bool margins = (head & 0x80) != 0;
-  // Bit 5: a list of up to four numbers of subsets, from 0 to one past the
-  // letters, in any order.
-  if ((head & 0x20) != 0) {
-    for (unsigned count = 1 + next() % 4; count > 0; --count) {
-      input.subsets.push_back(next() % (input.letters + 2));
-    }
+  for (unsigned count = next() % 4; count > 0; --count) {
+    input.subsets.push_back(next() % (input.letters + 2));
   }
   for (std::size_t i = 0; i < input.letters; ++i) {
     for (std::size_t j = 0; j < input.letters; ++j) {
@@ -97,103 +97,155 @@ bool acceptable(const Input& input) {
   return true;
 }
 
-// The information of a partition given as the subset of each letter.
-double value(const Input& input, const std::vector<std::size_t>& subset_of,
-             std::size_t subsets) {
+// The enumeration below visits every partition of up to eight letters, 4,140
+// of them; it takes what it needs of each from tables made once per input.
+// phi[S][T] is the term f ln(f / b) of the cell of letter sets S and T, for
+// S and T equal or apart, and counted[S][T] whether it has one (f > 0 and
+// b > 0). The cell sums are sixteenths, exact in any order.
+struct Terms {
+  static constexpr std::size_t SETS = std::size_t{1} << MOST_LETTERS;
+  std::array<std::array<double, SETS>, SETS> phi;
+  std::array<std::array<bool, SETS>, SETS> counted;
+};
+
+FUZZ_MODEL void fill_terms(const Input& input, Terms& terms) {
   const std::size_t n = input.letters;
-  std::vector<double> f(subsets * subsets, 0.0);
-  std::vector<double> b(subsets * subsets, 0.0);
+  const std::size_t all = (std::size_t{1} << n) - 1;
+  // f and b of letter i with the set T, built up from the lowest bit.
+  std::array<std::array<double, Terms::SETS>, MOST_LETTERS> row_f{};
+  std::array<std::array<double, Terms::SETS>, MOST_LETTERS> row_b{};
   for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < n; ++j) {
-      f[subset_of[i] * subsets + subset_of[j]] += input.f[pair_index(i, j)];
-      b[subset_of[i] * subsets + subset_of[j]] += input.b[pair_index(i, j)];
+    for (std::size_t t = 1; t <= all; ++t) {
+      const std::size_t j = static_cast<std::size_t>(std::countr_zero(t));
+      row_f[i][t] = row_f[i][t & (t - 1)] + input.f[pair_index(i, j)];
+      row_b[i][t] = row_b[i][t & (t - 1)] + input.b[pair_index(i, j)];
     }
   }
-  std::vector<double> terms;
-  for (std::size_t c = 0; c < f.size(); ++c) {
-    if (f[c] > 0 && b[c] > 0) terms.push_back(f[c] * std::log(f[c] / b[c]));
+  const auto cell = [&](std::size_t s, std::size_t t) {
+    double f = 0.0;
+    double b = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if ((s >> i & 1) != 0) {
+        f += row_f[i][t];
+        b += row_b[i][t];
+      }
+    }
+    terms.counted[s][t] = f > 0 && b > 0;
+    terms.phi[s][t] = terms.counted[s][t] ? f * std::log(f / b) : 0.0;
+  };
+  for (std::size_t s = 1; s <= all; ++s) {
+    cell(s, s);
+    const std::size_t rest = all & ~s;
+    for (std::size_t t = rest; t != 0; t = (t - 1) & rest) cell(s, t);
   }
-  std::sort(terms.begin(), terms.end());
+}
+
+// For every k, the best value and the first partition by the tie rule among
+// those that reach it.
+struct Best {
+  std::array<double, MOST_LETTERS + 1> value;
+  std::array<std::array<std::uint32_t, MOST_LETTERS>, MOST_LETTERS + 1> chosen;
+};
+
+// The information of the partition into `used` subsets, its terms added from
+// the smallest, as information adds them.
+FUZZ_MODEL double value(const Terms& terms,
+                        const std::array<std::uint32_t, MOST_LETTERS>& subsets,
+                        std::size_t used) {
+  std::array<double, MOST_LETTERS * MOST_LETTERS> sorted;
+  std::size_t count = 0;
+  for (std::size_t a = 0; a < used; ++a) {
+    for (std::size_t c = 0; c < used; ++c) {
+      if (!terms.counted[subsets[a]][subsets[c]]) continue;
+      // Insertion, so that the terms stay sorted.
+      const double t = terms.phi[subsets[a]][subsets[c]];
+      std::size_t at = count++;
+      for (; at > 0 && sorted[at - 1] > t; --at) sorted[at] = sorted[at - 1];
+      sorted[at] = t;
+    }
+  }
   double sum = 0.0;
-  for (const double t : terms) sum += t;
+  for (std::size_t i = 0; i < count; ++i) sum += sorted[i];
   return sum;
 }
 
-// Numbers from 1 to the letters, each above the one before.
-bool well_ordered(const Input& input) {
-  for (std::size_t i = 0; i < input.subsets.size(); ++i) {
-    const std::size_t k = input.subsets[i];
-    if (k < 1 || k > input.letters) return false;
-    if (i > 0 && k <= input.subsets[i - 1]) return false;
+// Every partition of the letters from `letter` on, by restricted growth:
+// the letter joins one of the `used` subsets so far or opens the next.
+FUZZ_MODEL void place(const Terms& terms, std::size_t n, std::size_t letter,
+                      std::size_t used,
+                      std::array<std::uint32_t, MOST_LETTERS>& subsets,
+                      Best& best) {
+  if (letter == n) {
+    const double v = value(terms, subsets, used);
+    auto& chosen = best.chosen[used];
+    if (v > best.value[used] ||
+        (v == best.value[used] &&
+         std::lexicographical_compare(subsets.begin(), subsets.begin() + used,
+                                      chosen.begin(), chosen.begin() + used))) {
+      best.value[used] = v;
+      chosen = subsets;
+    }
+    return;
   }
-  return true;
+  const std::uint32_t bit = std::uint32_t{1} << letter;
+  for (std::size_t s = 0; s < used; ++s) {
+    subsets[s] |= bit;
+    place(terms, n, letter + 1, used, subsets, best);
+    subsets[s] &= ~bit;
+  }
+  subsets[used] = bit;
+  place(terms, n, letter + 1, used + 1, subsets, best);
+  subsets[used] = 0;
 }
 
 void check_input(const std::uint8_t* data, std::size_t size) {
   const Input input = decode(data, size);
   const std::size_t n = input.letters;
-  if (acceptable(input) && !well_ordered(input)) {
+  const bool tables_good = acceptable(input);
+  // Numbers of subsets from 1 to the letters, in increasing order.
+  bool subsets_good = true;
+  for (std::size_t i = 0; i < input.subsets.size(); ++i) {
+    const std::size_t k = input.subsets[i];
+    subsets_good &= k >= 1 && k <= n && (i == 0 || k > input.subsets[i - 1]);
+  }
+  if (!tables_good || !subsets_good) {
+    // Either refusal will do where both are wrong.
     bool refused = false;
     try {
       detail::best_information_partitions_of_first(
           n, input.f, input.b, {input.threads, {}}, input.subsets);
-    } catch (const std::invalid_argument&) {
-      refused = true;
-    }
-    FUZZ_CHECK(refused);
-    return;
-  }
-  if (!acceptable(input)) {
-    bool refused = false;
-    try {
-      detail::best_information_partitions_of_first(n, input.f, input.b,
-                                                   {input.threads, {}});
     } catch (const InformationTablesError&) {
-      refused = true;
+      refused = !tables_good;
+    } catch (const std::invalid_argument&) {
+      refused = !subsets_good;
     }
     FUZZ_CHECK(refused);
     return;
   }
-  // For every k, the best value and the first partition by the tie rule
-  // among those that reach it, over all partitions by restricted growth.
-  std::vector<double> best(n + 1, -INFINITY);
-  std::vector<std::vector<std::uint32_t>> chosen(n + 1);
-  std::vector<std::size_t> subset_of(n);
-  std::function<void(std::size_t, std::size_t)> place = [&](std::size_t letter,
-                                                            std::size_t used) {
-    if (letter == n) {
-      const double v = value(input, subset_of, used);
-      std::vector<std::uint32_t> subsets(used, 0);
-      for (std::size_t i = 0; i < n; ++i) {
-        subsets[subset_of[i]] |= std::uint32_t{1} << i;
-      }
-      if (v > best[used] || (v == best[used] && subsets < chosen[used])) {
-        best[used] = v;
-        chosen[used] = subsets;
-      }
-      return;
-    }
-    for (std::size_t s = 0; s <= used; ++s) {
-      subset_of[letter] = s;
-      place(letter + 1, std::max(used, s + 1));
-    }
-  };
-  place(0, 0);
+  static Terms terms;
+  fill_terms(input, terms);
+  Best best;
+  best.value.fill(-INFINITY);
+  std::array<std::uint32_t, MOST_LETTERS> subsets{};
+  place(terms, n, 0, 0, subsets, best);
 
-  const auto result = detail::best_information_partitions_of_first(
-      n, input.f, input.b, {input.threads, {}}, input.subsets);
   std::vector<std::size_t> ks = input.subsets;
   if (ks.empty()) {
     for (std::size_t k = 1; k <= n; ++k) ks.push_back(k);
   }
+  const auto result = detail::best_information_partitions_of_first(
+      n, input.f, input.b, {input.threads, {}}, input.subsets);
+  FUZZ_CHECK(result.subsets == ks);
   FUZZ_CHECK(result.partitions.size() == ks.size() &&
              result.values.size() == ks.size());
   for (std::size_t i = 0; i < ks.size(); ++i) {
     const std::size_t k = ks[i];
-    FUZZ_CHECK(result.subsets[i] == k);
-    FUZZ_CHECK(result.partitions[i] == chosen[k]);
+    FUZZ_CHECK(std::equal(result.partitions[i].begin(),
+                          result.partitions[i].end(), best.chosen[k].begin(),
+                          best.chosen[k].begin() + k) &&
+               result.partitions[i].size() == k);
     FUZZ_CHECK(std::bit_cast<std::uint64_t>(result.values[i]) ==
-               std::bit_cast<std::uint64_t>(best[k]));
+               std::bit_cast<std::uint64_t>(best.value[k]));
   }
 }
 

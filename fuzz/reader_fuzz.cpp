@@ -37,7 +37,7 @@ class PieceBuf : public std::streambuf {
   }
 
  protected:
-  int_type underflow() override {
+  FUZZ_MODEL int_type underflow() override {
     const std::size_t at = consumed();
     if (at >= fail_at_) throw std::ios_base::failure("injected read error");
     if (at == text_.size()) return traits_type::eof();
@@ -52,15 +52,19 @@ class PieceBuf : public std::streambuf {
   std::size_t fail_at_;
 };
 
+// The lines whose labels are renumbered under a limit of 1.
+constexpr std::size_t RENUMBERED_LINES = 16;
+
 // The row as the model groups it, in the library's own letter order.
-void check_grouping(const PartitionRow& row, const ModelLine& model) {
+FUZZ_MODEL void check_grouping(const PartitionRow& row,
+                               const ModelLine& model) {
   for (std::size_t k = 0; k < LETTER_COUNT; ++k) {
     FUZZ_CHECK(row[k] == model.grouping[k]);
   }
 }
 
-void check_rows(const PartitionTable& table, const FormatModel& m,
-                std::size_t count) {
+FUZZ_MODEL void check_rows(const PartitionTable& table, const FormatModel& m,
+                           std::size_t count) {
   FUZZ_CHECK(count == m.lines.size() && count <= MAX_PARTITIONS);
   for (std::size_t p = 0; p < MAX_PARTITIONS; ++p) {
     for (std::size_t k = 0; k < AA_COUNT; ++k) {
@@ -84,21 +88,27 @@ void check_input(std::string_view text) {
     check_rows(table, m, read.count);
   }
 
+  std::ostringstream line_out;
   for (std::size_t p = 0; p < m.lines.size(); ++p) {
     const ModelLine& model = m.lines[p];
     PartitionRow row = table[p];
     normalize(row);
     check_grouping(row, model);
-    std::ostringstream out;
-    display_partition(row, out);
-    FUZZ_CHECK(out.str() == grouping_text(model.grouping));
+    line_out.str({});
+    display_partition(row, line_out);
+    FUZZ_CHECK(line_out.view() == grouping_text(model.grouping));
 
-    // Labels renumbered at every token still group the letters alike.
+    // Labels renumbered at every token still group the letters alike: on the
+    // first lines, where it costs a sort a token.
+    if (p >= RENUMBERED_LINES) continue;
     PartitionRow renumbered{};
     std::int32_t subset = 0;
-    for (const std::vector<std::size_t>& token : model.tokens) {
-      for (const std::size_t k : token) renumbered[k] = subset;
-      subset = next_subset(renumbered, subset, 1);
+    for (const char letter : model.tokens) {
+      if (letter != TOKEN_END) {
+        renumbered[static_cast<std::size_t>(letter)] = subset;
+      } else {
+        subset = next_subset(renumbered, subset, 1);
+      }
     }
     normalize(renumbered);
     check_grouping(renumbered, model);

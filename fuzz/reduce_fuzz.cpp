@@ -3,19 +3,26 @@
 // lines, header lines (those that start with '>') as they are, blank lines
 // before the first header as they are, any other line before it an error
 // at its number, and every byte of the other lines mapped by the letter
-// rules. The first 20 bytes of the input are the partition's labels, the
-// next one the size of the blocks the text is handed over in.
+// rules; for one input in 32, the text read from a file in lanes too. The
+// first 20 bytes of the input are the partition's labels, the next one the
+// size of the blocks the text is handed over in.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include <raa/data/amino_acids.hpp>
+#include <raa/io/file_input.hpp>
 #include <raa/reduce/fasta_reducer.hpp>
 #include <raa/reduce/letter_map.hpp>
 
 #include "check.hpp"
+#include "reduce/fasta_reducer_detail.hpp"
 
 namespace raa::fuzz {
 namespace {
@@ -116,5 +123,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                  (!bytes.empty() && bytes.back() != '\n'));
     }
   }
+  // The same text as a file, in lanes of blocks of the same size, for the
+  // inputs that ask for threads (a thread costs the sanitizers much).
+  const unsigned threads = fuzz::input_threads(data, size);
+  if (threads == 1) return 0;
+  const int fd = memfd_create("reduce_fuzz", MFD_CLOEXEC);
+  FUZZ_CHECK(fd >= 0);
+  FUZZ_CHECK(write(fd, text.data(), text.size()) ==
+             static_cast<ssize_t>(text.size()));
+  {
+    InputFile input("/proc/self/fd/" + std::to_string(fd));
+    std::ostringstream out;
+    std::size_t error_line = 0;
+    bool inside_line = false;
+    try {
+      inside_line = detail::reduce_fasta(input, byte_map(letter_map(row)), out,
+                                         block, threads, Kernel::automatic);
+    } catch (const FastaError& e) {
+      error_line = e.line();
+    }
+    FUZZ_CHECK(error_line == expected.error_line);
+    if (error_line == 0) {
+      FUZZ_CHECK(out.str() == expected.text);
+      FUZZ_CHECK(inside_line == (!text.empty() && text.back() != '\n'));
+    }
+  }
+  close(fd);
   return 0;
 }

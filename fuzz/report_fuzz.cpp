@@ -3,11 +3,12 @@
 // the format model; and checks what any report must satisfy: its three
 // sections, one normalized line per partition naming each letter once, and an
 // option line whose -A, -B, -M, -f and -b agree.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -29,16 +30,23 @@ class Cursor {
  public:
   explicit Cursor(std::string_view text) : text_(text) {}
 
-  void expect(std::string_view literal) {
+  FUZZ_MODEL void expect(std::string_view literal) {
     FUZZ_CHECK(text_.starts_with(literal));
     text_.remove_prefix(literal.size());
   }
-  bool skip(std::string_view literal) {
+  FUZZ_MODEL bool skip(std::string_view literal) {
     if (!text_.starts_with(literal)) return false;
     text_.remove_prefix(literal.size());
     return true;
   }
-  std::size_t number() {
+  // The next character, which must be one of `either` and `or_else`.
+  FUZZ_MODEL char take(char either, char or_else) {
+    FUZZ_CHECK(!text_.empty() && (text_[0] == either || text_[0] == or_else));
+    const char c = text_[0];
+    text_.remove_prefix(1);
+    return c;
+  }
+  FUZZ_MODEL std::size_t number() {
     std::size_t value = 0;
     std::size_t digits = 0;
     while (digits < text_.size() && text_[digits] >= '0' &&
@@ -51,7 +59,7 @@ class Cursor {
     return value;
   }
   // A "%.5f" value in the range 0 to 1, in units of 0.00001.
-  std::int64_t fixed5() {
+  FUZZ_MODEL std::int64_t fixed5() {
     const bool one = skip("1.");
     if (!one) expect("0.");
     FUZZ_CHECK(text_.size() >= 5);
@@ -71,7 +79,7 @@ class Cursor {
 };
 
 // Each of A values, separated by commas, adds up to 1 within A x 0.000005.
-void check_sums(Cursor& line, std::size_t A) {
+FUZZ_MODEL void check_sums(Cursor& line, std::size_t A) {
   std::int64_t total = 0;
   for (std::size_t k = 0; k < A; ++k) {
     if (k != 0) line.expect(",");
@@ -83,7 +91,7 @@ void check_sums(Cursor& line, std::size_t A) {
 
 // The report from the model's rows, the class order and sums from
 // literal::condensate.
-std::string literal_report(const FormatModel& m) {
+FUZZ_MODEL std::string literal_report(const FormatModel& m) {
   int rows[literal::PARTITIONS][literal::N] = {};
   for (std::size_t p = 0; p < m.lines.size(); ++p) {
     // Labels count the tokens of a line, far fewer than an int holds.
@@ -111,8 +119,9 @@ std::string literal_report(const FormatModel& m) {
   return report;
 }
 
-void check_normalized_line(std::string_view line) {
-  std::set<char> seen;
+FUZZ_MODEL void check_normalized_line(std::string_view line) {
+  std::array<bool, 256> seen{};
+  std::size_t letters = 0;
   std::size_t last_first = 0;
   bool first_subset = true;
   while (!line.empty()) {
@@ -121,9 +130,12 @@ void check_normalized_line(std::string_view line) {
     // Letters in their order within a subset, subsets by their first letter.
     std::size_t previous = 0;
     for (std::size_t i = 0; i < tab; ++i) {
-      const std::size_t position = FORMAT_LETTERS.find(line[i]);
-      FUZZ_CHECK(position != std::string_view::npos);
-      FUZZ_CHECK(seen.insert(line[i]).second);
+      const std::size_t position =
+          FORMAT_POSITION[static_cast<unsigned char>(line[i])];
+      FUZZ_CHECK(position != LETTER_COUNT);
+      FUZZ_CHECK(!seen[static_cast<unsigned char>(line[i])]);
+      seen[static_cast<unsigned char>(line[i])] = true;
+      ++letters;
       FUZZ_CHECK(i == 0 || position > previous);
       if (i == 0) {
         FUZZ_CHECK(first_subset ? position == 0 : position > last_first);
@@ -134,10 +146,11 @@ void check_normalized_line(std::string_view line) {
     }
     line.remove_prefix(tab + 1);
   }
-  FUZZ_CHECK(seen.size() == LETTER_COUNT);
+  FUZZ_CHECK(letters == LETTER_COUNT);
 }
 
-void check_option_line(std::string_view text, std::size_t partitions) {
+FUZZ_MODEL void check_option_line(std::string_view text,
+                                  std::size_t partitions) {
   Cursor line(text);
   line.expect(" -A ");
   const std::size_t A = line.number();
@@ -146,16 +159,20 @@ void check_option_line(std::string_view text, std::size_t partitions) {
   const std::size_t B = line.number();
   FUZZ_CHECK(B == partitions);
   line.expect(" -M \\{");
-  std::vector<std::string> columns(A);
+  // Each class's column of flags, hashed (FNV-1a) as it is read: distinct
+  // hashes are distinct columns, and equal ones are compared in full.
+  std::vector<std::string> columns(A, std::string(B, '0'));
+  std::vector<std::uint64_t> hashes(A, 14695981039346656037u);
   for (std::size_t p = 0; p < B; ++p) {
-    if (p != 0) line.expect(",");
+    if (p != 0) line.take(',', ',');
     line.expect("\\{");
     for (std::size_t k = 0; k < A; ++k) {
-      if (k != 0) line.expect(",");
-      const bool flag = line.skip("1");
-      if (!flag) line.expect("0");
-      FUZZ_CHECK(k + 1 < A || B == 0 || flag);
-      columns[k] += flag ? '1' : '0';
+      if (k != 0) line.take(',', ',');
+      const char flag = line.take('0', '1');
+      FUZZ_CHECK(k + 1 < A || flag == '1');
+      columns[k][p] = flag;
+      hashes[k] =
+          (hashes[k] ^ static_cast<unsigned char>(flag)) * 1099511628211u;
     }
     line.expect("\\}");
   }
@@ -165,10 +182,20 @@ void check_option_line(std::string_view text, std::size_t partitions) {
   check_sums(line, A);
   FUZZ_CHECK(line.done());
   // Every class has a vector of its own.
-  FUZZ_CHECK(
-      B == 0
-          ? A == 1
-          : std::set<std::string>(columns.begin(), columns.end()).size() == A);
+  if (B == 0) {
+    FUZZ_CHECK(A == 1);
+    return;
+  }
+  std::vector<std::size_t> order(A);
+  for (std::size_t k = 0; k < A; ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return hashes[a] < hashes[b];
+  });
+  for (std::size_t i = 1; i < A; ++i) {
+    const std::size_t a = order[i - 1];
+    const std::size_t b = order[i];
+    FUZZ_CHECK(hashes[a] != hashes[b] || columns[a] != columns[b]);
+  }
 }
 
 void check_input(std::string_view text) {

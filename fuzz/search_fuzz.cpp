@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include <raa/data/bits.hpp>
@@ -39,7 +38,7 @@ Input decode(const std::uint8_t* data, std::size_t size) {
   Input input;
   const unsigned head = next();
   input.letters = 1 + head % MOST_LETTERS;
-  input.threads = 1 + (head >> 3) % 4;
+  input.threads = input_threads(data, size);
   input.kernel = (head & 0x80) != 0 ? Kernel::portable : Kernel::automatic;
   for (std::size_t i = 0; i < input.letters; ++i) {
     for (std::size_t j = 0; j <= i; ++j) {
@@ -53,7 +52,7 @@ Input decode(const std::uint8_t* data, std::size_t size) {
 }
 
 // f ln(f / b) of a subset, summed pair by pair in any order: exact sums.
-double term(std::uint32_t subset, const Input& input) {
+FUZZ_MODEL double term(std::uint32_t subset, const Input& input) {
   double f = 0.0;
   double b = 0.0;
   for (std::size_t i = 0; i < input.letters; ++i) {
@@ -67,66 +66,88 @@ double term(std::uint32_t subset, const Input& input) {
   return f > 0 && b > 0 ? f * std::log(f / b) : 0.0;
 }
 
+constexpr std::size_t SETS = std::size_t{1} << MOST_LETTERS;
+
+// best[set][j] is the best score of `set` in j subsets.
+struct Model {
+  std::size_t n = 0;
+  std::array<double, SETS> terms;
+  std::array<std::array<double, MOST_LETTERS + 1>, SETS> best;
+  std::array<std::uint32_t, MOST_LETTERS> subsets;
+  std::size_t used = 0;
+};
+
 // Every partition of the letters, as its subsets in normalized order, by
 // restricted growth strings; each tail of its subsets is a partition of the
 // letters they hold, and all partitions of sets without the first letter
-// come up that way. best[set][j] is the best score of `set` in j subsets.
+// come up that way.
+FUZZ_MODEL void place(Model& m, std::size_t letter) {
+  if (letter == m.n) {
+    double value = 0.0;
+    std::uint32_t set = 0;
+    for (std::size_t s = m.used; s-- > 0;) {
+      value = m.terms[m.subsets[s]] + value;
+      set |= m.subsets[s];
+      double& kept = m.best[set][m.used - s];
+      if (value > kept) kept = value;
+    }
+    return;
+  }
+  const std::uint32_t bit = std::uint32_t{1} << letter;
+  for (std::size_t s = 0; s < m.used; ++s) {
+    m.subsets[s] |= bit;
+    place(m, letter + 1);
+    m.subsets[s] &= ~bit;
+  }
+  m.subsets[m.used++] = bit;
+  place(m, letter + 1);
+  m.subsets[--m.used] = 0;
+}
+
+// The best partition of `set` into k subsets by the tie rule: the smallest
+// first subset that begins a best partition, then the same for the rest.
+FUZZ_MODEL std::vector<std::uint32_t> tie_rule(const Model& m,
+                                               std::uint32_t set,
+                                               std::size_t k) {
+  std::vector<std::uint32_t> expected;
+  for (std::size_t parts = k; parts > 0; --parts) {
+    const std::uint32_t first = set & (~set + 1);
+    std::uint32_t chosen = 0;
+    for (std::uint32_t x = first; x <= set && chosen == 0; ++x) {
+      if ((x & set) == x && (x & first) != 0 &&
+          m.terms[x] + m.best[set ^ x][parts - 1] == m.best[set][parts]) {
+        chosen = x;
+      }
+    }
+    FUZZ_CHECK(chosen != 0);
+    expected.push_back(chosen);
+    set ^= chosen;
+  }
+  return expected;
+}
+
 void check_input(const std::uint8_t* data, std::size_t size) {
   const Input input = decode(data, size);
   const std::size_t n = input.letters;
   const std::uint32_t all = (std::uint32_t{1} << n) - 1;
-  std::vector<double> terms(all + 1);
-  for (std::uint32_t set = 0; set <= all; ++set) terms[set] = term(set, input);
-  std::vector<std::vector<double>> best(all + 1,
-                                        std::vector<double>(n + 1, -INFINITY));
-  best[0][0] = 0.0;
-  std::vector<std::uint32_t> subsets;
-  std::function<void(std::size_t)> place = [&](std::size_t letter) {
-    if (letter == n) {
-      double value = 0.0;
-      std::uint32_t set = 0;
-      for (std::size_t s = subsets.size(); s-- > 0;) {
-        value = terms[subsets[s]] + value;
-        set |= subsets[s];
-        double& kept = best[set][subsets.size() - s];
-        if (value > kept) kept = value;
-      }
-      return;
-    }
-    const std::uint32_t bit = std::uint32_t{1} << letter;
-    for (std::size_t s = 0; s < subsets.size(); ++s) {
-      subsets[s] |= bit;
-      place(letter + 1);
-      subsets[s] &= ~bit;
-    }
-    subsets.push_back(bit);
-    place(letter + 1);
-    subsets.pop_back();
-  };
-  place(0);
+  static Model m;
+  m.n = n;
+  for (std::uint32_t set = 0; set <= all; ++set) {
+    m.terms[set] = term(set, input);
+    m.best[set].fill(-INFINITY);
+  }
+  m.best[0][0] = 0.0;
+  m.subsets.fill(0);
+  m.used = 0;
+  place(m, 0);
 
   const auto result = detail::best_partitions_of_first(
       n, input.f, input.b, {input.threads, {}}, input.kernel);
   FUZZ_CHECK(result.partitions.size() == n && result.values.size() == n);
   for (std::size_t k = 1; k <= n; ++k) {
-    std::vector<std::uint32_t> expected;
-    std::uint32_t set = all;
-    for (std::size_t parts = k; parts > 0; --parts) {
-      const std::uint32_t first = lowest_bit(set);
-      std::uint32_t chosen = 0;
-      for (std::uint32_t x = first; x <= set && chosen == 0; ++x) {
-        if ((x & set) == x && (x & first) != 0 &&
-            terms[x] + best[set ^ x][parts - 1] == best[set][parts]) {
-          chosen = x;
-        }
-      }
-      FUZZ_CHECK(chosen != 0);
-      expected.push_back(chosen);
-      set ^= chosen;
-    }
-    FUZZ_CHECK(result.partitions[k - 1] == expected);
+    FUZZ_CHECK(result.partitions[k - 1] == tie_rule(m, all, k));
     FUZZ_CHECK(std::bit_cast<std::uint64_t>(result.values[k - 1]) ==
-               std::bit_cast<std::uint64_t>(best[all][k]));
+               std::bit_cast<std::uint64_t>(m.best[all][k]));
   }
 }
 

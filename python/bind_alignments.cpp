@@ -156,6 +156,7 @@ void bind_alignments(py::module_& m) {
             }
             Tables made = Tables::of(counts.tables, row_sums(counts.tables.f),
                                      counted_source(counts));
+            made.entropy = counts.entropy;  // as raa-tables writes it
             made.alignments = std::move(counts);
             return made;
           },

@@ -3,6 +3,7 @@
 #include <raa/io/file_input.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
+#include <raa/tables/tables_input.hpp>
 
 namespace raa {
 
@@ -22,6 +23,8 @@ AlignmentTables alignment_tables(const PairCounter& counter,
   counted.letters_without_weight = counter.letters_without_weight();
   counted.frequencies = unit_sum(counted.weights);
   counted.tables = scaled_tables(counted.frequencies);
+  counted.entropy =
+      relative_entropy(counted.tables.f, row_sums(counted.tables.f));
   return counted;
 }
 

@@ -84,20 +84,19 @@ class GzipSource : public ByteSource {
     stream_.next_out = reinterpret_cast<Bytef*>(data);
     stream_.avail_out = static_cast<uInt>(size);
     while (stream_.avail_out == size) {
-      if (stream_.avail_in == 0 && !refill()) {
-        if (member_started_) {
-          throw ReadError(name_, "the gzip stream ends before its end");
-        }
-        finished_ = true;
-        break;
-      }
       if (!member_started_) {
+        if (stream_.avail_in == 0 && !refill()) {
+          finished_ = true;
+          break;
+        }
         // Another member must begin with the magic bytes too.
         if (!next_is_member()) {
           throw ReadError(name_, "bytes that are not gzip follow the stream");
         }
         member_started_ = true;
       }
+      // inflate first, even with no input left: what it has taken in may
+      // hold more output, or the error that a cut stream shows.
       const int status = inflate(&stream_, Z_NO_FLUSH);
       if (status == Z_STREAM_END) {
         member_started_ = false;
@@ -107,6 +106,10 @@ class GzipSource : public ByteSource {
                                    (stream_.msg ? stream_.msg : "zlib") + ")");
       } else if (status == Z_MEM_ERROR) {
         throw ReadError(name_, "out of memory for zlib");
+      } else if (stream_.avail_out == size && stream_.avail_in == 0 &&
+                 !refill()) {
+        // Nothing more comes out without input, and there is none.
+        throw ReadError(name_, "the gzip stream ends before its end");
       }
     }
     return size - stream_.avail_out;
@@ -194,6 +197,9 @@ InputFile::InputFile(const std::string& path, InputOptions options)
                         options.dash_is_standard_input && path == "-",
                         options.tell_directory)),
       stream_(nullptr) {
+  // Where the stream begins in the file: standard input may have been read
+  // from before.
+  const off_t start = ::lseek(fd_, 0, SEEK_CUR);
   // Read ahead once so that a file that opens but cannot be read fails here,
   // and the first bytes tell gzip apart.
   Block first;
@@ -211,6 +217,10 @@ InputFile::InputFile(const std::string& path, InputOptions options)
   gzip_ = options.gzip && got >= 2 &&
           static_cast<unsigned char>(first.bytes[0]) == GZIP_MAGIC[0] &&
           static_cast<unsigned char>(first.bytes[1]) == GZIP_MAGIC[1];
+  struct stat info;
+  plain_file_ =
+      !gzip_ && start >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  start_ = static_cast<std::uint64_t>(std::max<off_t>(start, 0));
   if (gzip_) {
     source_ = std::make_unique<GzipSource>(fd_, name_, std::move(first));
   } else {
@@ -219,6 +229,22 @@ InputFile::InputFile(const std::string& path, InputOptions options)
   buffer_ = std::make_unique<SourceBuf>(*source_);
   stream_.rdbuf(buffer_.get());
   stream_.exceptions(std::ios::badbit);
+}
+
+std::size_t InputFile::read_at(char* data, std::size_t size,
+                               std::uint64_t offset) const {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got;
+    do {
+      got = ::pread(fd_, data + done, size - done,
+                    static_cast<off_t>(start_ + offset + done));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) throw ReadError(name_);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
 }
 
 InputFile::~InputFile() {

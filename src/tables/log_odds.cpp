@@ -118,6 +118,26 @@ double implied_excess(const Scores& s, double t) {
   return p ? sum_of(*p) - 1 : NAN;
 }
 
+// Whether p and lambda meet every letter's equation sum_j p_j exp(lambda
+// S_ij) = 1, not only their sum over the letters: each to within ROOT_SLACK
+// of how far its terms stray from p_j, so that a lambda near 0, where any p
+// adding up to 1 meets them all, is no solution either. Where the other
+// scores are far below the largest, A is singular to working precision, and
+// the scan finds a p adding up to 1 that solves nothing.
+bool solves(const Scores& scores, const Frequencies& p, double lambda) {
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    double row = 0;
+    double spread = 0;
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      const double e = std::exp(lambda * scores[pair_index(i, j)]);
+      row += p[j] * e;
+      spread += p[j] * std::fabs(e - 1);
+    }
+    if (!(std::fabs(row - 1) < ROOT_SLACK * spread)) return false;
+  }
+  return true;
+}
+
 // Every p_i above 0, and their products, those of b, normal doubles.
 bool usable(const Frequencies& p) {
   for (const double v : p) {
@@ -217,7 +237,8 @@ std::optional<ImpliedBackground> implied_background(const Scores& scores) {
         for (double& v : q) v /= total;
         if (usable(q)) {
           // The lambda of that p, to the precision of score_lambda.
-          if (const auto lambda = score_lambda(scores, q)) {
+          const auto lambda = score_lambda(scores, q);
+          if (lambda && solves(scores, q, *lambda)) {
             return ImpliedBackground{q, *lambda};
           }
         }

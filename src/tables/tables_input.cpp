@@ -158,7 +158,7 @@ LoadedTables with_background(const PairTables& tables,
     loaded.frequencies = row_sums(tables);
   }
   if (background) loaded.background = background->name();
-  loaded.entropy = relative_entropy(loaded.tables);
+  loaded.entropy = relative_entropy(loaded.tables.f, loaded.frequencies);
   return loaded;
 }
 
@@ -183,7 +183,19 @@ double relative_entropy(const PairTables& tables) {
   double sum = 0;
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
     const double f = tables.f[r];
-    if (f > 0) sum += f * std::log(f / tables.b[r]);
+    if (f > 0) sum += f * (std::log(f) - std::log(tables.b[r]));
+  }
+  return sum;
+}
+
+double relative_entropy(const std::array<double, PAIR_COUNT>& f,
+                        const Frequencies& p) {
+  double sum = 0;
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      const double v = f[pair_index(i, j)];
+      if (v > 0) sum += v * (std::log(v) - std::log(p[i]) - std::log(p[j]));
+    }
   }
   return sum;
 }

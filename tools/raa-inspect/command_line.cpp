@@ -61,11 +61,10 @@ void declare(CommandLine& line, Options& options) {
   line.usage("--matrix Alphabet.file");
 }
 
-bool has_notes(const Inspection& inspection) {
-  for (const LineReport& line : inspection.lines) {
-    if (!line.clean()) return true;
-  }
-  return false;
+std::size_t lines_with_notes(const Inspection& inspection) {
+  std::size_t count = 0;
+  for (const LineReport& line : inspection.lines) count += !line.clean();
+  return count;
 }
 
 }  // namespace
@@ -114,7 +113,14 @@ int run_inspect(int argc, const char* const* argv, std::ostream& out,
         print_table(inspection, tables, out);
         flush_output(out);
         warn();
-        return options.strict && has_notes(inspection) ? EXIT_NOTES : 0;
+        const std::size_t noted = lines_with_notes(inspection);
+        if (!options.strict || noted == 0) return 0;
+        // The status alone would leave a pipeline's log without a word.
+        report_error(err, "--strict: " + std::to_string(noted) + " of the " +
+                              std::to_string(inspection.lines.size()) +
+                              " lines of " + file +
+                              (noted == 1 ? " has notes" : " have notes"));
+        return EXIT_NOTES;
       },
       out, err);
 }

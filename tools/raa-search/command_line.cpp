@@ -25,6 +25,7 @@
 #include "cli/option_groups.hpp"
 #include "cli/progress_line.hpp"
 #include "cli/tool_start.hpp"
+#include "command_line_detail.hpp"
 
 namespace raa {
 namespace {
@@ -273,8 +274,11 @@ void print_comparison(const Inspection& inspection,
 
 }  // namespace
 
+namespace detail {
+
 int run_search(int argc, const char* const* argv, std::ostream& out,
-               std::ostream& err, bool err_is_terminal) {
+               std::ostream& err, bool err_is_terminal,
+               const Searches& searches) {
   Options options;
   CommandLine line("raa-search",
                    "Prints, for every number of subsets k from 1 to 20, the "
@@ -304,7 +308,7 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
             rows.push_back(l.partition);
           }
           const std::vector<Comparison> compared =
-              compare_partitions(rows, tables, options.goal.objective, search);
+              searches.compare(rows, tables, options.goal.objective, search);
           progress.reset();
           print_comparison(*inspection, compared, tables,
                            options.goal.objective, out);
@@ -312,8 +316,8 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
           const std::vector<ScoredPartition> results =
               options.greedy
                   ? greedy_partitions(tables.f, tables.b, options.goal)
-                  : best_partitions(tables, options.goal, options.subsets,
-                                    search);
+                  : searches.best(tables, options.goal, options.subsets,
+                                  search);
           progress.reset();
           print_results(results, options, out);
         }
@@ -325,6 +329,22 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
         return 0;
       },
       out, err);
+}
+
+}  // namespace detail
+
+int run_search(int argc, const char* const* argv, std::ostream& out,
+               std::ostream& err, bool err_is_terminal) {
+  const detail::Searches searches{
+      [](const auto& tables, const auto& goal, const auto& wanted,
+         const auto& options) {
+        return best_partitions(tables, goal, wanted, options);
+      },
+      [](const auto& rows, const auto& tables, auto objective,
+         const auto& options) {
+        return compare_partitions(rows, tables, objective, options);
+      }};
+  return detail::run_search(argc, argv, out, err, err_is_terminal, searches);
 }
 
 }  // namespace raa

@@ -77,7 +77,7 @@ std::vector<std::string> alignment_comments(const AlignmentTables& counted,
   lines.emplace_back(counts ? "numbers: the weights, pseudocount added"
                             : "numbers: the frequencies, the weights over "
                               "their sum");
-  add_entropy_line(lines, relative_entropy(counted.tables));
+  add_entropy_line(lines, counted.entropy);
   return lines;
 }
 

@@ -50,6 +50,10 @@ struct AlignmentTables {
   // writes; and the tables they read back as.
   std::array<double, PAIR_COUNT> frequencies{};
   PairTables tables;
+  // The relative entropy of the tables in nats, against their own letter
+  // frequencies (not b's products, which a letter weighed by a tiny
+  // pseudocount alone takes below the range of a double).
+  double entropy = 0;
 };
 
 // The tables of what `counter` has counted, with `pseudocount` added. Throws

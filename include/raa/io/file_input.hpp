@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <streambuf>
@@ -73,11 +74,21 @@ class InputFile {
   const std::string& name() const { return name_; }
   // Whether the bytes are decompressed from gzip.
   bool gzip() const { return gzip_; }
+  // Whether the bytes are a regular file's as they are (not gzip), which
+  // read_at can read anywhere and whose reads never wait on another
+  // process. Standard input may be one.
+  bool plain_file() const { return plain_file_; }
+  // For a plain file: reads up to `size` bytes at `offset` from where the
+  // stream begins into `data`, from any thread, without moving the stream,
+  // and returns how many; fewer only at the end. Throws ReadError.
+  std::size_t read_at(char* data, std::size_t size, std::uint64_t offset) const;
 
  private:
   std::string name_;
   int fd_;
   bool gzip_ = false;
+  bool plain_file_ = false;
+  std::uint64_t start_ = 0;  // the stream's first byte in the file
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<SourceBuf> buffer_;
   std::istream stream_;

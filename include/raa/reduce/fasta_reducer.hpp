@@ -65,6 +65,8 @@ class FastaReducer {
   // The text so far ends inside a line: it is not empty and its last byte
   // is no newline.
   bool inside_line() const { return !line_start_; }
+  // The first header has begun.
+  bool started() const { return started_; }
 
  private:
   // Before the first header: checks the blank lines, byte by byte, and
@@ -81,10 +83,13 @@ class FastaReducer {
 };
 
 // Reduces the FASTA text of `input` onto `out` in blocks of
-// FASTA_BLOCK_SIZE, with memory of one block; `input` names the text in
-// messages. Returns whether the text ended inside a line. Throws
-// FastaError, ReadError (a read error, a corrupt gzip stream) and WriteError
-// when `out` fails.
+// FASTA_BLOCK_SIZE; `input` names the text in messages. A plain file (not
+// gzip, see InputFile::plain_file) is taken, after its first block, in up
+// to four lanes, threads that read and map blocks side by side and write
+// them in order, with memory of two blocks a lane; anything else in one,
+// with memory of one block. Returns whether the text ended inside a line.
+// Throws FastaError, ReadError (a read error, a corrupt gzip stream) and
+// WriteError when `out` fails; what comes before the error is written.
 bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out);
 
 }  // namespace raa

@@ -14,6 +14,7 @@
 // a background other than the implied one replaces its b, the product of
 // its own letter frequencies, by p_i p_j. A pair table read without a
 // background is exactly what read_pair_tables gives.
+#include <array>
 #include <istream>
 #include <optional>
 #include <string>
@@ -85,7 +86,17 @@ PairTables builtin_tables(const std::optional<Background>& background);
 std::string tables_source(const std::optional<std::string>& file,
                           const std::optional<Background>& background);
 
-// sum_ij f_ij ln(f_ij / b_ij) over the pairs with f_ij > 0, in nats.
+// sum_ij f_ij ln(f_ij / b_ij) over the pairs with f_ij > 0, in nats, each
+// term as f_ij (ln f_ij - ln b_ij), so that a b_ij far below f_ij cannot
+// overflow the quotient.
 double relative_entropy(const PairTables& tables);
+
+// The same against the background p, b_ij = p_i p_j, each term as f_ij (ln
+// f_ij - ln p_i - ln p_j): finite wherever every p_i is above 0, even where
+// p_i p_j lies below the range of a double, as for a letter weighed by a
+// tiny pseudocount alone. LoadedTables::entropy is this of its tables and
+// frequencies for a table of pairs.
+double relative_entropy(const std::array<double, PAIR_COUNT>& f,
+                        const Frequencies& p);
 
 }  // namespace raa

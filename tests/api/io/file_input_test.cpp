@@ -137,12 +137,24 @@ struct BadGzip {
 
 class CorruptGzip : public ::testing::TestWithParam<BadGzip> {};
 
-// A damaged stream is an error with its reason, never a short file.
+// The bytes one read of a byte at a time gives, each straight from zlib
+// into the caller's memory.
+std::string read_bytewise(InputFile& file) {
+  std::string text;
+  for (char c; file.stream().read(&c, 1);) text += c;
+  return text;
+}
+
+// A damaged stream is an error with its reason, never a short file, and
+// the same reason however the reader takes the bytes.
 TEST_P(CorruptGzip, IsAReadErrorWithItsReason) {
   const TempFile file(GetParam().bytes);
-  InputFile input(file.path(), GZIP);
-  EXPECT_ERROR(ReadError, read_all(input),
-               "cannot read " + file.path() + ": " + GetParam().reason);
+  const std::string message =
+      "cannot read " + file.path() + ": " + GetParam().reason;
+  InputFile whole(file.path(), GZIP);
+  EXPECT_ERROR(ReadError, read_all(whole), message);
+  InputFile bytewise(file.path(), GZIP);
+  EXPECT_ERROR(ReadError, read_bytewise(bytewise), message);
 }
 
 const std::string MEMBER = gzip(random_text(5000));
@@ -160,6 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
          "bytes that are not gzip follow the stream"},
         {"bad_block", MEMBER.substr(0, 10) + std::string(64, '\xFF'),
          "the gzip stream is corrupt (invalid block type)"},
+        // A header, a literal, then a match reaching back before the first
+        // byte, where the stream is cut: zlib finds the match wrong (Python's
+        // zlib.decompressobj(31) says so too) before it needs more input.
+        {"match_before_start",
+         std::string("\x1F\x8B\x08\0\0\0\0\0\0\x1F\x8B\x1C\x1C\x04", 14),
+         "the gzip stream is corrupt (invalid distance too far back)"},
         {"bad_checksum",
          MEMBER.substr(0, MEMBER.size() - 8) +
              static_cast<char>(MEMBER[MEMBER.size() - 8] ^ 1) +

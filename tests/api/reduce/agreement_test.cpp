@@ -1,15 +1,21 @@
 // The FASTA reducer against its plain rendering (bench/reduce_plain.cpp) on
-// random FASTA from a fixed seed, cut into random blocks: the same bytes, or
-// the same line in the same error, with either kernel.
+// random FASTA from a fixed seed, cut into random blocks, and read from a
+// file in lanes: the same bytes, or the same line in the same error, with
+// either kernel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <raa/io/file_input.hpp>
 #include <raa/reduce/fasta_reducer.hpp>
 
 #include "random_input.hpp"
+#include "reduce/fasta_reducer_detail.hpp"
 #include "reduce_plain.hpp"
 
 namespace raa {
@@ -99,6 +105,52 @@ TEST(ReduceAgreement, LibraryMatchesPlainRendering) {
       }
     }
   }
+}
+
+// A FASTA file taken in lanes, blocks read side by side by threads that find
+// the state each begins in from the bytes before it, against the plain
+// rendering: the same bytes, the same error line, the same last line open,
+// for blocks as small as three bytes, so that lines and headers span many
+// and their starts are sought many blocks back.
+TEST(ReduceAgreement, LanesMatchPlainRendering) {
+  Rng rng(bench::SEED + 2);
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("raa-lanes-" + std::to_string(std::random_device{}()));
+  for (int round = 0; round < 200; ++round) {
+    const PartitionRow row = bench::random_grouping(rng);
+    const std::string text = random_fasta(rng);
+    std::ofstream(path, std::ios::binary) << text;
+    const plain::ReducedFasta expected = plain::reduce_fasta(text, row);
+    // Blocks of a few bytes hand over a lane's turn at every few bytes: in a
+    // few rounds only.
+    const std::vector<std::size_t> blocks =
+        round < 20 ? std::vector<std::size_t>{3, 64, 1000}
+                   : std::vector<std::size_t>{64, 1000};
+    for (const std::size_t block : blocks) {
+      for (const unsigned lanes : {2u, 3u, 4u}) {
+        InputFile input(path.string());
+        ASSERT_TRUE(input.plain_file());
+        std::ostringstream out;
+        std::size_t error_line = 0;
+        bool inside_line = false;
+        try {
+          inside_line =
+              detail::reduce_fasta(input, byte_map(letter_map(row)), out, block,
+                                   lanes, Kernel::automatic);
+        } catch (const FastaError& e) {
+          error_line = e.line();
+        }
+        const std::string where = "round " + std::to_string(round) +
+                                  ", block " + std::to_string(block) +
+                                  ", lanes " + std::to_string(lanes);
+        ASSERT_EQ(error_line, expected.error_line) << where;
+        if (error_line != 0) continue;
+        ASSERT_EQ(out.str(), expected.text) << where;
+        ASSERT_EQ(inside_line, !text.empty() && text.back() != '\n') << where;
+      }
+    }
+  }
+  std::filesystem::remove(path);
 }
 
 // Every byte under random partitions: the table, and so both kernels, as

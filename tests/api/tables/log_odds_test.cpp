@@ -101,6 +101,18 @@ TEST(LogOdds, ImpliedBackgroundOfAMatrixMadeFromIt) {
   EXPECT_NEAR(q[pair_index(0, 19)], 0.06 * 0.04 / 2, 1e-15);
 }
 
+// The same matrix with one score 3e16, far above the rest: a background
+// would need p_C exp(lambda 3e16) <= 1, so p_C below any double for any
+// lambda near the ln 2 the other letters need. Scaled by that score, the
+// others' exp(t S_ij) all round to 1 and A is singular to working
+// precision; a p whose sum was 1 there, though it met no row but the sum,
+// was taken for the implied background.
+TEST(LogOdds, NoImpliedBackgroundBeyondTheDoubles) {
+  TwoGroups m;
+  m.s[pair_index(4, 4)] = 3e16;
+  EXPECT_FALSE(implied_background(m.s));
+}
+
 // The target frequencies add up to exactly 1 in the order the table
 // reader adds them, so that written out and read back they stay as they are.
 TEST(LogOdds, TargetFrequenciesAddUpToExactlyOne) {
