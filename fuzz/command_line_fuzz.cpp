@@ -115,6 +115,10 @@ std::vector<Tool> make_tools() {
          it != std::sregex_iterator(); ++it) {
       names.insert(it->str());
     }
+    // raa-seeds' search of patterns may take its whole work budget, some 30 s
+    // of a core and minutes under the sanitizers, past the target's timeout;
+    // its model has a fuzz target of its own (seeds).
+    if (tool.name == "raa-seeds") names.erase("--patterns");
     tool.options.assign(names.begin(), names.end());
   }
   return tools;
