@@ -9,14 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-missing=()
-command -v valgrind >/dev/null || missing+=(valgrind)
-command -v hyperfine >/dev/null || missing+=(hyperfine)
-[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-fi
+. bench/need.sh
+need valgrind hyperfine benchmark
 
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
