@@ -1,5 +1,8 @@
 #include "cli/tool_start.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <raa/io/error.hpp>
 
 namespace raa {
@@ -44,6 +47,18 @@ int run_reporting_errors(std::ostream& err, const std::function<int()>& work,
 void flush_output(std::ostream& out) {
   out.flush();
   if (!out.good()) throw WriteError();
+}
+
+void widen_output_pipe(int fd) {
+#ifdef F_SETPIPE_SZ
+  constexpr int WIDE_PIPE = 1 << 20;
+  struct stat file {};
+  if (fstat(fd, &file) != 0 || !S_ISFIFO(file.st_mode)) return;
+  const int size = fcntl(fd, F_GETPIPE_SZ);
+  if (size >= 0 && size < WIDE_PIPE) fcntl(fd, F_SETPIPE_SZ, WIDE_PIPE);
+#else
+  (void)fd;
+#endif
 }
 
 }  // namespace raa

@@ -58,4 +58,10 @@ int run_reporting_errors(
 // Flushes the tool's output; throws WriteError when it cannot be written.
 void flush_output(std::ostream& out);
 
+// When `fd` is a pipe whose buffer is smaller, asks the kernel for one of
+// 1 MiB (the most an unprivileged process may have by default), so that a
+// tool writing blocks of 256 KiB wakes its reader once a block, not four
+// times. Any other file, or a kernel that refuses, is left as it is.
+void widen_output_pipe(int fd);
+
 }  // namespace raa
