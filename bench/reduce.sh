@@ -51,14 +51,20 @@ compare() {  # label, yardstick command, raa-reduce command, prepare
 echo
 echo "wall time, mean of 10 runs:             yardstick  raa-reduce  ratio"
 reduce="'$tool' --alphabet '$alphabet'"
-compare "cat, to a file" "cat db.fa >out.fa" "$reduce db.fa >out.fa" \
-  "rm -f out.fa"
+# A run to a file starts with the last one's pages written back (sync), or
+# its writeback lands on the next run, whichever program that is. cat copies
+# a file to a file inside the kernel (copy_file_range); dd copies it through
+# a buffer of its own, as every program that changes the bytes must.
+fresh="rm -f out.fa; sync"
+compare "cat, to a file" "cat db.fa >out.fa" "$reduce db.fa >out.fa" "$fresh"
+compare "dd bs=256K, to a file" "dd if=db.fa of=out.fa bs=256K status=none" \
+  "$reduce db.fa >out.fa" "$fresh"
 compare "cat, through a pipe" "cat db.fa | cat >/dev/null" \
   "$reduce db.fa | cat >/dev/null" ":"
 compare "cat, to /dev/null" "cat db.fa >/dev/null" "$reduce db.fa >/dev/null" \
   ":"
 compare "gzip -dc, to a file" "gzip -dc db.fa.gz >out.fa" \
-  "$reduce db.fa.gz >out.fa" "rm -f out.fa"
+  "$reduce db.fa.gz >out.fa" "$fresh"
 compare "gzip -dc, to /dev/null" "gzip -dc db.fa.gz >/dev/null" \
   "$reduce db.fa.gz >/dev/null" ":"
 rm -f out.fa

@@ -15,7 +15,7 @@
 //   loop of stages 2 and 3 above takes: a call and a memchr a record cost
 //   as much as mapping its sequence did.
 //
-// reduce_fasta takes a plain file, after its first block, in lanes
+// reduce_fasta takes a plain file, after its first block, in two lanes
 // (reduce_in_lanes): threads that each read every lanes-th block with the
 // bytes before it, find from those the state the block begins in (the byte
 // before it a newline, or the line that holds it a header), reduce it from
@@ -391,9 +391,11 @@ void FastaReducer::reduce(char* data, std::size_t size) {
 
 namespace {
 
-// The most lanes a file is reduced in: enough that reading and mapping keep
-// up with cat's copy, few enough to leave a machine's other work its cores.
-constexpr unsigned MOST_LANES = 4;
+// The most lanes a file is reduced in: two, one reading while the other
+// maps, keep up with cat's copy; more only contend for the page cache (on
+// 15 cores, to /dev/null, four lanes took twice the time of two, three half
+// as long again).
+constexpr unsigned MOST_LANES = 2;
 // The bytes before a block that a lane reads with it, where the last newline
 // before the block is sought; a longer line is sought further back.
 constexpr std::size_t LOOK_BACK = 4096;
