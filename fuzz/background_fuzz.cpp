@@ -41,51 +41,12 @@ struct Outcome {
 
 constexpr long double SMALLEST_NORMAL = 2.2250738585072014e-308L;
 
-bool control_byte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte < 0x20 && !blank(c)) || byte == 0x7F;
-}
-
-bool starts_nocase(std::string_view line, std::string_view prefix) {
-  if (line.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = line[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-// Before the grammar, the reader tells other kinds of file by the lines up to
-// the first that is neither blank nor a comment: a control byte in any of
-// them is binary data, and a comment that opens a Stockholm alignment or a
-// NEXUS file, or that reads like an MSF header, is that file. The first such
-// line is the error's line. (The first line of content, when it is not a
-// background line, fails the grammar at the same line anyway.)
-std::size_t other_kind_line(const std::vector<std::string_view>& lines) {
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    const std::string_view line = lines[n];
-    for (const char c : line) {
-      if (control_byte(c)) return n + 1;
-    }
-    const auto first = line.find_first_not_of(" \t\r\v\f");
-    if (first == std::string_view::npos) continue;
-    if (line[first] != '#') return 0;
-    if (line.starts_with("# STOCKHOLM") || starts_nocase(line, "#nexus") ||
-        (line.find("MSF:") != std::string_view::npos &&
-         line.find("..") != std::string_view::npos)) {
-      return n + 1;
-    }
-  }
-  return 0;
-}
-
 Outcome model(std::string_view text) {
   const std::vector<std::string_view> lines = split_lines(text);
   std::size_t newlines = 0;
   for (const char c : text) newlines += c == '\n';
   Outcome out;
-  out.error_line = other_kind_line(lines);
+  out.error_line = other_kind_line(lines, 1);
   if (out.error_line != 0) return out;
   std::vector<double> value(AA_COUNT, 0);
   std::vector<std::size_t> line_of(AA_COUNT, 0);

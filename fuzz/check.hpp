@@ -40,6 +40,53 @@ FUZZ_MODEL inline std::vector<std::string_view> split_lines(
   return lines;
 }
 
+FUZZ_MODEL inline bool control_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != ' ' && c != '\t' && c != '\r' && c != '\v' &&
+          c != '\f') ||
+         byte == 0x7F;
+}
+
+FUZZ_MODEL inline bool starts_nocase(std::string_view line,
+                                     std::string_view prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char c = line[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Before their grammars, the readers of tables and backgrounds tell other
+// kinds of file by their first lines: a control byte in any of them is
+// binary data, and a comment that opens a Stockholm alignment or a NEXUS
+// file, or reads like an MSF header, is that file. The lines looked at run
+// to the `content`-th that is neither blank nor a comment (a background's
+// first, a matrix's header and the line after it). Returns the first such
+// line, from 1, or 0.
+FUZZ_MODEL inline std::size_t other_kind_line(
+    const std::vector<std::string_view>& lines, std::size_t content) {
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string_view line = lines[n];
+    for (const char c : line) {
+      if (control_byte(c)) return n + 1;
+    }
+    const auto first = line.find_first_not_of(" \t\r\v\f");
+    if (first == std::string_view::npos) continue;
+    if (line[first] != '#') {
+      if (--content == 0) return 0;
+      continue;
+    }
+    if (line.starts_with("# STOCKHOLM") || starts_nocase(line, "#nexus") ||
+        (line.find("MSF:") != std::string_view::npos &&
+         line.find("..") != std::string_view::npos)) {
+      return n + 1;
+    }
+  }
+  return 0;
+}
+
 // Where the reader has to stop: just after the 256th newline, or at the end.
 FUZZ_MODEL inline std::size_t end_of_line_256(std::string_view text) {
   std::size_t pos = 0;

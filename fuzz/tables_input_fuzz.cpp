@@ -158,6 +158,8 @@ void check_one(const std::string& text, const Background& background) {
       p = background_frequencies(background);
     } catch (const Error&) {
     }
+    // A file the readers take for another kind is refused before the grammar.
+    if (other_kind_line(split_lines(text), 2) != 0) return;
     if (scores && p) FUZZ_CHECK(may_refuse(*scores, *p));
     return;
   }
