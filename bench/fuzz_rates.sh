@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The executions a second of every fuzz target in the README: one run each
-# of SECONDS (default 600), all side by side, each on a core of its own
-# (taskset) when there are as many, from the seeds the fuzz tests use into
-# a fresh corpus, with the fuzz tests' input limits. The cores are those it
-# may run on: taskset -c 2-13 bench/fuzz_rates.sh leaves 0 and 1 to others.
+# The executions a second of every fuzz target, for the README's section on
+# testing: one run each of SECONDS (default 600), all side by side, each on
+# a core of its own (taskset) when there are as many, from the seeds the
+# fuzz tests use into a fresh corpus, with the fuzz tests' input limits. The
+# cores are those it may run on: taskset -c 2-13 bench/fuzz_rates.sh leaves
+# 0 and 1 to others.
 #
 #   bench/fuzz_rates.sh [SECONDS]
 set -euo pipefail

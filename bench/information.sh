@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The figures of the information search in the README: for the built-in
-# tables and two random ones, the whole table k = 1 to 20 on all cores
+# The figures of the information search in doc/performance.md: for the
+# built-in tables and two random ones, the whole table k = 1 to 20 on all cores
 # (wall and CPU time, nodes), each k alone, and the plain branch and bound
 # of bench/information_plain.cpp (the refinement bound alone, one thread)
 # for the k it finishes, all in the same run of raa_information_bench; then

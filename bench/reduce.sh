@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The figures of raa-reduce in the README, whole process, in one run so that
-# the yardsticks share the machine's state:
+# The figures of raa-reduce in doc/performance.md, whole process, in one run
+# so that the yardsticks share the machine's state:
 #   - wall time on a generated 1 GiB FASTA (60-letter lines, headers of
 #     UniProt's length) against cat of the same file to the same sink: a
 #     file beside it, a pipe into cat, and /dev/null (hyperfine, the file

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Reproduces the performance figures of the README on the worst case, 256
-# random partitions from a fixed seed (191 pair classes):
+# Reproduces raa-condense's figures in doc/performance.md on the worst
+# case, 256 random partitions from a fixed seed (191 pair classes):
 #   - instructions of a whole run (valgrind's callgrind), the worst-case file
 #     minus an empty file, against the plain renderings in raa-condense-literal;
 #   - wall time of a whole run, start-up included, against cat printing the

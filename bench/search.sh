@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Reproduces the figures of raa-search in the README, on the built-in tables:
+# Reproduces the figures of raa-search in doc/performance.md, on the built-in
+# tables:
 #   - CPU time of the whole table, k = 1 to 20, against the plain subset
 #     program of bench/literal.cpp, in the same run (Google Benchmark; the
 #     plain program runs once, about a minute);

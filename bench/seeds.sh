@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The seeds' figures in the README, all from one run of raa_seeds_bench:
+# The seeds' figures in doc/raa-seeds.md, all from one run of raa_seeds_bench:
 #   - the observed counts on 2,000 sequences x 400 columns (1,999,000 pairs)
 #     on every core and on one, against the plain loop over pairs and
 #     columns (one core), with and without the identity deciles, and the

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Prints the README's two tables of alignments from hmmer-examples, from the
-# tools' own output:
+# Prints doc/raa-tables.md's two tables of alignments from hmmer-examples,
+# from the tools' own output:
 #   - the best alphabets of Pkinase.sto and fn3.sto (raa-tables FILE |
 #     raa-search --tables -) beside those of the built-in BLOSUM62 tables;
 #   - how stable they are: each family's sequences split in two halves (the

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Prints the README's two tables of ncbi-data's score matrices, each with the
-# implied background and with Robinson's: lambda and the relative entropy,
-# from raa-tables' own '#' lines, and the best alphabet of 10 subsets, from
-# raa-search --tables MATRIX --background B --subsets 10, beside that of the
-# built-in BLOSUM62 tables.
+# Prints doc/raa-tables.md's two tables of ncbi-data's score matrices, each
+# with the implied background and with Robinson's: lambda and the relative
+# entropy, from raa-tables' own '#' lines, and the best alphabet of 10
+# subsets, from raa-search --tables MATRIX --background B --subsets 10,
+# beside that of the built-in BLOSUM62 tables.
 # Usage: bash doc/matrices.sh [BUILD_DIR]   (default: build/release, built)
 set -euo pipefail
 cd "$(dirname "$0")/.."

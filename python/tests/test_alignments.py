@@ -214,16 +214,16 @@ def test_bad_inputs_raise_with_the_tools_message(tmp_path):
         raa.Tables.from_alignments([])
 
 
-def test_readme_tables_are_what_doc_alignments_prints():
-    """The README's tables of Pkinase.sto and fn3.sto are the output of
-    doc/alignments.sh, run on the tools under test."""
+def test_doc_tables_are_what_doc_alignments_prints():
+    """doc/raa-tables.md's tables of Pkinase.sto and fn3.sto are the output
+    of doc/alignments.sh, run on the tools under test."""
     hmmer_file("tutorial/Pkinase.sto")
     build = Path(tool("tables")).resolve().parents[1]
     script = SOURCE / "doc" / "alignments.sh"
     printed = subprocess.run(["bash", script, build], capture_output=True, check=True)
-    readme = (SOURCE / "README.md").read_text()
+    page = (SOURCE / "doc" / "raa-tables.md").read_text()
     for table in printed.stdout.decode().split("\n\n"):
-        assert table.strip() in readme
+        assert table.strip() in page
 
 
 def test_repr_shows_what_the_count_told():

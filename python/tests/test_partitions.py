@@ -406,7 +406,7 @@ def test_scores_to_the_bit(random_files):
 def test_published_scores():
     # The one-subset score: 0.9999995 ln(0.9999995 / 1.0).
     assert raa.eval_partition([0] * 20) == pytest.approx(-4.9999988e-7, abs=1e-13)
-    # dayhoff6, as raa-inspect's README prints it.
+    # dayhoff6, as doc/raa-inspect.md prints it.
     assert f"{raa.eval_partition(DAYHOFF6):.6f}" == "0.533240"
     assert raa.subsets_text(DAYHOFF6) == "AGPST RHK NDQE C ILMV FWY"
     # Labels of more than 20 subsets are renumbered, not lost.

@@ -25,7 +25,8 @@ HAND = SOURCE / "tests" / "cli" / "raa-tables" / "alignment-stockholm" / "hand.s
 TIE = raa.Tables([[1 / 8 if (i, j) in [(0, 0), (0, 1), (1, 0)] else 5 / 8 if (i, j) == (1, 1) else 0
                    for j in range(20)] for i in range(20)])
 A_AGAINST_REST = "A RNDCQEGHILKMFPSTWYV"
-# The best partition into two subsets, hp2, as the README's table gives it.
+# The best partition into two subsets, hp2, as doc/raa-search.md's table
+# gives it.
 HP2 = "ARNDQEGHKPST CILMFWYV"
 TEN_DIGITS = 1234567890
 

@@ -13,7 +13,7 @@
 #   catalogue (a coincidence with a grouping outside it, "also in DECIPHER",
 #   "in RAACBook id N", is no same-as within the file);
 # - nothing is ignored and no line is empty: each line is a lower-case name,
-#   then the subsets (the README of the catalogue).
+#   then the subsets (doc/raa-condense.md, on the catalogue).
 # Only the catalogue's first token is read, for the name and the order.
 BEGIN { FS = "\t" }
 FNR == NR {

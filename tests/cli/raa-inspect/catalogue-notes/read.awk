@@ -1,8 +1,8 @@
 # Reads the groupings of an alphabet file letter by letter, by the rules of
-# the README (tokens split at runs of space, tab, comma, semicolon, full stop
-# and hyphen-minus; the last token naming a letter holds it; letters never
-# named join the first letter token; a token without a letter is part of the
-# name), and prints line, name, subsets, partition (normalized) and the
+# doc/raa-condense.md (tokens split at runs of space, tab, comma, semicolon,
+# full stop and hyphen-minus; the last token naming a letter holds it;
+# letters never named join the first letter token; a token without a letter
+# is part of the name), and prints line, name, subsets, partition (normalized) and the
 # missing=, repeated= and same-as= notes. It uses none of the project's code,
 # and checks the partition and subsets columns of ../catalogue-strict/stdout
 # and the notes that derive.awk takes from the sources:
