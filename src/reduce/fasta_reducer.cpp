@@ -32,8 +32,12 @@
 // value for every byte (see map_avx2), and stops at the first '>' as the
 // portable one does. The state a block begins in depends on nothing but the
 // bytes up to it, the last newline before it and the byte after that, so a
-// lane that reads them from the file finds what the blocks before would
-// have left.
+// lane that finds that newline among the 4 KiB it reads before its block
+// finds what the blocks before would have left. Where the line is longer, the
+// lane takes it for sequence and, when its turn comes, holds that to the
+// state the block before it ended in, which is exact by the same argument
+// one block back: a header reads the block again and reduces it from there.
+// Each block is read at most twice, whatever the length of its line.
 #include <sched.h>
 
 #include <algorithm>
@@ -397,61 +401,55 @@ namespace {
 // as long again).
 constexpr unsigned MOST_LANES = 2;
 // The bytes before a block that a lane reads with it, where the last newline
-// before the block is sought; a longer line is sought further back.
+// before the block is sought.
 constexpr std::size_t LOOK_BACK = 4096;
 
-// Whether `at` (bytes from the text's start, above 0) begins a line, and
-// whether it lies inside a header: the line that holds the byte before it
-// is a header when it starts with '>'. `before` holds the bytes
-// [at - before_size, at).
+// The state the text is in at a block's first byte, as far as the bytes
+// before it tell: whether that byte begins a line, and whether it lies
+// inside a header (the line that holds the byte before it starts with
+// '>'). Where no newline lies among the bytes before, the line began
+// further back and is taken for sequence, not `known`: the lane learns the
+// truth from the block before when its turn comes.
 struct BlockStart {
-  bool line_start;
-  bool in_header;
+  bool line_start = false;
+  bool in_header = false;
+  bool known = true;
 };
 
-BlockStart block_start(const InputFile& input, std::uint64_t at,
-                       const char* before, std::size_t before_size,
-                       std::size_t look_back) {
-  if (before[before_size - 1] == '\n') return {true, false};
-  std::vector<char> further;
-  for (;;) {
-    for (std::size_t i = before_size - 1; i-- > 0;) {
-      if (before[i] == '\n') return {false, before[i + 1] == '>'};
-    }
-    // No newline: the line began further back, or at the text's start.
-    const std::uint64_t from = at - before_size;
-    if (from == 0) return {false, before[0] == '>'};
-    const std::size_t size =
-        static_cast<std::size_t>(std::min<std::uint64_t>(from, look_back));
-    // One byte of overlap, so that the one after a newline found is at hand.
-    further.resize(size + 1);
-    at = from + 1;
-    const std::size_t got =
-        input.read_at(further.data(), size + 1, from - size);
-    if (got != size + 1) throw ReadError(input.name());
-    before = further.data();
-    before_size = size + 1;
+// `before` holds the bytes [at - before_size, at), before_size above 0;
+// `text_start` says whether the first of them is the text's first byte.
+BlockStart block_start(const char* before, std::size_t before_size,
+                       bool text_start) {
+  if (before[before_size - 1] == '\n') return {true, false, true};
+  for (std::size_t i = before_size - 1; i-- > 0;) {
+    if (before[i] == '\n') return {false, before[i + 1] == '>', true};
   }
+  if (text_start) return {false, before[0] == '>', true};
+  return {false, false, false};
 }
 
-// The rest of a plain file from `offset` on, in lanes: each of `lanes`
-// threads (this one among them) reads every lanes-th block with read_at,
-// the bytes before it too, finds from them the state the block begins in,
-// reduces it, and writes it when its turn comes, so that reading and mapping
-// take the time of one lane's share of them, not the whole. A lane's error
-// is thrown when its turn comes, after every block before it is out; any
-// error stops the other lanes. Returns whether the text ends inside a line,
-// or `inside_line` when nothing follows `offset`.
+// The rest of a plain file from `offset` on, where the text before leaves it
+// inside a line or not and inside a header or not, in lanes: each of
+// `lanes` threads (this one among them) reads every lanes-th block with
+// read_at, the bytes before it too, finds from them the state the block
+// begins in (see BlockStart), reduces it, and writes it when its turn comes, so
+// that reading and mapping take the time of one lane's share of them, not the
+// whole. A lane's error is thrown when its turn comes, after every block before
+// it is out; any error stops the other lanes. Returns whether the text ends
+// inside a line, or `inside_line` when nothing follows `offset`.
 bool reduce_in_lanes(InputFile& input, const detail::ReduceTables& tables,
                      Kernel kernel, std::uint64_t offset, bool inside_line,
-                     std::ostream& out, std::size_t block, unsigned lanes) {
+                     bool in_header, std::ostream& out, std::size_t block,
+                     unsigned lanes) {
   const std::size_t look_back = std::min(LOOK_BACK, block);
   std::mutex mutex;
   std::condition_variable turned;
   std::uint64_t turn = 0;  // the block whose turn it is to be written
   bool ended = false;      // a block came back empty, or an error was thrown
   std::exception_ptr failure;
+  // Where the blocks written so far leave the text.
   bool last_inside_line = inside_line;
+  bool last_in_header = in_header;
   const auto lane = [&](unsigned first) {
     std::vector<char> bytes(look_back + block);
     for (std::uint64_t k = first;; k += lanes) {
@@ -459,19 +457,27 @@ bool reduce_in_lanes(InputFile& input, const detail::ReduceTables& tables,
       std::exception_ptr error;
       std::size_t size = 0;
       char* data = bytes.data() + look_back;
-      try {
-        // The block and the bytes before it, at most look_back of them.
-        const std::size_t before =
-            static_cast<std::size_t>(std::min<std::uint64_t>(at, look_back));
+      BlockStart start;
+      bool line_start = false;
+      bool header = false;
+      // The block from `at` on, and with it the bytes before it, at most
+      // look_back of them; fewer bytes only at the end, where a block past
+      // it is empty.
+      const std::size_t before =
+          static_cast<std::size_t>(std::min<std::uint64_t>(at, look_back));
+      const auto read = [&] {
         const std::size_t got =
             input.read_at(data - before, before + block, at - before);
-        // Fewer bytes only at the end: a block past it is empty.
         size = got > before ? got - before : 0;
+      };
+      try {
+        read();
         if (size > 0) {
-          BlockStart start =
-              block_start(input, at, data - before, before, look_back);
-          detail::reduce_text(data, data + size, tables, kernel,
-                              start.line_start, start.in_header);
+          start = block_start(data - before, before, at == before);
+          line_start = start.line_start;
+          header = start.in_header;
+          detail::reduce_text(data, data + size, tables, kernel, line_start,
+                              header);
         }
       } catch (...) {
         error = std::current_exception();
@@ -487,6 +493,15 @@ bool reduce_in_lanes(InputFile& input, const detail::ReduceTables& tables,
       }
       lock.unlock();
       try {
+        // A line longer than the look-back was taken for sequence; where the
+        // blocks before leave a header, the block is read and reduced again.
+        if (!start.known && last_in_header) {
+          read();
+          line_start = false;
+          header = true;
+          detail::reduce_text(data, data + size, tables, kernel, line_start,
+                              header);
+        }
         out.write(data, static_cast<std::streamsize>(size));
         if (!out.good()) throw WriteError();
       } catch (...) {
@@ -498,6 +513,7 @@ bool reduce_in_lanes(InputFile& input, const detail::ReduceTables& tables,
         ended = true;
       } else {
         last_inside_line = data[size - 1] != '\n';
+        last_in_header = header;
         ++turn;
       }
       turned.notify_all();
@@ -554,7 +570,8 @@ bool detail::reduce_fasta(InputFile& input, const ByteMap& map,
     if (lanes > 1 && input.plain_file() && reducer.started() &&
         static_cast<std::size_t>(got) == block) {
       return reduce_in_lanes(input, detail::reduce_tables(map), kernel, done,
-                             reducer.inside_line(), out, block, lanes);
+                             reducer.inside_line(), reducer.in_header(), out,
+                             block, lanes);
     }
   }
   return reducer.inside_line();

@@ -67,6 +67,8 @@ class FastaReducer {
   bool inside_line() const { return !line_start_; }
   // The first header has begun.
   bool started() const { return started_; }
+  // The text so far ends inside a header line.
+  bool in_header() const { return in_header_; }
 
  private:
   // Before the first header: checks the blank lines, byte by byte, and

@@ -111,7 +111,8 @@ TEST(ReduceAgreement, LibraryMatchesPlainRendering) {
 // the state each begins in from the bytes before it, against the plain
 // rendering: the same bytes, the same error line, the same last line open,
 // for blocks as small as three bytes, so that lines and headers span many
-// and their starts are sought many blocks back.
+// and their starts lie many blocks back, where a lane learns the state
+// from the block before it.
 TEST(ReduceAgreement, LanesMatchPlainRendering) {
   Rng rng(bench::SEED + 2);
   const auto path = std::filesystem::temp_directory_path() /
