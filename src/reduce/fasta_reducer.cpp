@@ -400,6 +400,11 @@ namespace {
 // 15 cores, to /dev/null, four lanes took twice the time of two, three half
 // as long again).
 constexpr unsigned MOST_LANES = 2;
+// A lane takes the blocks of four reads at once: each turn handed over wakes
+// the other lane, which costs tens of microseconds on a virtual machine
+// against the few hundred that a block of 1 MiB takes (to a file, 1 MiB
+// lanes took 0.65 to 0.8 of cat's time, 256 KiB ones 0.85 to 0.95).
+constexpr std::size_t LANE_BLOCKS = 4;
 // The bytes before a block that a lane reads with it, where the last newline
 // before the block is sought.
 constexpr std::size_t LOOK_BACK = 4096;
@@ -571,7 +576,7 @@ bool detail::reduce_fasta(InputFile& input, const ByteMap& map,
         static_cast<std::size_t>(got) == block) {
       return reduce_in_lanes(input, detail::reduce_tables(map), kernel, done,
                              reducer.inside_line(), reducer.in_header(), out,
-                             block, lanes);
+                             block * LANE_BLOCKS, lanes);
     }
   }
   return reducer.inside_line();
