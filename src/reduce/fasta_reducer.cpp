@@ -15,8 +15,8 @@
 //   loop of stages 2 and 3 above takes: a call and a memchr a record cost
 //   as much as mapping its sequence did.
 //
-// reduce_fasta takes a plain file, after its first block, in two lanes
-// (reduce_in_lanes): threads that each read every lanes-th block with the
+// reduce_fasta takes a plain file, after its first block, in up to four
+// lanes (reduce_in_lanes): threads that each read every lanes-th MiB with the
 // bytes before it, find from those the state the block begins in (the byte
 // before it a newline, or the line that holds it a header), reduce it from
 // there and write it in its turn. To /dev/null, cat's whole cost is the
@@ -395,11 +395,11 @@ void FastaReducer::reduce(char* data, std::size_t size) {
 
 namespace {
 
-// The most lanes a file is reduced in: two, one reading while the other
-// maps, keep up with cat's copy; more only contend for the page cache (on
-// 15 cores, to /dev/null, four lanes took twice the time of two, three half
-// as long again).
-constexpr unsigned MOST_LANES = 2;
+// The most lanes a file is reduced in: with lanes of 1 MiB (LANE_BLOCKS),
+// four took half of cat's time to /dev/null where two took 0.9 and three
+// 0.65, and as long as two into a pipe or a file; lanes of 256 KiB handed
+// their turns over too often for more than two to gain.
+constexpr unsigned MOST_LANES = 4;
 // A lane takes the blocks of four reads at once: each turn handed over wakes
 // the other lane, which costs tens of microseconds on a virtual machine
 // against the few hundred that a block of 1 MiB takes (to a file, 1 MiB
