@@ -43,7 +43,7 @@ Input decode(const std::uint8_t* data, std::size_t size) {
   Input input;
   const unsigned head = next();
   input.letters = 1 + head % MOST_LETTERS;
-  input.threads = 1 + (head >> 3) % 3;
+  input.threads = input_threads(data, size);
   const std::uint32_t all = (std::uint32_t{1} << input.letters) - 1;
   // Rules only from a byte with its top bit set: most inputs have none.
   const unsigned rules = next();
