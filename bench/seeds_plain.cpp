@@ -96,6 +96,71 @@ double sensitivity_by_placements(const std::string& pattern, double match,
   return static_cast<double>(total);
 }
 
+double scheme_sensitivity_by_regions(const SchemeText& scheme,
+                                     const PairTables& tables,
+                                     std::size_t length) {
+  // The kinds: which symbols each pair matches, and their weight.
+  std::vector<std::pair<std::string, long double>> kinds;
+  for (std::size_t x = 0; x < AA_COUNT; ++x) {
+    for (std::size_t y = 0; y < AA_COUNT; ++y) {
+      std::string names;
+      for (const auto& [name, row] : scheme.symbols) {
+        if (row[x] == row[y]) names += name;
+      }
+      const auto kind =
+          std::find_if(kinds.begin(), kinds.end(),
+                       [&](const auto& k) { return k.first == names; });
+      if (kind == kinds.end()) {
+        kinds.emplace_back(names, tables.f[pair_index(x, y)]);
+      } else {
+        kind->second += tables.f[pair_index(x, y)];
+      }
+    }
+  }
+  // The kind of fewest symbols, the first found, takes what the others
+  // leave of 1.
+  std::size_t least = 0;
+  for (std::size_t i = 1; i < kinds.size(); ++i) {
+    if (kinds[i].first.size() < kinds[least].first.size()) least = i;
+  }
+  long double others = 0;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i != least) others += kinds[i].second;
+  }
+  kinds[least].second = 1 - others;
+  std::uint64_t regions = 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    regions *= kinds.size();
+    if (regions > std::uint64_t{1} << 22) {
+      throw std::invalid_argument("too many regions to enumerate");
+    }
+  }
+  long double total = 0;
+  std::vector<std::size_t> region(length, 0);
+  for (std::uint64_t r = 0; r < regions; ++r) {
+    std::uint64_t code = r;
+    long double weight = 1;
+    for (std::size_t i = 0; i < length; ++i) {
+      region[i] = code % kinds.size();
+      code /= kinds.size();
+      weight *= kinds[region[i]].second;
+    }
+    bool hit = false;
+    for (const std::string& pattern : scheme.patterns) {
+      for (std::size_t at = 0; at + pattern.size() <= length && !hit; ++at) {
+        bool all = true;
+        for (std::size_t j = 0; j < pattern.size() && all; ++j) {
+          all =
+              kinds[region[at + j]].first.find(pattern[j]) != std::string::npos;
+        }
+        hit = all;
+      }
+    }
+    if (hit) total += weight;
+  }
+  return static_cast<double>(total);
+}
+
 std::string best_pattern(std::size_t weight, std::size_t max_span, double match,
                          std::size_t length) {
   std::vector<std::pair<std::string, double>> all;

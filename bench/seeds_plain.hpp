@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <raa/alignments/residues.hpp>
@@ -46,6 +47,24 @@ double sensitivity_by_placements(const std::string& pattern, double match,
 // every pattern tried.
 std::string best_pattern(std::size_t weight, std::size_t max_span, double match,
                          std::size_t length);
+
+// A scheme written plainly: each symbol's name and grouping, the patterns
+// as texts of the names.
+struct SchemeText {
+  std::vector<std::pair<char, PartitionRow>> symbols;
+  std::vector<std::string> patterns;
+};
+
+// The sensitivity of a set of patterns by visiting every region of
+// `length` columns over the kinds of homologous column (the set of symbols
+// under which a pair of letters falls in one group, the pair's f summed
+// into its kind, the kind of fewest symbols taking what the others leave of
+// 1): the sum of the probabilities of the regions where some
+// placement of some pattern matches at every position. At most 2^22
+// regions.
+double scheme_sensitivity_by_regions(const SchemeText& scheme,
+                                     const PairTables& tables,
+                                     std::size_t length);
 
 struct Observed {
   std::uint64_t pairs = 0;

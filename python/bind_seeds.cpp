@@ -76,7 +76,7 @@ unsigned threads_of(const Threads& threads) {
 Seed seed_of(const std::string& text) {
   try {
     return parse_seed(text);
-  } catch (const std::invalid_argument& e) {
+  } catch (const SeedError& e) {
     throw py::value_error("seed " + quoted(text) + ": " + e.what());
   }
 }

@@ -24,7 +24,6 @@
 // their relative precision.
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -171,12 +170,11 @@ class Automaton {
 
 void check_model(double match, std::size_t length) {
   if (!(match >= 0 && match <= 1)) {
-    throw std::invalid_argument("a match probability within [0, 1] expected");
+    throw SeedError("a match probability within [0, 1] expected");
   }
   if (length > MAX_REGION_LENGTH) {
-    throw std::invalid_argument("a region of at most " +
-                                std::to_string(MAX_REGION_LENGTH) +
-                                " columns expected");
+    throw SeedError("a region of at most " + std::to_string(MAX_REGION_LENGTH) +
+                    " columns expected");
   }
 }
 
@@ -279,9 +277,8 @@ PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
   check_model(match, length);
   if (weight < 1 || weight > max_span || max_span > MAX_SEED_SPAN ||
       max_span > length) {
-    throw std::invalid_argument("1 <= weight <= span <= min(" +
-                                std::to_string(MAX_SEED_SPAN) +
-                                ", length) expected");
+    throw SeedError("1 <= weight <= span <= min(" +
+                    std::to_string(MAX_SEED_SPAN) + ", length) expected");
   }
   // Every pattern that is not after its mirror image, span by span; the
   // inner positions' 1s walk through their subsets in increasing order.

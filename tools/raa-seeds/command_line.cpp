@@ -75,7 +75,7 @@ void declare(CommandLine& line, Options& options) {
     for (const std::string& text : options.seed_texts) {
       try {
         options.seeds.push_back(parse_seed(text));
-      } catch (const std::invalid_argument& e) {
+      } catch (const SeedError& e) {
         throw ToolError::usage("--seed '" + visible(text) + "': " + e.what());
       }
       if (std::count(options.seed_texts.begin(), options.seed_texts.end(),

@@ -49,7 +49,7 @@ std::size_t automaton_states(const Seed& seed);
 
 // The model sensitivity of `seed` in a region of `length` columns that match
 // with probability `match`; 0 when the seed is longer than the region.
-// Throws std::invalid_argument when match is not within [0, 1] or length is
+// Throws SeedError when match is not within [0, 1] or length is
 // above MAX_REGION_LENGTH.
 double model_sensitivity(const Seed& seed, double match, std::size_t length);
 
@@ -92,7 +92,7 @@ struct PatternSearch {
 // PATTERN_TIE of the highest are ties: the shortest span wins, then the
 // pattern first in the order of its text with 1 before 0 (1101 before
 // 1011). On up to `threads` threads (at least one); the result is the same
-// for every number. Throws std::invalid_argument unless 1 <= weight <=
+// for every number. Throws SeedError unless 1 <= weight <=
 // max_span <= min(MAX_SEED_SPAN, length), and for a match or length that
 // model_sensitivity refuses.
 inline constexpr double PATTERN_TIE = 1e-12;
@@ -117,7 +117,7 @@ SeedStatistics seed_statistics(const PartitionRow& alphabet, const Seed& seed,
 // pattern span, the best pattern of weight w with a span up to
 // max(w, pattern_span) by the model sensitivity (the contiguous seed alone
 // when the weight reaches the span). Nothing when no weight up to
-// MAX_SEED_SPAN meets the budget. Throws std::invalid_argument as
+// MAX_SEED_SPAN meets the budget. Throws SeedError as
 // best_pattern does.
 std::optional<Seed> seed_for_budget(const SeedProbabilities& probabilities,
                                     double budget,

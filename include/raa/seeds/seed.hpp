@@ -16,7 +16,15 @@
 #include <string>
 #include <string_view>
 
+#include <raa/io/error.hpp>
+
 namespace raa {
+
+// A seed, a region or a search of patterns refused: the reason alone.
+class SeedError : public Error {
+ public:
+  using Error::Error;
+};
 
 inline constexpr std::size_t MAX_SEED_SPAN = 32;
 inline constexpr std::size_t MAX_SEED_ZEROS = 16;
@@ -35,13 +43,13 @@ struct Seed {
   friend bool operator==(const Seed&, const Seed&) = default;
 };
 
-// The seed `text` spells. Throws std::invalid_argument with the reason,
+// The seed `text` spells. Throws SeedError with the reason,
 // such as "a seed begins and ends with 1", when it is empty, holds
 // another character than 1 and 0, begins or ends with 0, spans more than
 // MAX_SEED_SPAN or has more than MAX_SEED_ZEROS 0s.
 Seed parse_seed(std::string_view text);
 
-// 1...1, `weight` of them; throws std::invalid_argument unless 1 <= weight
+// 1...1, `weight` of them; throws SeedError unless 1 <= weight
 // <= MAX_SEED_SPAN.
 Seed contiguous_seed(std::size_t weight);
 

@@ -163,12 +163,10 @@ TEST(ModelSensitivity, GivesThePublishedFigures) {
 
 TEST(ModelSensitivity, RefusesWhatIsNoModel) {
   const Seed seed = parse_seed("11");
-  EXPECT_THROW(model_sensitivity(seed, -0.1, 10), std::invalid_argument);
-  EXPECT_THROW(model_sensitivity(seed, 1.5, 10), std::invalid_argument);
-  EXPECT_THROW(model_sensitivity(seed, std::nan(""), 10),
-               std::invalid_argument);
-  EXPECT_THROW(model_sensitivity(seed, 0.5, MAX_REGION_LENGTH + 1),
-               std::invalid_argument);
+  EXPECT_THROW(model_sensitivity(seed, -0.1, 10), SeedError);
+  EXPECT_THROW(model_sensitivity(seed, 1.5, 10), SeedError);
+  EXPECT_THROW(model_sensitivity(seed, std::nan(""), 10), SeedError);
+  EXPECT_THROW(model_sensitivity(seed, 0.5, MAX_REGION_LENGTH + 1), SeedError);
   EXPECT_GT(model_sensitivity(seed, 0.5, MAX_REGION_LENGTH), 0.999);
 }
 
@@ -237,10 +235,10 @@ TEST(BestPattern, RunsMirrorImagesOnce) {
 }
 
 TEST(BestPattern, RefusesSpansOutOfReach) {
-  EXPECT_THROW(best_pattern(0, 5, 0.5, 10), std::invalid_argument);
-  EXPECT_THROW(best_pattern(6, 5, 0.5, 10), std::invalid_argument);
-  EXPECT_THROW(best_pattern(4, 33, 0.5, 64), std::invalid_argument);
-  EXPECT_THROW(best_pattern(4, 12, 0.5, 10), std::invalid_argument);
+  EXPECT_THROW(best_pattern(0, 5, 0.5, 10), SeedError);
+  EXPECT_THROW(best_pattern(6, 5, 0.5, 10), SeedError);
+  EXPECT_THROW(best_pattern(4, 33, 0.5, 64), SeedError);
+  EXPECT_THROW(best_pattern(4, 12, 0.5, 10), SeedError);
 }
 
 TEST(WidestPatternSpan, StaysWithinTheSteps) {
