@@ -31,14 +31,15 @@ void check_pattern(const std::vector<std::uint8_t>& pattern,
   for (const std::uint8_t s : pattern) {
     if (s >= symbols.size()) throw SchemeError(what + " names no symbol");
   }
+  const auto free_end = [](const SeedSymbol& s) { return s.free(); };
   const SeedSymbol& first = symbols[pattern.front()];
   const SeedSymbol& last = symbols[pattern.back()];
-  if (first.free() || last.free()) {
-    throw SchemeError(what + " " + (first.free() ? "begins" : "ends") +
-                      " with " +
-                      symbol_text((first.free() ? first : last).name) +
-                      ", which groups every letter: a pattern begins and "
-                      "ends with a symbol that is not free");
+  if (free_end(first) || free_end(last)) {
+    throw SchemeError(
+        what + " " + (free_end(first) ? "begins" : "ends") + " with " +
+        symbol_text((free_end(first) ? first : last).name) +
+        ", which groups every letter: a pattern begins and ends with a "
+        "symbol that is not free");
   }
 }
 
@@ -97,7 +98,8 @@ std::uint8_t index_of(const SeedSymbol& symbol,
 }  // namespace
 
 bool SeedSymbol::free() const {
-  return std::all_of(grouping.begin(), grouping.end(),
+  return name != ALPHABET_SYMBOL &&
+         std::all_of(grouping.begin(), grouping.end(),
                      [&](std::int32_t g) { return g == grouping[0]; });
 }
 

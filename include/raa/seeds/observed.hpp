@@ -1,25 +1,38 @@
 #pragma once
 
-// What a seed finds on the user's own homologs: alignments, read as the
-// counting of pairs reads them (alignments/residues.hpp says what each byte
-// is).
+// What a seeding scheme finds on the user's own homologs: alignments, read
+// as the counting of pairs reads them (alignments/residues.hpp says what
+// each byte is). At fixed placements, as a seed of a fixed span is placed;
+// or adaptive, as LAST places its initial matches (database.hpp).
 //
-// Groups: a residue falls in the group of its letter as raa-reduce maps
-// letters (reduce/letter_map.hpp: B, Z and J by their two letters, U as C,
-// O as K); X and every other byte is in no group and matches nothing, not
-// even itself. With Lowercase::insert a lower-case letter is an insert
-// residue; with Lowercase::aligned it is read as its upper case.
+// Groups, at fixed placements: a residue falls in the group of its letter
+// under the symbol of its position as raa-reduce maps letters
+// (reduce/letter_map.hpp: B, Z and J by their two letters, U as C, O as
+// K); X and every other byte is in no group and matches nothing, not even
+// itself, but at a free symbol's position, which any residue takes. With
+// Lowercase::insert a lower-case letter is an insert residue; with
+// Lowercase::aligned it is read as its upper case.
 //
 // Homologs. Two rows of one alignment induce a pairwise alignment: the
-// columns where both are gaps are dropped. A placement of a seed of span s
-// at a column of it hits when its s columns all hold residue against
+// columns where both are gaps are dropped. A placement of a pattern of span
+// s at a column of it hits when its s columns all hold residue against
 // residue (no gap in either row, no insert residue: an insert is aligned to
-// nothing, so it breaks the placement, at a 0 of the seed too) and at
-// every 1 both residues fall in one group. So a placement hits when both
-// rows have s consecutive residues on exactly the same s columns of the
-// alignment, none an insert, with equal groups at the 1s. A pair is found
-// when some placement hits. Every unordered pair of rows of an alignment
-// counts once.
+// nothing, so it breaks the placement, at a free position too) and at
+// every position both residues fall in one group of its symbol. So a
+// placement hits when both rows have s consecutive residues on exactly the
+// same s columns of the alignment, none an insert, with equal groups at the
+// positions that are not free. A pair is found when some placement of some
+// pattern hits. Every unordered pair of rows of an alignment counts once.
+//
+// Adaptive. Each row, its gaps removed and case ignored, is a query; each
+// of its residues gets its adaptive match for each pattern from the index
+// (SchemeIndex::adaptive, LAST's rules: the 20 letters alone, the pattern
+// repeated). A pair is found when, at some residue of one row, that row's
+// match holds on the other over an ungapped run: the other row has the
+// match's residues on exactly the same columns, none of either an insert,
+// each of the 20 letters, in one group of the symbol of each offset. The
+// cost is the database positions the matches of every query residue occur
+// at, LAST's initial matches, over the queries' residues.
 //
 // Identity, for the counts by decile: the columns where both rows hold one
 // of the 20 letters as aligned residues, and of them those where the
@@ -28,14 +41,15 @@
 // identities from 10d % up to, not including, 10(d + 1) %; the last one
 // includes 100 %.
 //
-// Chance. Rows of different alignments are taken as unrelated. Each row
-// with its gaps removed is a sequence, every residue of it counted with its
-// letter, case ignored (an insert residue is part of the sequence). A
-// placement on two sequences is a pair of windows of s consecutive
-// residues, one in each, at any offsets; it hits when at every 1 the two
-// residues fall in one group. observed_chance is the number of placements
-// that hit over the number of placements, both over every two sequences of
-// different alignments: it estimates the chance_hits of the model.
+// Chance, at fixed placements. Rows of different alignments are taken as
+// unrelated. Each row with its gaps removed is a sequence, every residue
+// of it counted with its letter, case ignored (an insert residue is part of
+// the sequence). A placement on two sequences is a pair of windows of s
+// consecutive residues, one in each, at any offsets; it hits when at every
+// position that is not free the two residues fall in one group.
+// observed_chance is the number of placements that hit over the number of
+// placements, both over every two sequences of different alignments, summed
+// over the patterns of a set: it estimates the chance_hits of the model.
 
 #include <array>
 #include <cstddef>
@@ -50,16 +64,29 @@
 #include <raa/alignments/alignment_reader.hpp>
 #include <raa/alignments/residues.hpp>
 #include <raa/partitions/partition.hpp>
+#include <raa/seeds/database.hpp>
+#include <raa/seeds/scheme.hpp>
 #include <raa/seeds/seed.hpp>
 
 namespace raa {
 
 inline constexpr std::size_t IDENTITY_DECILES = 10;
 
-// One alphabet with one seed, to be counted.
+// One scheme to be counted: at fixed placements, or with the adaptive
+// matches of `index` (built for the same scheme) of at most `max_matches`
+// occurrences.
 struct SeedProbe {
-  PartitionRow alphabet{};
-  Seed seed;
+  Scheme scheme;
+  std::shared_ptr<const SchemeIndex> index;
+  std::uint64_t max_matches = 0;
+
+  SeedProbe(Scheme s) : scheme(std::move(s)) {}
+  // Today's seed with one alphabet (scheme_of).
+  SeedProbe(const PartitionRow& alphabet, const Seed& seed)
+      : scheme(scheme_of(alphabet, seed)) {}
+  // Throws SeedError for a `max_matches` of 0.
+  SeedProbe(std::shared_ptr<const SchemeIndex> adaptive,
+            std::uint64_t max_matches);
 };
 
 struct ObservedOptions {
@@ -74,16 +101,31 @@ struct ObservedCounts {
   // By identity decile, when asked for; zeros otherwise.
   std::array<std::uint64_t, IDENTITY_DECILES> decile_pairs{};
   std::array<std::uint64_t, IDENTITY_DECILES> decile_found{};
-  // Between sequences of different alignments: exact while below 2^53.
+  // Between sequences of different alignments, at fixed placements, by
+  // pattern and summed: exact while below 2^53.
+  std::vector<double> pattern_hits;
+  std::vector<double> pattern_placements;
   double chance_hits = 0;
   double chance_placements = 0;
+  // Adaptive: the queries' residues, the occurrences of their matches (of
+  // every pattern), and the matches of some occurrence with their lengths.
+  std::uint64_t query_residues = 0;
+  std::uint64_t occurrences = 0;
+  std::uint64_t matches = 0;
+  std::uint64_t match_lengths = 0;
 
   // found / pairs; nothing without pairs.
   std::optional<double> observed() const;
   std::optional<double> observed(std::size_t decile) const;
-  // chance_hits / chance_placements; nothing without placements (a single
-  // alignment, or sequences shorter than the seed).
+  // The sum over the patterns of each one's hits over its placements;
+  // nothing without placements (a single alignment, or sequences shorter
+  // than the seed).
   std::optional<double> observed_chance() const;
+  // occurrences / query_residues, the cost a query letter; nothing without
+  // residues.
+  std::optional<double> cost() const;
+  // match_lengths / matches; nothing without a match.
+  std::optional<double> mean_length() const;
 };
 
 // An alignment that has no pair: one sequence.
@@ -111,8 +153,8 @@ class SeedObserver {
   // Every alignment of the stream (AlignmentReader), as one file; `name`
   // stands for it in messages. Throws what the reader throws.
   void add_file(std::istream& in, std::string_view name);
-  // One alignment, from no file. Throws std::invalid_argument when its rows
-  // differ in length.
+  // One alignment, from no file. Throws SeedError when its rows differ in
+  // length.
   void add(const Alignment& alignment);
 
   std::size_t probes() const;

@@ -21,9 +21,12 @@
 //
 // A symbol is named by one character. Its grouping puts every one of the
 // 20 letters in exactly one group; two letters match at a position of the
-// symbol when they fall in one group. The symbol whose one group holds all
-// 20 letters is free (the 0 of a spaced seed); one with 20 groups is exact
-// (the 1 of the 20 letters apart).
+// symbol when they fall in one group. A symbol whose one group holds all
+// 20 letters is free (the 0 of a spaced seed), but the one named 1, which
+// is the alphabet of today's seeds however coarse; one with 20 groups is
+// exact (the 1 of the 20 letters apart). At fixed placements a free
+// position takes any residue, X too (observed.hpp), where a position of
+// any other symbol takes only the letters it groups.
 //
 // A pattern is a word over the symbols, from 1 to MAX_SEED_SPAN long, whose
 // first and last symbols are not free: a free end would add a column that
@@ -82,7 +85,7 @@ struct SeedSymbol {
   char name = ALPHABET_SYMBOL;
   PartitionRow grouping{};  // normalized; every letter labelled
 
-  // All 20 letters in one group.
+  // All 20 letters in one group, and not named 1.
   bool free() const;
   // Two letters, by their index in AA, fall in one group.
   bool matches(std::size_t a, std::size_t b) const {
