@@ -148,7 +148,7 @@ AlphabetOptions add_alphabet_options(CommandLine& line, AlphabetChoice& choice,
   line.needs(options.line, options.file);
   line.needs(options.name, options.file);
   line.check([&choice] {
-    if (!choice.text && !choice.file) {
+    if (!choice.text && !choice.file && !choice.optional) {
       throw ToolError::usage(
           "no alphabet is given (--alphabet or --alphabet-file)");
     }

@@ -109,6 +109,8 @@ struct AlphabetChoice {
   LineOfFile line;
   std::optional<std::string> name;
   FileLines without_line = FileLines::first;
+  // No alphabet given is no error: the tool has one of its own.
+  bool optional = false;
 };
 
 struct AlphabetOptions {

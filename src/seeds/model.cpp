@@ -273,7 +273,8 @@ std::optional<std::string> pattern_search_refused(std::size_t weight,
 }
 
 PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
-                           double match, std::size_t length, unsigned threads) {
+                           double match, std::size_t length, unsigned threads,
+                           const std::function<void(double)>& progress) {
   check_model(match, length);
   if (weight < 1 || weight > max_span || max_span > MAX_SEED_SPAN ||
       max_span > length) {
@@ -304,12 +305,20 @@ PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
     }
   }
   std::vector<double> sensitivity(patterns.size());
+  std::size_t done = 0;
   detail::run_tasks(
       patterns.size(), threads,
       [&](std::size_t i) {
         sensitivity[i] = Automaton(patterns[i]).sensitivity(match, length);
       },
-      [] {});
+      [&] {
+        // Counted on the calling thread: a share of the patterns run.
+        ++done;
+        if (progress) {
+          progress(std::min(1.0, static_cast<double>(done) * threads /
+                                     static_cast<double>(patterns.size())));
+        }
+      });
   const double top = *std::max_element(sensitivity.begin(), sensitivity.end());
   std::size_t best = patterns.size();
   for (std::size_t i = 0; i < patterns.size(); ++i) {
@@ -337,10 +346,10 @@ SeedStatistics seed_statistics(const PartitionRow& alphabet, const Seed& seed,
   return statistics;
 }
 
-std::optional<Seed> seed_for_budget(const SeedProbabilities& probabilities,
-                                    double budget,
-                                    std::optional<std::size_t> pattern_span,
-                                    std::size_t length, unsigned threads) {
+std::optional<Seed> seed_for_budget(
+    const SeedProbabilities& probabilities, double budget,
+    std::optional<std::size_t> pattern_span, std::size_t length,
+    unsigned threads, const std::function<void(double)>& progress) {
   const std::optional<std::size_t> weight =
       weight_for_budget(probabilities.chance, budget);
   if (!weight) return std::nullopt;
@@ -348,7 +357,7 @@ std::optional<Seed> seed_for_budget(const SeedProbabilities& probabilities,
     return contiguous_seed(*weight);
   }
   return best_pattern(*weight, *pattern_span, probabilities.match, length,
-                      threads)
+                      threads, progress)
       .best;
 }
 

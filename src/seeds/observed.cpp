@@ -3,6 +3,7 @@
 // deciles and chance in files of their own), and for an adaptive probe the
 // matches of every query residue from the index, before its windows.
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include <raa/io/error.hpp>
@@ -143,11 +144,13 @@ struct SeedObserver::State {
     std::vector<PatternCodes> patterns;
     ObservedCounts counts;
     std::vector<std::unique_ptr<detail::KeyCounter>> keys;  // fixed only
+    std::uint64_t pairs_before = 0;  // of the alignment being added
   };
   ObservedOptions options;
   std::vector<Probe> probes;
   std::size_t alignments = 0;
   std::vector<LoneAlignment> lone;
+  std::vector<CountedFile> files;
 };
 
 SeedObserver::SeedObserver(std::vector<SeedProbe> probes,
@@ -170,7 +173,7 @@ SeedObserver::SeedObserver(std::vector<SeedProbe> probes,
       }
       p.patterns.push_back(std::move(codes));
     }
-    if (!p.probe.index) {
+    if (!p.probe.index && options.chance) {
       for (const PatternCodes& codes : p.patterns) {
         p.keys.push_back(detail::key_counter(codes));
       }
@@ -240,10 +243,41 @@ std::vector<std::vector<std::uint32_t>> adaptive_lengths(const Residues& r,
   return lengths;
 }
 
+// The found pairs of one alignment's blocks into the bits of all pairs,
+// the alignment's first pair at `first`.
+void keep_pairs(const std::vector<detail::BlockCounts>& blocks,
+                std::size_t rows, std::uint64_t first,
+                std::vector<std::uint64_t>& bits) {
+  const std::uint64_t end = first + std::uint64_t{rows} * (rows - 1) / 2;
+  bits.resize((end + 63) / 64, 0);
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const std::size_t a0 = i * detail::BLOCK;
+    for (std::size_t b = a0 + 1; b < rows; ++b) {
+      std::uint64_t mask = blocks[i].masks[b - a0 - 1];
+      std::uint64_t at = first + std::uint64_t{b} * (b - 1) / 2 + a0;
+      while (mask != 0) {
+        const int k = std::countr_zero(mask);
+        const std::uint64_t bit = at + static_cast<std::uint64_t>(k);
+        bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        mask &= mask - 1;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void SeedObserver::add(const Alignment& alignment, std::string_view file) {
   const Residues residues = detail::residues_of(alignment);
+  std::vector<CountedFile>& files = state_->files;
+  if (files.empty() || files.back().name != file) {
+    files.push_back({std::string(file), 0, 0, 0});
+  }
+  ++files.back().alignments;
+  files.back().residues += residues.byte.size();
+  for (const unsigned char b : residues.byte) {
+    files.back().nucleotides += is_nucleotide(static_cast<char>(b)) ? 1 : 0;
+  }
   const std::size_t rows = residues.rows;
   const unsigned threads = std::max(1U, state_->options.threads);
   for (State::Probe& p : state_->probes) {
@@ -258,6 +292,7 @@ void SeedObserver::add(const Alignment& alignment, std::string_view file) {
   const std::size_t blocks = (rows + detail::BLOCK - 1) / detail::BLOCK;
   for (State::Probe& p : state_->probes) {
     ObservedCounts& counts = p.counts;
+    p.pairs_before = counts.pairs;
     std::vector<std::vector<std::uint32_t>> lengths;
     if (p.probe.index) {
       lengths = adaptive_lengths(residues, p.probe, counts, threads);
@@ -276,11 +311,14 @@ void SeedObserver::add(const Alignment& alignment, std::string_view file) {
     detail::run_tasks(
         blocks, threads,
         [&](std::size_t i) {
-          block_counts[i] =
-              detail::count_block(classes, rows, i * detail::BLOCK,
-                                  identity ? &*identity : nullptr);
+          block_counts[i] = detail::count_block(
+              classes, rows, i * detail::BLOCK, identity ? &*identity : nullptr,
+              state_->options.keep_pairs);
         },
         [] {});
+    if (state_->options.keep_pairs) {
+      keep_pairs(block_counts, rows, p.pairs_before, counts.found_pairs);
+    }
     for (const detail::BlockCounts& b : block_counts) {
       counts.found += b.found;
       for (std::size_t d = 0; d < IDENTITY_DECILES; ++d) {
@@ -340,6 +378,10 @@ void SeedObserver::require_pairs() const {
 
 const std::vector<LoneAlignment>& SeedObserver::lone_alignments() const {
   return state_->lone;
+}
+
+const std::vector<CountedFile>& SeedObserver::files() const {
+  return state_->files;
 }
 
 }  // namespace raa

@@ -145,6 +145,9 @@ Identity identity_of(const Alignment& alignment, Lowercase lowercase);
 
 struct BlockCounts {
   std::uint64_t found = 0;
+  // When kept: for each row b after the block's first, the bits of the
+  // block's rows a < b found with it.
+  std::vector<std::uint64_t> masks;
   std::array<std::uint64_t, IDENTITY_DECILES> decile_pairs{};
   std::array<std::uint64_t, IDENTITY_DECILES> decile_found{};
 };
@@ -157,7 +160,8 @@ void count_deciles(const Identity& identity, std::size_t rows, std::size_t a0,
 // Stage 3 for the block of rows from a0: found by any of the patterns'
 // classes.
 BlockCounts count_block(const std::vector<Classes>& patterns, std::size_t rows,
-                        std::size_t a0, const Identity* identity);
+                        std::size_t a0, const Identity* identity,
+                        bool keep_masks);
 
 // Stage 5: the placements between sequences of different alignments, and
 // those that hit, for one pattern; exact below 2^128.

@@ -50,7 +50,8 @@ void gather(const Classes& classes, std::size_t a0, std::size_t a_end,
 }  // namespace
 
 BlockCounts count_block(const std::vector<Classes>& patterns, std::size_t rows,
-                        std::size_t a0, const Identity* identity) {
+                        std::size_t a0, const Identity* identity,
+                        bool keep_masks) {
   std::size_t labels = 0;
   for (const Classes& c : patterns) labels = std::max(labels, c.labels);
   std::vector<std::uint64_t> sources(labels, 0);
@@ -71,6 +72,7 @@ BlockCounts count_block(const std::vector<Classes>& patterns, std::size_t rows,
     const std::uint64_t below =
         before >= BLOCK ? ~std::uint64_t{0} : (std::uint64_t{1} << before) - 1;
     counts.found += static_cast<std::uint64_t>(std::popcount(mask[b] & below));
+    if (keep_masks) counts.masks.push_back(mask[b] & below);
   }
   if (identity != nullptr) count_deciles(*identity, rows, a0, mask, counts);
   return counts;

@@ -219,8 +219,8 @@ Scheme make_scheme(const std::vector<SeedSymbol>& symbols,
           std::find_if(symbols.begin(), symbols.end(),
                        [c](const SeedSymbol& s) { return s.name == c; });
       if (at == symbols.end()) {
-        throw SchemeError(what + " names " + visible(std::string(1, c)) +
-                          ", which is no symbol defined");
+        throw SchemeError(what + " names '" + visible(std::string(1, c)) +
+                          "', which is no symbol defined");
       }
       pattern.push_back(index_of(*at, scheme.symbols));
     }
@@ -365,8 +365,8 @@ Scheme read_last_scheme(std::istream& in, std::string_view name) {
       for (const char c : word) {
         const auto code = static_cast<unsigned char>(c);
         if (code >= defined.size() || !defined[code]) {
-          fail(what + " names " + visible(std::string(1, c)) +
-               ", which no line above defines as a symbol");
+          fail(what + " names '" + visible(std::string(1, c)) +
+               "', which no line above defines as a symbol");
         }
         try {
           pattern.push_back(index_of(*defined[code], scheme.symbols));

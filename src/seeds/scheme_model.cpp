@@ -253,4 +253,72 @@ SchemeStatistics scheme_statistics(const Scheme& scheme,
   return statistics;
 }
 
+Scheme cycled(const Scheme& scheme, const std::vector<std::size_t>& lengths) {
+  Scheme out = scheme;
+  for (std::size_t p = 0; p < scheme.patterns.size(); ++p) {
+    std::vector<std::uint8_t>& pattern = out.patterns[p];
+    pattern.clear();
+    for (std::size_t t = 0; t < lengths.at(p); ++t) {
+      pattern.push_back(scheme.patterns[p][t % scheme.span(p)]);
+    }
+  }
+  check_scheme(out);
+  return out;
+}
+
+AdaptiveModel adaptive_model(const Scheme& scheme,
+                             const std::array<double, AA_COUNT>& composition,
+                             double letters, std::uint64_t max_matches,
+                             const PairTables& tables, std::size_t length) {
+  check_scheme(scheme);
+  check_length(length);
+  double total = 0;
+  for (const double q : composition) total += q;
+  AdaptiveModel model;
+  // s of each symbol under the composition.
+  std::vector<double> s(scheme.symbols.size(), 0.0);
+  for (std::size_t i = 0; i < scheme.symbols.size(); ++i) {
+    std::array<double, AA_COUNT> group{};
+    for (std::size_t x = 0; x < AA_COUNT; ++x) {
+      group[static_cast<std::size_t>(scheme.symbols[i].grouping[x])] +=
+          total > 0 ? composition[x] / total : 0;
+    }
+    for (const double g : group) s[i] += g * g;
+  }
+  const double budget = std::log(static_cast<double>(max_matches));
+  bool every = true;
+  for (std::size_t p = 0; p < scheme.patterns.size(); ++p) {
+    double expected = std::log(letters);  // of a match of length t
+    std::size_t found = 0;
+    double fraction = 0;
+    for (std::size_t t = 0; t < MAX_SEED_SPAN; ++t) {
+      const double log_s = std::log(s[scheme.patterns[p][t % scheme.span(p)]]);
+      if (expected + log_s <= budget) {
+        found = t + 1;
+        fraction =
+            std::max(0.0, static_cast<double>(t) + (budget - expected) / log_s);
+        expected += log_s;
+        break;
+      }
+      expected += log_s;
+    }
+    model.lengths.push_back(found);
+    model.fractional_lengths.push_back(fraction);
+    if (found == 0) {
+      every = false;
+      continue;
+    }
+    model.chance += std::exp(expected - std::log(letters));
+  }
+  model.cost = letters * model.chance;
+  if (!every) return model;
+  try {
+    const Scheme seeds = cycled(scheme, model.lengths);
+    model.sensitivity = scheme_statistics(seeds, tables, length).sensitivity;
+  } catch (const SchemeError&) {
+    // An automaton beyond its limit: the model has no sensitivity for it.
+  }
+  return model;
+}
+
 }  // namespace raa

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -92,13 +93,15 @@ struct PatternSearch {
 // PATTERN_TIE of the highest are ties: the shortest span wins, then the
 // pattern first in the order of its text with 1 before 0 (1101 before
 // 1011). On up to `threads` threads (at least one); the result is the same
-// for every number. Throws SeedError unless 1 <= weight <=
+// for every number; `progress`, when given, is called on the calling thread
+// with the fraction of the patterns run. Throws SeedError unless 1 <= weight <=
 // max_span <= min(MAX_SEED_SPAN, length), and for a match or length that
 // model_sensitivity refuses.
 inline constexpr double PATTERN_TIE = 1e-12;
 PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
                            double match, std::size_t length,
-                           unsigned threads = 1);
+                           unsigned threads = 1,
+                           const std::function<void(double)>& progress = {});
 
 // Everything the model says of an alphabet with a seed.
 struct SeedStatistics {
@@ -119,9 +122,9 @@ SeedStatistics seed_statistics(const PartitionRow& alphabet, const Seed& seed,
 // when the weight reaches the span). Nothing when no weight up to
 // MAX_SEED_SPAN meets the budget. Throws SeedError as
 // best_pattern does.
-std::optional<Seed> seed_for_budget(const SeedProbabilities& probabilities,
-                                    double budget,
-                                    std::optional<std::size_t> pattern_span,
-                                    std::size_t length, unsigned threads = 1);
+std::optional<Seed> seed_for_budget(
+    const SeedProbabilities& probabilities, double budget,
+    std::optional<std::size_t> pattern_span, std::size_t length,
+    unsigned threads = 1, const std::function<void(double)>& progress = {});
 
 }  // namespace raa

@@ -62,6 +62,7 @@
 #include <vector>
 
 #include <raa/alignments/alignment_reader.hpp>
+#include <raa/alignments/pair_counts.hpp>
 #include <raa/alignments/residues.hpp>
 #include <raa/partitions/partition.hpp>
 #include <raa/seeds/database.hpp>
@@ -93,6 +94,8 @@ struct ObservedOptions {
   Lowercase lowercase = Lowercase::insert;
   bool by_identity = false;  // count by identity decile as well
   unsigned threads = 1;      // at least one is used
+  bool chance = true;        // count the chance at fixed placements
+  bool keep_pairs = false;   // keep which pairs are found (found_pairs)
 };
 
 struct ObservedCounts {
@@ -113,6 +116,9 @@ struct ObservedCounts {
   std::uint64_t occurrences = 0;
   std::uint64_t matches = 0;
   std::uint64_t match_lengths = 0;
+  // With keep_pairs, bit i set when pair i is found: the pairs (a, b),
+  // a < b, of each alignment in turn, numbered b (b - 1) / 2 + a.
+  std::vector<std::uint64_t> found_pairs;
 
   // found / pairs; nothing without pairs.
   std::optional<double> observed() const;
@@ -161,6 +167,10 @@ class SeedObserver {
   ObservedCounts counts(std::size_t probe) const;
   std::size_t alignments() const;
   const std::vector<LoneAlignment>& lone_alignments() const;
+  // Each file added (and the alignments added without one, as one), with
+  // its residues and nucleotide letters, for the warning of
+  // alignments/pair_counts.hpp.
+  const std::vector<CountedFile>& files() const;
 
   // Throws AlignmentError (at a lone alignment of its own) or Error when no
   // alignment added has a pair: observed would be no number.

@@ -27,8 +27,10 @@
 // nothing subtracted. For one pattern of 1 and 0 it gives what
 // model_sensitivity gives (model.hpp), whose automaton is faster.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <raa/data/pair_tables.hpp>
@@ -71,6 +73,37 @@ SchemeStatistics scheme_statistics(const Scheme& scheme,
 // longer than the region. Throws as scheme_statistics does.
 double scheme_sensitivity(const Scheme& scheme, const ColumnTypes& types,
                           std::size_t length);
+
+// The model of adaptive matches (database.hpp) on a database of D letters
+// drawn independently with a composition q (the frequencies of the 20
+// letters, which need not add up to 1): a query position of the same
+// composition matches a database position at offset t with s_t, the sum
+// over the groups of the symbol there of (the sum of q over the group)^2.
+// The expected count of a match of length k is D times the product of s_t
+// for t < k; the model's adaptive length is the smallest k at which it is
+// at most M, and the fractional length x where it is M exactly (within the
+// last offset, the product taken to a fractional power; 0 when D <= M).
+// The realized chance is the product at k, the sum over a set's patterns;
+// the cost D times it, the occurrences a query position expects; and the
+// sensitivity that of each pattern repeated to its length, in `length`
+// columns under the tables (scheme_statistics).
+struct AdaptiveModel {
+  std::vector<std::size_t> lengths;  // by pattern; 0: none up to MAX_SEED_SPAN
+  std::vector<double> fractional_lengths;
+  double chance = 0;
+  double cost = 0;
+  // None where a pattern has no length, or the automaton is refused.
+  std::optional<double> sensitivity;
+};
+
+AdaptiveModel adaptive_model(const Scheme& scheme,
+                             const std::array<double, AA_COUNT>& composition,
+                             double letters, std::uint64_t max_matches,
+                             const PairTables& tables, std::size_t length);
+
+// Each pattern of `scheme` repeated to lengths[p] positions (at most
+// MAX_SEED_SPAN, its last not free).
+Scheme cycled(const Scheme& scheme, const std::vector<std::size_t>& lengths);
 
 // The states of the scheme's automaton for those types; throws SchemeError
 // beyond MAX_SCHEME_STATES.

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "every one of the 20 letters (LAST takes symbols that leave "
                 "letters out for DNA alone)"},
         Refused{EXACT + "12\n",
-                "s.seed:2: pattern 12 names 2, which no line above defines "
+                "s.seed:2: pattern 12 names '2', which no line above defines "
                 "as a symbol"},
         Refused{"0 ACDEFGHIKLMNPQRSTVWY\n0\n" + EXACT,
                 "s.seed:2: pattern 0 begins with 0, which groups every "
@@ -170,7 +170,7 @@ TEST(Scheme, TodaysSeedIsTheSchemeOfItsAlphabet) {
 TEST(Scheme, RefusesWhatIsNoScheme) {
   const std::vector<SeedSymbol> symbols = {exact_symbol(), free_symbol()};
   EXPECT_ERROR(SchemeError, make_scheme(symbols, "1T1"),
-               "pattern 1T1 names T, which is no symbol defined");
+               "pattern 1T1 names 'T', which is no symbol defined");
   EXPECT_ERROR(SchemeError, make_scheme(symbols, "101,"),
                "a set has an empty pattern");
   EXPECT_ERROR(SchemeError, make_scheme(symbols, ""), "a pattern is empty");
