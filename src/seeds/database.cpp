@@ -15,11 +15,13 @@
 //    until d is a multiple of S, and from then on by the rank of p + d,
 //    which doubles d: those positions read the pattern from its start, as
 //    p's offsets d onwards do. The ranks of a round are written once every
-//    group of it is sorted, so the groups are sorted on their own threads.
+//    group of it is sorted, so the groups are sorted on their own threads;
+//    a bit an index marks where each new group starts.
 // 4. buckets: for the first B digits, the first index of each string of B
 //    digits, so that the range of a query's first k <= B digits is two
 //    reads; past B, each digit narrows the range by two binary searches.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <numeric>
 #include <string>
@@ -89,15 +91,15 @@ struct Keyed {
 };
 
 // Sorts sa[g.begin, g.end) by `key_of`, and splits it into groups: each
-// new group that is not done goes to `open`, each position's new rank to
-// `ranks` (position, rank). A group is done when its strings, equal in
-// their first `depth` digits, end within them.
+// new group's first index is marked in `starts` (bits shared with the
+// threads of other groups, so set atomically), each that is not done goes
+// to `open`. A group is done when its strings, equal in their first
+// `depth` digits, end within them.
 template <class KeyOf>
 void sort_group(std::vector<std::uint32_t>& sa, const Group& g,
                 const KeyOf& key_of, const std::vector<std::uint32_t>& run,
                 std::size_t depth, std::vector<Keyed>& work,
-                std::vector<Group>& open,
-                std::vector<std::pair<std::uint32_t, std::uint32_t>>& ranks) {
+                std::vector<Group>& open, std::vector<std::uint64_t>& starts) {
   work.resize(g.end - g.begin);
   for (std::uint32_t i = g.begin; i < g.end; ++i) {
     work[i - g.begin] = {key_of(sa[i]), sa[i]};
@@ -108,15 +110,75 @@ void sort_group(std::vector<std::uint32_t>& sa, const Group& g,
     while (j < work.size() && work[j].key == work[i].key) ++j;
     const auto begin = static_cast<std::uint32_t>(g.begin + i);
     const auto end = static_cast<std::uint32_t>(g.begin + j);
-    for (std::size_t k = i; k < j; ++k) {
-      sa[g.begin + k] = work[k].position;
-      ranks.emplace_back(work[k].position, begin + 1);
-    }
+    for (std::size_t k = i; k < j; ++k) sa[g.begin + k] = work[k].position;
+    std::atomic_ref<std::uint64_t>(starts[begin / 64])
+        .fetch_or(std::uint64_t{1} << (begin % 64), std::memory_order_relaxed);
     if (j - i > 1 && run[work[i].position] > depth) {
       open.push_back({begin, end});
     }
     i = j;
   }
+}
+
+// The least positions of the groups handed to one task of a round, and the
+// positions whose ranks one task writes.
+constexpr std::size_t GROUP_POSITIONS = 4096;
+
+// One round: every group of `groups` sorted by `key_of` (on `threads`
+// threads), then, where `rank` is kept, the ranks of their positions
+// written, each its new group's first index plus 1. Returns the groups
+// still open.
+template <class KeyOf>
+std::vector<Group> refine(std::vector<std::uint32_t>& sa,
+                          const std::vector<Group>& groups, const KeyOf& key_of,
+                          const std::vector<std::uint32_t>& run,
+                          std::size_t depth, std::vector<std::uint32_t>* rank,
+                          std::vector<std::uint64_t>& starts,
+                          unsigned threads) {
+  // Pieces of consecutive groups of about equal positions, a few a thread.
+  std::size_t positions = 0;
+  for (const Group& g : groups) positions += g.end - g.begin;
+  const std::size_t share =
+      std::max<std::size_t>(GROUP_POSITIONS, positions / (16 * threads));
+  std::vector<std::size_t> cut = {0};
+  for (std::size_t i = 0, size = 0; i < groups.size(); ++i) {
+    size += groups[i].end - groups[i].begin;
+    if (size >= share || i + 1 == groups.size()) {
+      cut.push_back(i + 1);
+      size = 0;
+    }
+  }
+  const std::size_t pieces = cut.size() - 1;
+  std::vector<std::vector<Group>> opened(pieces);
+  const auto each = [&](const auto& task) {
+    detail::run_tasks(
+        pieces, threads,
+        [&](std::size_t piece) {
+          for (std::size_t i = cut[piece]; i < cut[piece + 1]; ++i) {
+            task(piece, groups[i]);
+          }
+        },
+        [] {});
+  };
+  each([&](std::size_t piece, const Group& g) {
+    thread_local std::vector<Keyed> work;
+    sort_group(sa, g, key_of, run, depth, work, opened[piece], starts);
+  });
+  // The ranks once every group is sorted: a key reads other groups' ranks.
+  if (rank != nullptr) {
+    each([&](std::size_t, const Group& g) {
+      std::uint32_t first = g.begin;
+      for (std::uint32_t i = g.begin; i < g.end; ++i) {
+        if ((starts[i / 64] >> (i % 64) & 1U) != 0) first = i;
+        (*rank)[sa[i]] = first + 1;
+      }
+    });
+  }
+  std::vector<Group> open;
+  for (const std::vector<Group>& o : opened) {
+    open.insert(open.end(), o.begin(), o.end());
+  }
+  return open;
 }
 
 PatternIndex build_pattern(const std::vector<std::uint8_t>& text,
@@ -166,14 +228,15 @@ PatternIndex build_pattern(const std::vector<std::uint8_t>& text,
       }
     }
   }
-  // Ranks from 1; 0 for the bytes no string goes on from. The run of each
-  // position: its string's length, which tells a group done once its
-  // strings have ended (equal, then).
-  std::vector<std::uint32_t> rank(text.size(), 0);
+  // The run of each position: its string's length, which tells a group
+  // done once its strings have ended (equal, then). The ranks, from 1 (0 for
+  // the bytes no string goes on from), only once doubling needs them.
+  std::vector<std::uint32_t> rank;
   std::vector<std::uint32_t> run(text.size(), 0);
   for (std::size_t p = text.size(); p-- > 0;) {
     run[p] = text[p] == NOT_SEEDED ? 0 : run[p + 1] + 1;
   }
+  std::vector<std::uint64_t> starts((letters + 63) / 64, 0);
   std::vector<Group> open;
   {
     std::vector<Group> first;
@@ -183,66 +246,71 @@ PatternIndex build_pattern(const std::vector<std::uint8_t>& text,
                          static_cast<std::uint32_t>(offset[b + 1])});
       }
     }
-    std::vector<std::vector<Group>> opened(first.size());
-    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> ranked(
-        first.size());
-    detail::run_tasks(
-        first.size(), threads,
-        [&](std::size_t i) {
-          std::vector<Keyed> work;
-          sort_group(
-              index.sa, first[i],
-              [&](std::uint32_t p) {
-                return packed(index, text, p, 0, depth, shape);
-              },
-              run, depth, work, opened[i], ranked[i]);
+    open = refine(
+        index.sa, first,
+        [&](std::uint32_t p) {
+          return packed(index, text, p, 0, depth, shape);
         },
-        [] {});
-    for (std::size_t i = 0; i < first.size(); ++i) {
-      for (const auto& [p, r] : ranked[i]) rank[p] = r;
-      open.insert(open.end(), opened[i].begin(), opened[i].end());
-    }
+        run, depth, nullptr, starts, threads);
   }
-  // Stage 3.
+  // Stage 3. While few positions are open (random text mostly), packed
+  // digits extend them and no rank is needed; once many stay open (copies
+  // and repeats), the ranks of every position are written and the depth
+  // doubles.
   while (!open.empty()) {
-    const bool doubling = depth % S == 0;
+    std::size_t positions = 0;
+    for (const Group& g : open) positions += g.end - g.begin;
+    const bool doubling =
+        depth % S == 0 && (!rank.empty() || positions > letters / 16);
+    if (doubling && rank.empty()) {
+      rank.assign(text.size(), 0);
+      detail::run_tasks(
+          (letters + GROUP_POSITIONS - 1) / GROUP_POSITIONS, threads,
+          [&](std::size_t piece) {
+            const std::size_t begin = piece * GROUP_POSITIONS;
+            const std::size_t end =
+                std::min<std::size_t>(letters, begin + GROUP_POSITIONS);
+            // The start of the group that holds `begin`.
+            std::size_t first = begin;
+            while ((starts[first / 64] >> (first % 64) & 1U) == 0) --first;
+            for (std::size_t i = begin; i < end; ++i) {
+              if ((starts[i / 64] >> (i % 64) & 1U) != 0) first = i;
+              rank[index.sa[i]] = static_cast<std::uint32_t>(first + 1);
+            }
+          },
+          [] {});
+    }
     const std::size_t step =
-        doubling ? depth : std::min(shape.digits, S - depth % S);
-    std::vector<std::vector<Group>> opened(open.size());
-    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> ranked(
-        open.size());
-    detail::run_tasks(
-        open.size(), threads,
-        [&](std::size_t i) {
-          std::vector<Keyed> work;
-          if (doubling) {
-            sort_group(
-                index.sa, open[i],
-                [&](std::uint32_t p) { return std::uint64_t{rank[p + depth]}; },
-                run, depth + step, work, opened[i], ranked[i]);
-          } else {
-            sort_group(
-                index.sa, open[i],
-                [&](std::uint32_t p) {
-                  return packed(index, text, p, depth, step, shape);
-                },
-                run, depth + step, work, opened[i], ranked[i]);
-          }
-        },
-        [] {});
-    open.clear();
-    for (std::size_t i = 0; i < ranked.size(); ++i) {
-      for (const auto& [p, r] : ranked[i]) rank[p] = r;
-      open.insert(open.end(), opened[i].begin(), opened[i].end());
+        doubling ? depth
+                 : (rank.empty() ? shape.digits
+                                 : std::min(shape.digits, S - depth % S));
+    std::vector<std::uint32_t>* ranks = rank.empty() ? nullptr : &rank;
+    if (doubling) {
+      open = refine(
+          index.sa, open,
+          [&](std::uint32_t p) { return std::uint64_t{rank[p + depth]}; }, run,
+          depth + step, ranks, starts, threads);
+    } else {
+      open = refine(
+          index.sa, open,
+          [&](std::uint32_t p) {
+            return packed(index, text, p, depth, step, shape);
+          },
+          run, depth + step, ranks, starts, threads);
     }
     depth += step;
   }
-  // Stage 4: B digits whose strings number at most the letters (and 2^26).
+  // Stage 4: B digits whose strings number at most an eighth of the
+  // letters (and 2^24), counted over the text in its order, where the
+  // digits of a position are at hand.
   std::uint64_t cells = 1;
   index.depth = 0;
-  while (index.depth < 32) {
+  while (index.depth < MAX_SEED_SPAN) {
     const std::uint64_t more = cells * base[index.depth % S];
-    if (more > std::max<std::uint64_t>(letters, 2) || more > (1U << 26)) break;
+    if (more > std::max<std::uint64_t>(letters / 8, 2) ||
+        more > (std::uint64_t{1} << 24)) {
+      break;
+    }
     cells = more;
     ++index.depth;
   }
@@ -252,7 +320,8 @@ PatternIndex build_pattern(const std::vector<std::uint8_t>& text,
   }
   index.buckets.assign(cells + 1, 0);
   std::vector<std::uint32_t> count(cells + 1, 0);
-  for (const std::uint32_t p : index.sa) {
+  for (std::size_t p = 0; p < text.size(); ++p) {
+    if (text[p] == NOT_SEEDED) continue;
     std::uint64_t cell = 0;
     bool ended = false;
     for (std::size_t t = 0; t < index.depth; ++t) {

@@ -405,7 +405,8 @@ void write_seeds_table(const SeedsOptions& options, const PairTables& tables,
   explain_unmet(rows, options, err);
   // The indexes, one a scheme, shared by its rows of every M.
   std::vector<std::shared_ptr<const SchemeIndex>> indexes(rows.size());
-  for (std::size_t i = 0; database && i < rows.size(); ++i) {
+  for (std::size_t i = 0;
+       database && !options.alignments.empty() && i < rows.size(); ++i) {
     if (!rows[i].scheme) continue;
     if (i > 0 && rows[i - 1].scheme == rows[i].scheme && indexes[i - 1]) {
       indexes[i] = indexes[i - 1];

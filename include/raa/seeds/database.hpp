@@ -33,9 +33,10 @@
 // first offsets, two binary searches for each offset after.
 //
 // Memory: the database's text, one byte a residue and one a sequence; the
-// array, 4 bytes a letter, for each pattern; the buckets, at most 4 bytes a
-// letter. Building takes 4 bytes a residue more and a sort's room of 16
-// bytes a letter of the largest bucket of the first two offsets.
+// array, 4 bytes a letter, for each pattern; the buckets, at most half a
+// byte a letter (and 64 MiB). Building takes 8 bytes a residue more (the
+// ranks and the runs), a bit a letter, and a sort's room of 16 bytes a
+// letter of the group being sorted, on each thread.
 
 #include <array>
 #include <cstddef>
