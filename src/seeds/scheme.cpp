@@ -150,6 +150,24 @@ std::optional<Seed> Scheme::as_seed() const {
   return seed;
 }
 
+std::optional<std::uint64_t> Scheme::lastal_max_matches() const {
+  std::optional<std::uint64_t> m;
+  for (const std::string& options : lastal_options) {
+    const std::vector<std::string_view> words = words_of(options);
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      if (words[w].substr(0, 2) != "-m") continue;
+      std::string_view digits = words[w].substr(2);
+      if (digits.empty() && w + 1 < words.size()) digits = words[w + 1];
+      if (digits.empty() || digits.size() > 18 ||
+          digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        continue;
+      }
+      m = std::stoull(std::string(digits));
+    }
+  }
+  return m;
+}
+
 SeedSymbol free_symbol() { return {FREE_SYMBOL, PartitionRow{}}; }
 
 SeedSymbol exact_symbol() {

@@ -241,11 +241,13 @@ SchemeStatistics scheme_statistics(const Scheme& scheme,
     statistics.pattern_chance.push_back(chance);
     statistics.chance_hits += chance;
   }
-  // A seed of 1 and 0 takes the automaton of model.hpp, which is faster;
-  // its sensitivity is the one seed_statistics gives it.
+  // A seed of 1 and 0 takes the automaton of model.hpp, which is faster,
+  // and s^w: its numbers are the ones seed_statistics gives it.
   if (const std::optional<Seed> seed = scheme.as_seed()) {
-    statistics.sensitivity = model_sensitivity(
-        *seed, statistics.symbols[scheme.patterns[0][0]].match, length);
+    const SeedProbabilities& p = statistics.symbols[scheme.patterns[0][0]];
+    statistics.chance_hits = chance_hits(p.chance, seed->weight());
+    statistics.pattern_chance[0] = statistics.chance_hits;
+    statistics.sensitivity = model_sensitivity(*seed, p.match, length);
     return statistics;
   }
   statistics.sensitivity =

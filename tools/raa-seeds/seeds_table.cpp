@@ -55,29 +55,6 @@ std::size_t groups_of(const PartitionRow& row) {
   return static_cast<std::size_t>(subset_count(row));
 }
 
-// The scheme's -m from a "#lastal" line: the value of its last -m.
-std::optional<std::uint64_t> lastal_m(const Scheme& scheme) {
-  std::optional<std::uint64_t> m;
-  for (const std::string& options : scheme.lastal_options) {
-    std::size_t at = 0;
-    while ((at = options.find("-m", at)) != std::string::npos) {
-      at += 2;
-      std::size_t end = at;
-      while (end < options.size() && options[end] == ' ') ++end;
-      const std::size_t digits = end;
-      while (end < options.size() && options[end] >= '0' &&
-             options[end] <= '9') {
-        ++end;
-      }
-      if (end > digits) {
-        m = std::stoull(
-            options.substr(digits, std::min<std::size_t>(end - digits, 18)));
-      }
-    }
-  }
-  return m;
-}
-
 std::vector<Row> plan_rows(const SeedsOptions& options,
                            const PairTables& tables,
                            const std::vector<Alignment>* alignments,
@@ -177,7 +154,7 @@ std::vector<Row> plan_rows(const SeedsOptions& options,
   for (const Row& row : rows) {
     std::vector<std::uint64_t> ms = options.max_matches;
     if (ms.empty()) {
-      ms.push_back(row.scheme ? lastal_m(*row.scheme).value_or(LAST_MAX_MATCHES)
+      ms.push_back(row.scheme ? row.scheme->lastal_max_matches().value_or(LAST_MAX_MATCHES)
                               : LAST_MAX_MATCHES);
     }
     for (const std::uint64_t m : ms) {
@@ -266,16 +243,10 @@ std::string model_columns(const Row& row, const SeedsOptions& options,
                           return std::to_string(scheme->span(p));
                         }) +
             '\t';
-    if (const std::optional<Seed> seed = scheme->as_seed()) {
-      chance_hits = raa::chance_hits(row.probabilities.chance, seed->weight());
-      sensitivity =
-          model_sensitivity(*seed, row.probabilities.match, options.length);
-    } else {
-      const SchemeStatistics s =
-          scheme_statistics(*scheme, tables, options.length);
-      chance_hits = s.chance_hits;
-      sensitivity = s.sensitivity;
-    }
+    const SchemeStatistics s =
+        scheme_statistics(*scheme, tables, options.length);
+    chance_hits = s.chance_hits;
+    sensitivity = s.sensitivity;
   } else {
     text += "-\t-\t-\t";
   }

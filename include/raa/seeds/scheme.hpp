@@ -131,6 +131,9 @@ struct Scheme {
   // symbol that is not free and perhaps the free one: the fast model of
   // model.hpp applies to it with that symbol's grouping.
   std::optional<Seed> as_seed() const;
+  // The M of the last "-m M" (or "-mM") on the #lastal lines: lastal's
+  // default for this scheme; nothing when they give none.
+  std::optional<std::uint64_t> lastal_max_matches() const;
   const SeedSymbol& symbol(std::size_t pattern, std::size_t position) const {
     return symbols[patterns[pattern][position]];
   }
