@@ -3,6 +3,7 @@
 #include <string>
 
 #include <raa/data/amino_acids.hpp>
+#include <raa/io/file_kind.hpp>
 #include <raa/io/text.hpp>
 #include <raa/partitions/format.hpp>
 #include <raa/partitions/line_report.hpp>
@@ -320,8 +321,11 @@ Scheme read_last_scheme(std::istream& in, std::string_view name) {
   std::array<std::optional<SeedSymbol>, 128> defined;
   std::string line;
   std::size_t number = 0;
+  // What the file looks like, for the message of one that is no seed file.
+  FileKind kind;
   while (std::getline(in, line)) {
     ++number;
+    kind.line(line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos) continue;
@@ -340,7 +344,12 @@ Scheme read_last_scheme(std::istream& in, std::string_view name) {
     }
     const std::vector<std::string_view> words = words_of(text);
     const auto fail = [&](const std::string& reason) {
-      throw SchemeError(name, number, reason);
+      const std::string_view looks = kind.kind();
+      throw SchemeError(name, number,
+                        looks.empty() ? reason
+                                      : reason + "; this looks like " +
+                                            std::string(looks) +
+                                            ", not a seed file");
     };
     if (words.front().size() == 1 && words.size() > 1) {
       const char symbol = words.front()[0];

@@ -174,9 +174,7 @@ void declare(CommandLine& line, Options& options) {
     options.tables.lowercase_elsewhere = !options.alignments.empty();
     if (design->given()) {
       if (!options.chance && options.databases.empty()) {
-        throw ToolError::usage(
-            "--design needs a budget: --chance, or --database and "
-            "--max-matches");
+        throw ToolError::usage("--design needs a budget: --chance or --database");
       }
       if (options.chance && !options.databases.empty()) {
         throw ToolError::usage(
