@@ -199,16 +199,16 @@ void declare(CommandLine& line, Options& options) {
   // The alphabet is optional: "[--alphabet | ...]".
   const std::string some_alphabet =
       "[" + alphabet.usage.substr(1, alphabet.usage.size() - 2) + "]";
-  const std::string common =
-      "[--length] [--database... [--max-matches]] [--write-scheme] " +
-      tables.usage + " [--threads] [--by-identity] [ALIGNMENT...]";
+  const std::string tail = "[--length] [--write-scheme] " + tables.usage +
+                           " [--threads] [--by-identity] [ALIGNMENT...]";
+  const std::string common = "[--database... [--max-matches]] " + tail;
   line.usage(some_alphabet + " [--symbol...] --seed... " + common);
   line.usage(some_alphabet + " --chance [--patterns] " + common);
   line.usage("--scheme... " + common);
   line.usage(some_alphabet +
-             " [--symbol...] --design (--chance | --database...) "
-             "[--design-set] [--design-alphabet] " +
-             common);
+             " [--symbol...] --design (--chance | --database... "
+             "[--max-matches]) [--design-set] [--design-alphabet] " +
+             tail);
 }
 
 std::vector<AlphabetLine> alphabet_lines(const Options& options,
