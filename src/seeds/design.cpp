@@ -390,8 +390,12 @@ DesignResult design_seeds(const DesignRequest& request,
                       " sets tried before the best was settled, beyond the "
                       "design's limit; a narrower span or fewer symbols");
     }
+    // The members in the order of ties, so that a set is one text.
     std::vector<std::vector<std::size_t>> set;
     for (const std::size_t m : members) set.push_back(found[order[m]]);
+    std::sort(set.begin(), set.end(), [](const auto& a, const auto& b) {
+      return comes_first({a}, {b});
+    });
     double v = 0;
     if (observed) {
       std::uint64_t total = 0;

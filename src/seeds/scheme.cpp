@@ -346,10 +346,10 @@ Scheme read_last_scheme(std::istream& in, std::string_view name) {
     const auto fail = [&](const std::string& reason) {
       const std::string_view looks = kind.kind();
       throw SchemeError(name, number,
-                        looks.empty() ? reason
-                                      : reason + "; this looks like " +
-                                            std::string(looks) +
-                                            ", not a seed file");
+                        looks.empty()
+                            ? reason
+                            : reason + "; this looks like " +
+                                  std::string(looks) + ", not a seed file");
     };
     if (words.front().size() == 1 && words.size() > 1) {
       const char symbol = words.front()[0];
