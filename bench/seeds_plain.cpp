@@ -251,10 +251,11 @@ Observed observed_scheme(const std::vector<std::string>& rows,
     }
     throw std::invalid_argument("no such symbol");
   };
-  for (const auto& [name, row] : scheme.symbols) {
+  for (const auto& symbol : scheme.symbols) {
+    const PartitionRow& row = symbol.second;
     const bool one_group = std::all_of(
         row.begin(), row.end(), [&](std::int32_t g) { return g == row[0]; });
-    symbols.emplace_back(one_group && name != '1', letter_map(row));
+    symbols.emplace_back(one_group && symbol.first != '1', letter_map(row));
   }
   Observed counts;
   for (std::size_t a = 0; a < rows.size(); ++a) {

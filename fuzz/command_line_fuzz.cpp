@@ -100,7 +100,11 @@ std::vector<Tool> make_tools() {
        {}},
       {"raa-tables", run_tables_tool, true, {}},
       {"raa-reduce", run_reduce, false, {}},
-      {"raa-seeds", run_seeds, true, {}},
+      {"raa-seeds",
+       [](int argc, const char* const* argv, std::ostream& out,
+          std::ostream& err) { return run_seeds(argc, argv, out, err); },
+       true,
+       {}},
   };
   // Each tool's options as its help lists them.
   const std::regex option("--[a-z][a-z-]*");
@@ -118,7 +122,14 @@ std::vector<Tool> make_tools() {
     // raa-seeds' search of patterns may take its whole work budget, some 30 s
     // of a core and minutes under the sanitizers, past the target's timeout;
     // its model has a fuzz target of its own (seeds).
-    if (tool.name == "raa-seeds") names.erase("--patterns");
+    // The design weighs up to its whole work budget too, and has a test of
+    // its own against every pattern (tests/api/seeds/design_test.cpp).
+    if (tool.name == "raa-seeds") {
+      for (const char* long_run :
+           {"--patterns", "--design", "--design-set", "--design-alphabet"}) {
+        names.erase(long_run);
+      }
+    }
     tool.options.assign(names.begin(), names.end());
   }
   return tools;

@@ -94,7 +94,7 @@ struct Keyed {
 // new group's first index is marked in `starts` (bits shared with the
 // threads of other groups, so set atomically), each that is not done goes
 // to `open`. A group is done when its strings, equal in their first
-// `depth` digits, end within them.
+// `depth` digits, end before them.
 template <class KeyOf>
 void sort_group(std::vector<std::uint32_t>& sa, const Group& g,
                 const KeyOf& key_of, const std::vector<std::uint32_t>& run,
@@ -113,7 +113,9 @@ void sort_group(std::vector<std::uint32_t>& sa, const Group& g,
     for (std::size_t k = i; k < j; ++k) sa[g.begin + k] = work[k].position;
     std::atomic_ref<std::uint64_t>(starts[begin / 64])
         .fetch_or(std::uint64_t{1} << (begin % 64), std::memory_order_relaxed);
-    if (j - i > 1 && run[work[i].position] > depth) {
+    // Equal in `depth` digits, the strings are equal when one ends before
+    // them; one that ends at `depth` is no end for the others.
+    if (j - i > 1 && run[work[i].position] >= depth) {
       open.push_back({begin, end});
     }
     i = j;
@@ -394,7 +396,7 @@ void SeedDatabase::add_file(std::istream& in, std::string_view name) {
                      : "; this looks like " + seen));
       }
     }
-    if (line.front() == '>') {
+    if (!line.empty() && line.front() == '>') {
       if (open) text_.push_back(NOT_SEEDED);
       open = true;
       ++sequences_;

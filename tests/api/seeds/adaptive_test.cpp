@@ -152,6 +152,26 @@ TEST(SchemeIndex, CountsMatchesOfEveryLength) {
   EXPECT_EQ(two.adaptive(0, query.data(), 5, 2).count, 2u);
 }
 
+// A string that ends exactly where the first sort stops (12 digits of the 20
+// letters, 16 of Murphy's ten groups) ends no other: the strings it begins
+// are still sorted on (a fault the database fuzz target found).
+TEST(SchemeIndex, SortsPastAStringThatEndsWhereTheFirstSortStops) {
+  for (const auto& [pattern, prefix] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"1", "MKVLAAGHTPWY"}, {"T", "MAGHPCMAGHPCMAGH"}}) {
+    const auto database = database_of(
+        {prefix, prefix + "AV", prefix + "AG", prefix + "AVW", "WW"});
+    const SchemeIndex index(database, make_scheme(symbols(), pattern));
+    for (const std::string tail : {"AV", "AG", "AVW"}) {
+      std::vector<std::uint8_t> query;
+      for (const char c : prefix + tail) query.push_back(SEEDED_LETTERS[c]);
+      EXPECT_EQ(index.occurrences(0, query.data(), query.size()),
+                tail == "AV" ? 2U : 1U)
+          << pattern << " " << tail;
+    }
+  }
+}
+
 TEST(SeedDatabase, ReadsFastaAndRefusesWhatIsNot) {
   SeedDatabase database;
   std::istringstream fasta("\n>a one\nMKV\nlw*\n>b\n>c\r\nAC GT\r\n");
