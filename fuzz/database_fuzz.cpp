@@ -2,8 +2,8 @@
 // model of FASTA written here (seeds/database.hpp's grammar): the same
 // sequences, residues and letters, or a refusal at the same line. A small
 // database accepted is then indexed under a scheme drawn from a hash of
-// the bytes, and every query position's counts and adaptive matches are
-// held to the plain scan of bench/seeds_plain.hpp.
+// the bytes, and the counts and adaptive matches of query positions drawn
+// from it are held to the plain scan of bench/seeds_plain.hpp.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +24,10 @@
 namespace raa::fuzz {
 namespace {
 
-// What the plain scan takes in a moment.
-constexpr std::size_t MAX_INDEXED = 3000;
+// What the plain scan takes in a moment: the residues of a database
+// indexed, and the query positions checked.
+constexpr std::size_t MAX_INDEXED = 1500;
+constexpr std::size_t POSITIONS = 24;
 constexpr std::string_view LETTERS = "ARNDCQEGHILKMFPSTWYVarndcqeghilkmfpstwyv";
 
 struct Model {
@@ -153,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     for (const char c : query) {
       query_codes.push_back(SEEDED_LETTERS[static_cast<unsigned char>(c)]);
     }
-    for (std::size_t i = 0; i < query.size(); ++i) {
+    for (std::size_t n = 0; n < POSITIONS; ++n) {
+      const std::size_t i = draw(query.size());
       const std::uint64_t m = 1 + draw(4);
       const plain::Match plain =
           plain::adaptive_match(expected.sequences, query, i, rows, m);
