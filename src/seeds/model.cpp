@@ -8,10 +8,11 @@
 // word: the placements that could still hit are exactly those it tells.
 // - Level l holds 2^z(l) words, z(l) the 0s among the seed's first l
 //   positions; a word is numbered within its level by its letters at those
-//   0s, in order. So levels are blocks of the arrays and
-//   sum_l 2^z(l) <= (w + 1) 2^(S - w) + ... stays within about 2 (w + 1)
-//   2^(S - w) states: a level with z 0s before it is followed by at most
-//   w + 1 levels before the next 0.
+//   0s, in order. So levels are blocks of the arrays, and with r = S - w
+//   0s the sum over the levels of 2^z(l) is largest when every 0 comes
+//   right after the first 1 (z(l) then grows as fast as it can): levels 0
+//   to r + 1 hold 1 + 1 + 2 + ... + 2^r = 2^(r+1), and each of the w - 2
+//   levels after 2^r, w 2^r states at most (1,048,576 for 1 0^16 1^15).
 // - Reading a column: at a 0 of the seed both letters extend the word (the
 //   new letter is its next bit); at a 1 a match extends it (a hit at level
 //   S - 1), and a mismatch takes it to the longest proper suffix of u0

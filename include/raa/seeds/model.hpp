@@ -44,8 +44,8 @@ std::optional<std::size_t> weight_for_budget(double chance, double budget);
 // The longest region the model takes: longer than any protein known.
 inline constexpr std::size_t MAX_REGION_LENGTH = 100000;
 
-// The states of the seed's automaton, at most (w + 1) 2^(span - w) or so:
-// the program costs states x length steps.
+// The states of the seed's automaton, at most w 2^(span - w), as many for
+// the 0s all after the first 1: the program costs states x length steps.
 std::size_t automaton_states(const Seed& seed);
 
 // The model sensitivity of `seed` in a region of `length` columns that match
@@ -66,8 +66,8 @@ struct PatternCount {
 PatternCount count_patterns(std::size_t weight, std::size_t max_span,
                             std::size_t length);
 
-// The most steps a search of patterns may take: some 30 s of one core of
-// today's machines, a few seconds on all (half the patterns are run).
+// The most steps a search of patterns may take (half the patterns are run;
+// doc/raa-seeds.md gives the time it takes).
 inline constexpr double MAX_PATTERN_STEPS = 4e10;
 
 // The widest max_span, from weight up, whose steps stay within

@@ -7,9 +7,9 @@
 //
 // Accepted: every pattern of span up to MAX_SEED_SPAN with at most
 // MAX_SEED_ZEROS 0s, so every contiguous seed up to 32. The exact model
-// sensitivity (model.hpp) walks an automaton of up to about
-// (w + 1) 2^(span - w) states, which the bound on the 0s keeps near a
-// million.
+// sensitivity (model.hpp) walks an automaton of at most w 2^(span - w)
+// states (model.cpp shows why), which the bound on the 0s keeps within
+// 2^20.
 
 #include <cstddef>
 #include <cstdint>

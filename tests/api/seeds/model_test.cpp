@@ -256,5 +256,31 @@ TEST(WidestPatternSpan, StaysWithinTheSteps) {
   EXPECT_GE(widest_pattern_span(8, 64), 16u);
 }
 
+// The automaton's size: at most w 2^(span - w) states for every seed of a
+// span up to 14, as many for the 0s right after the first 1.
+TEST(Automaton, HasAtMostWTimesTwoToTheZerosStates) {
+  for (std::size_t span = 1; span <= 14; ++span) {
+    for (std::uint32_t inner = 0; inner < (1U << (span > 2 ? span - 2 : 0));
+         ++inner) {
+      std::string text(span, '1');
+      for (std::size_t i = 1; i + 1 < span; ++i) {
+        if ((inner >> (i - 1) & 1U) == 0) text[i] = '0';
+      }
+      const Seed seed = parse_seed(text);
+      const std::size_t zeros = span - seed.weight();
+      EXPECT_LE(automaton_states(seed), seed.weight() << zeros) << text;
+    }
+    if (span < 2) continue;
+    const std::size_t w = 2 + span / 2;
+    if (w > span) continue;
+    const std::string worst =
+        "1" + std::string(span - w, '0') + std::string(w - 1, '1');
+    EXPECT_EQ(automaton_states(parse_seed(worst)), w << (span - w)) << worst;
+  }
+  EXPECT_EQ(automaton_states(
+                parse_seed("1" + std::string(16, '0') + std::string(15, '1'))),
+            std::size_t{1} << 20);
+}
+
 }  // namespace
 }  // namespace raa
