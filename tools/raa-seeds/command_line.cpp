@@ -22,7 +22,8 @@
 namespace raa {
 namespace {
 
-// The largest M taken: more than any database's positions of today.
+// The largest M taken: a billion, a quarter of the positions the largest
+// database holds (MAX_DATABASE_TEXT), and no bound a search meets.
 constexpr unsigned MOST_MATCHES = 1000000000;
 
 struct Options {
@@ -174,7 +175,8 @@ void declare(CommandLine& line, Options& options) {
     options.tables.lowercase_elsewhere = !options.alignments.empty();
     if (design->given()) {
       if (!options.chance && options.databases.empty()) {
-        throw ToolError::usage("--design needs a budget: --chance or --database");
+        throw ToolError::usage(
+            "--design needs a budget: --chance or --database");
       }
       if (options.chance && !options.databases.empty()) {
         throw ToolError::usage(

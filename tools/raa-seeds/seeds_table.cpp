@@ -154,7 +154,8 @@ std::vector<Row> plan_rows(const SeedsOptions& options,
   for (const Row& row : rows) {
     std::vector<std::uint64_t> ms = options.max_matches;
     if (ms.empty()) {
-      ms.push_back(row.scheme ? row.scheme->lastal_max_matches().value_or(LAST_MAX_MATCHES)
+      ms.push_back(row.scheme ? row.scheme->lastal_max_matches().value_or(
+                                    LAST_MAX_MATCHES)
                               : LAST_MAX_MATCHES);
     }
     for (const std::uint64_t m : ms) {

@@ -82,7 +82,7 @@ struct SeedProbe {
   std::uint64_t max_matches = 0;
 
   SeedProbe(Scheme s) : scheme(std::move(s)) {}
-  // Today's seed with one alphabet (scheme_of).
+  // A seed of 1 and 0 with one alphabet (scheme_of).
   SeedProbe(const PartitionRow& alphabet, const Seed& seed)
       : scheme(scheme_of(alphabet, seed)) {}
   // Throws SeedError for a `max_matches` of 0.

@@ -102,7 +102,7 @@ class SeedPlan {
   std::size_t length_ = DEFAULT_REGION_LENGTH;
 };
 
-// The symbols of a row of today's seeds and of the --symbol options: 1 the
+// The symbols of a row of seeds and of the --symbol options: 1 the
 // alphabet (normalized), 0 free, then `others`.
 std::vector<SeedSymbol> row_symbols(const PartitionRow& alphabet,
                                     const std::vector<SeedSymbol>& others);

@@ -23,7 +23,7 @@
 // 20 letters in exactly one group; two letters match at a position of the
 // symbol when they fall in one group. A symbol whose one group holds all
 // 20 letters is free (the 0 of a spaced seed), but the one named 1, which
-// is the alphabet of today's seeds however coarse; one with 20 groups is
+// is the alphabet of a seed of 1 and 0 however coarse; one with 20 groups is
 // exact (the 1 of the 20 letters apart). At fixed placements a free
 // position takes any residue, X too (observed.hpp), where a position of
 // any other symbol takes only the letters it groups.
@@ -34,7 +34,7 @@
 // sequences hits when at each of its S positions the two residues match
 // under the symbol there; a set of patterns hits when any of them does.
 //
-// Today's seeds are the schemes of one alphabet: the symbol 1 is the
+// A seed of 1 and 0 is the scheme of one alphabet: the symbol 1 is the
 // alphabet, 0 is free (scheme_of).
 //
 // LAST's seed files (lastdb -u FILE, as last-align documents them in
@@ -77,7 +77,7 @@ inline constexpr std::size_t MAX_SCHEME_PATTERNS = 8;
 // The symbols of one scheme's table, redefinitions of a name counted apart.
 inline constexpr std::size_t MAX_SCHEME_SYMBOLS = 32;
 
-// The names of today's two symbols.
+// The names of the two symbols of a seed of 1 and 0.
 inline constexpr char ALPHABET_SYMBOL = '1';
 inline constexpr char FREE_SYMBOL = '0';
 
@@ -168,8 +168,8 @@ bool symbol_name_allowed(char name);
 Scheme make_scheme(const std::vector<SeedSymbol>& symbols,
                    std::string_view patterns);
 
-// Today's seed with one alphabet: 1 is `alphabet` (normalized here), 0 free
-// where the seed has a 0.
+// A seed of 1 and 0 with one alphabet: 1 is `alphabet` (normalized here), 0
+// free where the seed has a 0.
 Scheme scheme_of(const PartitionRow& alphabet, const Seed& seed);
 
 // Checks what make_scheme checks, for a scheme made by hand. Throws

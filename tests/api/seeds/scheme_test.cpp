@@ -157,7 +157,7 @@ TEST(Scheme, WritesWhatReadsBack) {
   EXPECT_EQ(written(read_text(written(twice))), written(twice));
 }
 
-TEST(Scheme, TodaysSeedIsTheSchemeOfItsAlphabet) {
+TEST(Scheme, ASeedOfOneAndZeroIsTheSchemeOfItsAlphabet) {
   const Scheme scheme =
       scheme_of(test::row_of({{"FWY", 1}}), parse_seed("1101"));
   EXPECT_EQ(scheme.text(), "1101");
