@@ -165,6 +165,19 @@ void declare(CommandLine& line, Options& options) {
   line.needs(design_set, design);
   line.needs(design_alphabet, design);
   line.check([&options, by_identity, lowercase, design] {
+    std::vector<std::pair<std::string, const std::string*>> inputs = {
+        {"--tables", options.tables.file ? &*options.tables.file : nullptr},
+        {"--background",
+         options.tables.background ? &*options.tables.background : nullptr}};
+    for (const std::string& f : options.schemes)
+      inputs.push_back({"--scheme", &f});
+    for (const std::string& f : options.databases) {
+      inputs.push_back({"--database", &f});
+    }
+    for (const std::string& f : options.alignments) {
+      inputs.push_back({"an alignment file", &f});
+    }
+    check_one_standard_input(inputs);
     if (options.alignments.empty() && by_identity->given()) {
       throw ToolError::usage("--by-identity needs an alignment file");
     }
