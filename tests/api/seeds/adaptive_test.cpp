@@ -146,7 +146,8 @@ TEST(SchemeIndex, CountsMatchesOfEveryLength) {
   const SchemeIndex two(database_of({"MKWACGG", "PPMKWADGG"}),
                         make_scheme(symbols(), "1"));
   std::vector<std::uint8_t> query;
-  for (const char c : std::string("MKWAE")) query.push_back(SEEDED_LETTERS[c]);
+  for (const char c : std::string("MKWAE"))
+    query.push_back(SEEDED_LETTERS[static_cast<unsigned char>(c)]);
   EXPECT_EQ(two.adaptive(0, query.data(), 5, 1).count, 0u);
   EXPECT_EQ(two.adaptive(0, query.data(), 5, 2).length, 1u);
   EXPECT_EQ(two.adaptive(0, query.data(), 5, 2).count, 2u);
@@ -164,7 +165,8 @@ TEST(SchemeIndex, SortsPastAStringThatEndsWhereTheFirstSortStops) {
     const SchemeIndex index(database, make_scheme(symbols(), pattern));
     for (const std::string tail : {"AV", "AG", "AVW"}) {
       std::vector<std::uint8_t> query;
-      for (const char c : prefix + tail) query.push_back(SEEDED_LETTERS[c]);
+      for (const char c : prefix + tail)
+        query.push_back(SEEDED_LETTERS[static_cast<unsigned char>(c)]);
       EXPECT_EQ(index.occurrences(0, query.data(), query.size()),
                 tail == "AV" ? 2U : 1U)
           << pattern << " " << tail;
