@@ -107,13 +107,10 @@ FeatureLayout::FeatureLayout(FeatureRequest request)
     const std::string& prefix = request_.alphabets[a].prefix;
     const std::string which =
         prefix.empty() ? "" : " (" + visible(prefix) + ")";
+    // Each block is within the limit, so the sum cannot wrap.
     const auto add = [&](bool pair, unsigned size, std::size_t count) {
       blocks_.push_back({a, pair, size, size_, count});
       size_ += count;
-      if (size_ > MAX_FEATURES) {
-        throw FeatureError("the features are more than the limit of " +
-                           std::string(LIMIT_TEXT) + " columns");
-      }
     };
     for (const unsigned k : request_.lengths) {
       const std::size_t count = capped_power(g, k);
@@ -130,6 +127,11 @@ FeatureLayout::FeatureLayout(FeatureRequest request)
     for (const unsigned gap : request_.gaps) add(true, gap, g * g);
     representatives_.push_back(std::move(representatives));
     maps_.push_back(map);
+  }
+  if (size_ > MAX_FEATURES) {
+    throw FeatureError("the request is " + std::to_string(size_) +
+                       " features in all, past the limit of " +
+                       std::string(LIMIT_TEXT));
   }
 }
 

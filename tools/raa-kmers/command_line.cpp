@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -168,14 +169,18 @@ void declare(CommandLine& line, Options& options) {
   line.check([&options] {
     // Two outputs of one name would write over each other.
     std::vector<std::pair<std::string, std::string>> outputs;
-    if (options.npy) {
-      outputs.emplace_back("--npy", *options.npy);
-      if (!options.features)
-        options.features = beside(*options.npy, "features");
-      if (!options.rows) options.rows = beside(*options.npy, "rows");
+    if (options.npy) outputs.emplace_back("--npy", *options.npy);
+    for (auto [path, name, kind] :
+         {std::tuple{&options.features, "--features", "features"},
+          std::tuple{&options.rows, "--rows", "rows"}}) {
+      if (*path) {
+        outputs.emplace_back(name, **path);
+      } else if (options.npy) {
+        *path = beside(*options.npy, kind);
+        outputs.emplace_back(std::string("the ") + kind + " beside --npy",
+                             **path);
+      }
     }
-    if (options.features) outputs.emplace_back("--features", *options.features);
-    if (options.rows) outputs.emplace_back("--rows", *options.rows);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       for (std::size_t j = i + 1; j < outputs.size(); ++j) {
         if (outputs[i].second == outputs[j].second) {
