@@ -77,16 +77,27 @@ void OrderedLanes::run(Work work, After after) {
   job->work = std::move(work);
   job->after = std::move(after);
   job->piece = spare_piece();
-  if (lanes_ == 1) {
-    try {
-      job->work(*job->piece);
-    } catch (...) {
-      job->error = std::current_exception();
+  // The first job waits for a second before any thread starts: a text of
+  // one part is counted on this thread, as with one lane.
+  if (lanes_ == 1 || (threads_.empty() && !first_)) {
+    if (lanes_ == 1) {
+      run_now(*job);
+    } else {
+      first_ = std::move(job);
     }
-    settle(*job);
     return;
   }
+  if (threads_.empty()) {
+    for (unsigned i = 0; i < lanes_; ++i) {
+      threads_.emplace_back([this] { lane(); });
+    }
+    hand_over(std::move(first_));
+  }
   while (jobs_.size() >= 2 * static_cast<std::size_t>(lanes_)) take_oldest();
+  hand_over(std::move(job));
+}
+
+void OrderedLanes::hand_over(std::shared_ptr<Job> job) {
   {
     const std::lock_guard lock(mutex_);
     jobs_.push_back(job);
@@ -95,9 +106,7 @@ void OrderedLanes::run(Work work, After after) {
   work_given_.notify_one();
 }
 
-void OrderedLanes::run_here(const Work& work, const After& after) {
-  finish();
-  Job job{work, after, spare_piece(), nullptr, false};
+void OrderedLanes::run_now(Job& job) {
   try {
     job.work(*job.piece);
   } catch (...) {
@@ -106,7 +115,17 @@ void OrderedLanes::run_here(const Work& work, const After& after) {
   settle(job);
 }
 
+void OrderedLanes::run_here(const Work& work, const After& after) {
+  finish();
+  Job job{work, after, spare_piece(), nullptr, false};
+  run_now(job);
+}
+
 void OrderedLanes::finish() {
+  if (first_) {
+    const std::shared_ptr<Job> job = std::move(first_);
+    run_now(*job);
+  }
   while (!jobs_.empty()) take_oldest();
 }
 

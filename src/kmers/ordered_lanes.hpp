@@ -25,7 +25,8 @@ class OrderedLanes {
   using Work = std::function<void(RowPiece&)>;
   using After = std::function<void(std::exception_ptr)>;
 
-  // `lanes` threads; with one, every job runs on the caller's thread.
+  // Up to `lanes` threads, started when a second job comes; with one lane,
+  // or one job alone, every job runs on the caller's thread.
   OrderedLanes(RowSink& sink, unsigned lanes);
   ~OrderedLanes();
   OrderedLanes(const OrderedLanes&) = delete;
@@ -50,6 +51,9 @@ class OrderedLanes {
   };
 
   void lane();
+  void hand_over(std::shared_ptr<Job> job);
+  // Runs a job on this thread and takes it.
+  void run_now(Job& job);
   // Waits for the oldest job and takes it.
   void take_oldest();
   void settle(Job& job);
@@ -63,6 +67,7 @@ class OrderedLanes {
   std::deque<std::shared_ptr<Job>> jobs_;     // given, in order
   std::deque<std::shared_ptr<Job>> waiting_;  // not begun
   std::vector<std::unique_ptr<RowPiece>> spare_;
+  std::shared_ptr<Job> first_;  // the first job, until a second comes
   bool stopping_ = false;
   std::vector<std::jthread> threads_;
 };
