@@ -2,7 +2,9 @@
 the rules alone, and raa-kmers' files read by their real clients:
 scikit-learn's load_svmlight_file and numpy.load."""
 
+import contextlib
 import gzip
+import io
 import random
 import re
 import warnings
@@ -249,3 +251,21 @@ def test_repr_and_sparse():
     dense = raa.kmer_features(RULES, TEN, k=2).matrix
     assert numpy.array_equal(features.matrix.toarray(), dense)
     assert features.matrix.dtype == numpy.uint32
+
+
+def test_readme_example(monkeypatch):
+    """The README's session with raa-kmers' features prints what the README
+    says it prints."""
+    pytest.importorskip("sklearn", reason="scikit-learn is not installed (Debian: python3-sklearn)")
+    pytest.importorskip("Bio", reason="Biopython is not installed (Debian: python3-biopython)")
+    if not (HMMER / "tutorial" / "fn3.sto").exists():
+        pytest.skip("hmmer-examples is not installed")
+    readme = (SOURCE / "README.md").read_text()
+    section = readme[readme.index("<!-- python/tests/test_kmers.py::test_readme_example -->"):]
+    match = re.search(r"```python\n(.*?)```\n\n((?:    [^\n]*\n)+)", section, re.S)
+    code, output = match.groups()
+    expected = "".join(line[4:] + "\n" for line in output.splitlines())
+    printed = io.StringIO()
+    with contextlib.redirect_stdout(printed):
+        exec(compile(code, "README.md", "exec"), {})
+    assert printed.getvalue() == expected
