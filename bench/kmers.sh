@@ -57,7 +57,7 @@ for entry in "${outputs[@]}"; do
       --export-csv times.csv "cat db.fa >out" "'$reduce' --alphabet '$alphabet' db.fa >out" \
       "${command/ db.fa/ --threads $lanes db.fa}" >/dev/null
     eval "${command/ db.fa/ --threads $lanes db.fa}"
-    bytes=$(cat out out.npy 2>/dev/null | wc -c)
+    bytes=$({ cat out out.npy 2>/dev/null || true; } | wc -c)
     { read -r base; read -r reduced; read -r fast; } < <(means times.csv)
     suffix=""
     [ "$lanes" = 1 ] && suffix=", one lane"

@@ -361,12 +361,14 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
     at_end = got < FEATURE_BLOCK;
     return got;
   };
-  // Hands [0, size) of `held` to a lane, and keeps the rest.
+  // Hands [from, from + size) of `held` to a lane. The part takes the
+  // buffer where it is most of it (the rest copied out, `from` then 0);
+  // else it is copied out, and the caller drops what it has handed over
+  // once, after the last part of a block.
+  std::size_t from = 0;
   const auto hand_over = [&](std::size_t size) {
-    // The part takes the buffer where it is most of it, and the rest is
-    // copied out; else the part is copied out.
     auto part = std::make_shared<Bytes>();
-    if (2 * size >= held.size) {
+    if (from == 0 && 2 * size >= held.size) {
       *part = std::move(held);
       held = Bytes{};
       held.reserve(part->size - size + FEATURE_BLOCK);
@@ -375,10 +377,9 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
       part->size = size;
     } else {
       part->reserve(size);
-      std::memcpy(part->data.get(), held.data.get(), size);
+      std::memcpy(part->data.get(), held.data.get() + from, size);
       part->size = size;
-      std::memmove(held.data.get(), held.data.get() + size, held.size - size);
-      held.size -= size;
+      from += size;
     }
     auto newlines = std::make_shared<std::uint64_t>(0);
     run.run(
@@ -438,20 +439,22 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
       if (!started) continue;
     }
     // A record start may be the first byte read, after a newline held.
-    const std::size_t cut =
-        cut_point(held.data.get(), held.size, records_a_part);
-    if (cut > 0) {
-      hand_over(cut);
-      // Dense parts: as many as the block holds.
-      while (records_a_part > 0) {
-        const std::size_t more =
-            cut_point(held.data.get(), held.size, records_a_part);
-        if (more == 0) break;
-        hand_over(more);
-      }
-    } else if (held.size > LONG_RECORD && !at_end) {
-      count_long_record();
+    // Dense parts: as many as the block holds.
+    bool cut = false;
+    for (;;) {
+      const std::size_t size =
+          cut_point(held.data.get() + from, held.size - from, records_a_part);
+      if (size == 0) break;
+      hand_over(size);
+      cut = true;
+      if (records_a_part == 0) break;
     }
+    if (from > 0) {
+      std::memmove(held.data.get(), held.data.get() + from, held.size - from);
+      held.size -= from;
+      from = 0;
+    }
+    if (!cut && held.size > LONG_RECORD && !at_end) count_long_record();
   }
   if (held.size > 0) {
     // The last part, or a text of blank lines alone, which holds no record.
