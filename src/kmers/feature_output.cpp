@@ -28,6 +28,11 @@ constexpr std::size_t NPY_ROW_DIGITS = 20;  // the most of a 64-bit count
 constexpr std::string_view NPY_MAGIC{"\x93NUMPY\x01\x00", 8};
 
 char* put(char* at, std::uint64_t value) {
+  // Most counts of a sequence are one digit.
+  if (value < 10) {
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
   return std::to_chars(at, at + 20, value).ptr;
 }
 
@@ -40,13 +45,30 @@ char* put(char* at, std::string_view text) {
   return at + text.size();
 }
 
+// A piece's text, grown without the zeros std::string would write first:
+// a row reserves its largest size and writes through a pointer.
+struct Text {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+
+  char* room(std::size_t most) {
+    if (size + most > capacity) {
+      const std::size_t grown = std::max(size + most, 2 * capacity);
+      auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+      if (size > 0) std::memcpy(bigger.get(), data.get(), size);
+      data = std::move(bigger);
+      capacity = grown;
+    }
+    return data.get() + size;
+  }
+};
+
 // Appends up to `most` bytes through `write`, which returns where it ended.
 template <class Write>
-void append(std::string& text, std::size_t most, const Write& write) {
-  const std::size_t old = text.size();
-  text.resize(old + most);
-  char* const end = write(text.data() + old);
-  text.resize(static_cast<std::size_t>(end - text.data()));
+void append(Text& text, std::size_t most, const Write& write) {
+  char* const start = text.room(most);
+  text.size += static_cast<std::size_t>(write(start) - start);
 }
 
 // "ID[\tLABEL]\tLENGTH\tTOTAL..." without a newline.
@@ -72,11 +94,38 @@ std::size_t leading_size(std::string_view id, const std::string* label,
          TOTAL_TEXT * (1 + row.totals.size());
 }
 
+// svmlight's " INDEX:" of every column, where the columns are few enough
+// that the texts cost less than writing each index again.
+constexpr std::size_t MOST_INDEX_TEXTS = std::size_t{1} << 16;
+
+}  // namespace
+
+struct IndexTexts {
+  std::string text;
+  std::vector<std::uint32_t> at;  // column c is [at[c], at[c + 1])
+
+  explicit IndexTexts(std::size_t columns) {
+    if (columns > MOST_INDEX_TEXTS) return;
+    for (std::size_t c = 0; c < columns; ++c) {
+      at.push_back(static_cast<std::uint32_t>(text.size()));
+      text += ' ';
+      text += std::to_string(c + 1);
+      text += ':';
+    }
+    at.push_back(static_cast<std::uint32_t>(text.size()));
+  }
+};
+
+namespace {
+
 class TextPiece : public RowPiece {
  public:
   TextPiece(const FeatureLayout& layout, const FeatureOutput& output,
-            bool with_rows)
-      : layout_(layout), output_(output), with_rows_(with_rows) {}
+            bool with_rows, const IndexTexts& indices)
+      : layout_(layout),
+        output_(output),
+        with_rows_(with_rows),
+        indices_(indices) {}
 
   void add(std::string_view id, const FeatureRow& row) override {
     const std::string* label =
@@ -102,8 +151,8 @@ class TextPiece : public RowPiece {
     ++rows;
   }
 
-  std::string text;
-  std::string rows_text;
+  Text text;
+  Text rows_text;
   std::uint64_t rows = 0;
 
  private:
@@ -173,9 +222,8 @@ class TextPiece : public RowPiece {
   void add_npy(const FeatureRow& row) {
     static_assert(sizeof(float) == sizeof(std::uint32_t));
     const std::size_t bytes = layout_.size() * sizeof(std::uint32_t);
-    const std::size_t old = text.size();
-    text.resize(old + bytes);
-    char* at = text.data() + old;
+    char* at = text.room(bytes);
+    text.size += bytes;
     if (output_.frequencies) {
       blocks(row, [&at](std::uint32_t count, std::uint64_t total) {
         const float value = frequency(count, total);
@@ -190,6 +238,7 @@ class TextPiece : public RowPiece {
   const FeatureLayout& layout_;
   const FeatureOutput& output_;
   bool with_rows_;
+  const IndexTexts& indices_;
 };
 
 bool label_number(std::string_view text) {
@@ -257,7 +306,14 @@ const std::string& Labels::of(std::string_view id) const {
 
 FeatureWriter::FeatureWriter(const FeatureLayout& layout, FeatureOutput output,
                              std::ostream& out, std::ostream* rows)
-    : layout_(layout), output_(output), out_(out), rows_out_(rows) {}
+    : layout_(layout),
+      output_(output),
+      out_(out),
+      rows_out_(rows),
+      indices_(std::make_shared<IndexTexts>(
+          output.format == FeatureFormat::svmlight ? layout.size() : 0)) {}
+
+FeatureWriter::~FeatureWriter() = default;
 
 RowForm FeatureWriter::form() const {
   return output_.format == FeatureFormat::svmlight ? RowForm::sparse
@@ -277,7 +333,8 @@ std::size_t FeatureWriter::row_bytes() const {
 }
 
 std::unique_ptr<RowPiece> FeatureWriter::piece() {
-  return std::make_unique<TextPiece>(layout_, output_, rows_out_ != nullptr);
+  return std::make_unique<TextPiece>(layout_, output_, rows_out_ != nullptr,
+                                     *indices_);
 }
 
 namespace {
@@ -322,16 +379,17 @@ void FeatureWriter::begin() {
 
 void FeatureWriter::take(RowPiece& piece) {
   auto& text = static_cast<TextPiece&>(piece);
-  out_.write(text.text.data(), static_cast<std::streamsize>(text.text.size()));
+  out_.write(text.text.data.get(),
+             static_cast<std::streamsize>(text.text.size));
   check_written(out_);
   if (rows_out_ != nullptr) {
-    rows_out_->write(text.rows_text.data(),
-                     static_cast<std::streamsize>(text.rows_text.size()));
+    rows_out_->write(text.rows_text.data.get(),
+                     static_cast<std::streamsize>(text.rows_text.size));
     check_written(*rows_out_);
   }
   rows_ += text.rows;
-  text.text.clear();
-  text.rows_text.clear();
+  text.text.size = 0;
+  text.rows_text.size = 0;
   text.rows = 0;
 }
 

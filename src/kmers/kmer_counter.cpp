@@ -42,19 +42,25 @@ constexpr std::array<std::uint8_t, 256> KINDS = [] {
   return kinds;
 }();
 
-// Adds one to a column, and in the sparse form notes a column's first.
+// Adds one to a column, and in the sparse form notes a column's first in
+// the list and the bitmap without a branch: a new k-mer comes at most
+// windows, in no order a predictor could learn, and a branch on it cost
+// half the loop's time. `touched` has room for one more column a call.
 template <bool SPARSE>
 struct Tally {
   std::uint32_t* counts;
-  std::vector<std::uint32_t>* touched;
+  std::uint32_t* touched;
+  std::size_t count = 0;  // columns in `touched`
   std::uint64_t* bitmap;
 
-  void operator()(std::size_t column) const {
+  void operator()(std::size_t column) {
     if (SPARSE) {
-      if (counts[column]++ == 0) {
-        touched->push_back(static_cast<std::uint32_t>(column));
-        bitmap[column / WORD_BITS] |= std::uint64_t{1} << (column % WORD_BITS);
-      }
+      const std::uint32_t old = counts[column];
+      counts[column] = old + 1;
+      const auto fresh = static_cast<std::uint64_t>(old == 0);
+      touched[count] = static_cast<std::uint32_t>(column);
+      count += fresh;
+      bitmap[column / WORD_BITS] |= fresh << (column % WORD_BITS);
     } else {
       ++counts[column];
     }
@@ -66,7 +72,7 @@ struct Tally {
 template <class Count>
 std::uint64_t count_kmers(const std::uint8_t* g, std::size_t n,
                           std::size_t start, unsigned k, std::size_t groups,
-                          std::size_t first, const Count& count) {
+                          std::size_t first, Count& count) {
   std::uint64_t top = 1;  // the weight of a k-mer's first residue
   for (unsigned i = 1; i < k; ++i) top *= groups;
   std::uint64_t code = 0;
@@ -97,7 +103,7 @@ std::uint64_t count_kmers(const std::uint8_t* g, std::size_t n,
 template <class Count>
 std::uint64_t count_pairs(const std::uint8_t* g, std::size_t n,
                           std::size_t start, unsigned gap, std::size_t groups,
-                          std::size_t first, const Count& count) {
+                          std::size_t first, Count& count) {
   std::uint64_t total = 0;
   for (std::size_t j = std::max<std::size_t>(start, gap + 1); j < n; ++j) {
     const std::uint8_t a = g[j - gap - 1];
@@ -183,17 +189,25 @@ void KmerCounter::count_residues(bool last) {
       const std::size_t groups = layout_.groups(a);
       for (; b < blocks.size() && blocks[b].alphabet == a; ++b) {
         const FeatureBlock& block = blocks[b];
-        const auto run = [&](const auto& tally) {
+        const auto run = [&](auto& tally) {
           return block.pair
                      ? count_pairs(groups_.data(), n, context_, block.size,
                                    groups, block.first, tally)
                      : count_kmers(groups_.data(), n, context_, block.size,
                                    groups, block.first, tally);
         };
-        totals_[b] +=
-            form_ == RowForm::sparse
-                ? run(Tally<true>{counts_.data(), &touched_, bitmap_.data()})
-                : run(Tally<false>{counts_.data(), nullptr, nullptr});
+        if (form_ == RowForm::sparse) {
+          // Room for a new column at each window that ends here.
+          const std::size_t listed = touched_.size();
+          touched_.resize(listed + (n - context_));
+          Tally<true> tally{counts_.data(), touched_.data(), listed,
+                            bitmap_.data()};
+          totals_[b] += run(tally);
+          touched_.resize(tally.count);
+        } else {
+          Tally<false> tally{counts_.data(), nullptr, 0, nullptr};
+          totals_[b] += run(tally);
+        }
       }
     }
   }
