@@ -3,11 +3,11 @@
 # so that the yardsticks share the machine's state:
 #   - wall time on a generated 1 GiB FASTA (60-letter lines, headers of
 #     UniProt's length) to a file beside it, against cat and raa-reduce
-#     writing the same file: svmlight at 1,000 and 10,000 features (k = 3
-#     and 4 under ten groups), NPY at 100 features (k = 2) and TSV at 100;
-#     with the bytes each writes, as dense output is the speed of writing
-#     its bytes (hyperfine, the file cached, each run to a file starting
-#     with the last one's pages written back);
+#     writing the same file, and against dd copying a file of raa-kmers'
+#     own output to another, the speed of writing its bytes: svmlight at
+#     1,000 and 10,000 features (k = 3 and 4 under ten groups), NPY at 100
+#     features (k = 2) and TSV at 100 (hyperfine, the file cached, each run
+#     to a file starting with the last one's pages written back);
 #   - the same on one lane (--threads 1), and the lanes' speed-up;
 #   - peak memory (/usr/bin/time -v) of each output, and of one sequence of
 #     1 GiB in one line;
@@ -48,7 +48,7 @@ outputs=(
   "TSV, k 2 (100 features)|$run_kmers -k 2 db.fa >out"
 )
 echo
-echo "wall time to a file, mean of 5 runs:   cat      raa-reduce  raa-kmers  /cat   /reduce  bytes written"
+echo "wall time to a file, mean of 5 runs:   cat      raa-reduce  dd of it  raa-kmers  /cat   /reduce  /dd    bytes written"
 for entry in "${outputs[@]}"; do
   label=${entry%%|*}
   command=${entry#*|}
@@ -57,13 +57,19 @@ for entry in "${outputs[@]}"; do
       --export-csv times.csv "cat db.fa >out" "'$reduce' --alphabet '$alphabet' db.fa >out" \
       "${command/ db.fa/ --threads $lanes db.fa}" >/dev/null
     eval "${command/ db.fa/ --threads $lanes db.fa}"
-    bytes=$({ cat out out.npy 2>/dev/null || true; } | wc -c)
+    written=out
+    [ -f out.npy ] && written=out.npy
+    bytes=$(stat -c %s "$written")
+    mv "$written" written
+    hyperfine --style basic --warmup 1 --runs 5 --prepare "rm -f copy; sync" \
+      --export-csv copy.csv "dd if=written of=copy bs=1M status=none" >/dev/null
     { read -r base; read -r reduced; read -r fast; } < <(means times.csv)
+    copy=$(means copy.csv)
     suffix=""
     [ "$lanes" = 1 ] && suffix=", one lane"
-    awk -v l="$label$suffix" -v a="$base" -v r="$reduced" -v b="$fast" -v w="$bytes" 'BEGIN {
-      printf "  %-36s %6.3f s %7.3f s  %7.3f s  %5.2fx  %5.2fx  %d\n", l, a, r, b, b / a, b / r, w }'
-    rm -f out out.npy out.*.tsv
+    awk -v l="$label$suffix" -v a="$base" -v r="$reduced" -v d="$copy" -v b="$fast" -v w="$bytes" 'BEGIN {
+      printf "  %-36s %6.3f s %7.3f s %7.3f s  %7.3f s  %5.2fx  %5.2fx  %5.2fx  %d\n", l, a, r, d, b, b / a, b / r, b / d, w }'
+    rm -f out out.npy out.*.tsv written copy
   done
 done
 
