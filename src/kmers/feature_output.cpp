@@ -94,38 +94,11 @@ std::size_t leading_size(std::string_view id, const std::string* label,
          TOTAL_TEXT * (1 + row.totals.size());
 }
 
-// svmlight's " INDEX:" of every column, where the columns are few enough
-// that the texts cost less than writing each index again.
-constexpr std::size_t MOST_INDEX_TEXTS = std::size_t{1} << 16;
-
-}  // namespace
-
-struct IndexTexts {
-  std::string text;
-  std::vector<std::uint32_t> at;  // column c is [at[c], at[c + 1])
-
-  explicit IndexTexts(std::size_t columns) {
-    if (columns > MOST_INDEX_TEXTS) return;
-    for (std::size_t c = 0; c < columns; ++c) {
-      at.push_back(static_cast<std::uint32_t>(text.size()));
-      text += ' ';
-      text += std::to_string(c + 1);
-      text += ':';
-    }
-    at.push_back(static_cast<std::uint32_t>(text.size()));
-  }
-};
-
-namespace {
-
 class TextPiece : public RowPiece {
  public:
   TextPiece(const FeatureLayout& layout, const FeatureOutput& output,
-            bool with_rows, const IndexTexts& indices)
-      : layout_(layout),
-        output_(output),
-        with_rows_(with_rows),
-        indices_(indices) {}
+            bool with_rows)
+      : layout_(layout), output_(output), with_rows_(with_rows) {}
 
   void add(std::string_view id, const FeatureRow& row) override {
     const std::string* label =
@@ -238,7 +211,6 @@ class TextPiece : public RowPiece {
   const FeatureLayout& layout_;
   const FeatureOutput& output_;
   bool with_rows_;
-  const IndexTexts& indices_;
 };
 
 bool label_number(std::string_view text) {
@@ -306,14 +278,7 @@ const std::string& Labels::of(std::string_view id) const {
 
 FeatureWriter::FeatureWriter(const FeatureLayout& layout, FeatureOutput output,
                              std::ostream& out, std::ostream* rows)
-    : layout_(layout),
-      output_(output),
-      out_(out),
-      rows_out_(rows),
-      indices_(std::make_shared<IndexTexts>(
-          output.format == FeatureFormat::svmlight ? layout.size() : 0)) {}
-
-FeatureWriter::~FeatureWriter() = default;
+    : layout_(layout), output_(output), out_(out), rows_out_(rows) {}
 
 RowForm FeatureWriter::form() const {
   return output_.format == FeatureFormat::svmlight ? RowForm::sparse
@@ -333,8 +298,7 @@ std::size_t FeatureWriter::row_bytes() const {
 }
 
 std::unique_ptr<RowPiece> FeatureWriter::piece() {
-  return std::make_unique<TextPiece>(layout_, output_, rows_out_ != nullptr,
-                                     *indices_);
+  return std::make_unique<TextPiece>(layout_, output_, rows_out_ != nullptr);
 }
 
 namespace {

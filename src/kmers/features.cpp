@@ -56,9 +56,8 @@ std::pair<std::string, GroupMap> groups_of(const PartitionRow& row) {
             [](char a, char b) { return letter_index(a) < letter_index(b); });
   GroupMap map;
   map.fill(NO_GROUP);
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    for (const auto c : {static_cast<unsigned char>(letter),
-                         static_cast<unsigned char>(letter | CASE_BIT)}) {
+  for (unsigned letter = 'A'; letter <= 'Z'; ++letter) {
+    for (const unsigned c : {letter, letter | CASE_BIT}) {
       // The map keeps a letter's case; X is no group's representative.
       const auto reduced = static_cast<char>(bytes[c] & ~CASE_BIT);
       const std::size_t at = representatives.find(reduced);

@@ -71,15 +71,12 @@ struct FeatureOutput {
   const Labels* labels = nullptr;  // none: no label column, svmlight 0
 };
 
-struct IndexTexts;
-
 // A RowSink that writes one of the formats onto `out`, and the rows file
 // onto `rows` where one is given.
 class FeatureWriter : public RowSink {
  public:
   FeatureWriter(const FeatureLayout& layout, FeatureOutput output,
                 std::ostream& out, std::ostream* rows = nullptr);
-  ~FeatureWriter() override;
 
   // The headers: TSV's and the rows file's lines, NPY's padded one.
   void begin();
@@ -99,7 +96,6 @@ class FeatureWriter : public RowSink {
   std::ostream& out_;
   std::ostream* rows_out_;
   std::uint64_t rows_ = 0;
-  std::shared_ptr<const IndexTexts> indices_;  // svmlight's index texts
 };
 
 // The features file: "feature", then the names one a line.
