@@ -43,8 +43,8 @@ constexpr InputOptions INPUT{.dash_is_standard_input = true, .gzip = true};
 constexpr std::uint64_t LAST_MAX_MATCHES = 10;
 
 const PlanWords PYTHON_WORDS{"seed", "chance", "patterns", "length", "symbols"};
-const DesignWords PYTHON_DESIGN_WORDS{"span", "patterns", "best_subsets",
-                                      "chance", "symbols"};
+const DesignWords PYTHON_DESIGN_WORDS{"span",   "patterns", "best_subsets",
+                                      "chance", "symbols",  "joint"};
 
 unsigned threads_of(const Threads& threads) {
   return threads.count != 0 ? threads.count
@@ -1162,8 +1162,8 @@ void bind_seeds(py::module_& m) {
          const SymbolsArgument& symbols_given,
          const WholeOrNone<"best_subsets">& best_subsets,
          const Paths& alignments, const TablesOrNone& tables,
-         const Whole<"length">& length, const LowercaseReading& lowercase,
-         const Threads& threads) {
+         const Whole<"length">& length, const Flag<"joint">& joint,
+         const LowercaseReading& lowercase, const Threads& threads) {
         const py::handle alphabet = alphabet_given.object;
         const py::handle database = database_given.object;
         DesignRequest request;
@@ -1173,6 +1173,7 @@ void bind_seeds(py::module_& m) {
         if (best_subsets.given)
           request.best_subsets = best_subsets.value.value_or(-1);
         if (chance.given) request.chance = chance.value;
+        request.joint = joint.value;
         PartitionRow one = exact_symbol().grouping;
         if (!alphabet.is_none()) {
           const Partition partition = to_partition(alphabet);
@@ -1195,7 +1196,8 @@ void bind_seeds(py::module_& m) {
           throw py::value_error("max_matches needs a database");
         }
         planned([&] {
-          check_design(request, input.database != nullptr, PYTHON_DESIGN_WORDS);
+          check_design(request, input.database != nullptr,
+                       !alignments.files.empty(), PYTHON_DESIGN_WORDS);
           return 0;
         });
         std::vector<Alignment> read;
@@ -1221,14 +1223,17 @@ void bind_seeds(py::module_& m) {
       py::arg("symbols") = py::none(), py::arg("best_subsets") = py::none(),
       py::arg("alignments") = py::list(), py::arg("tables") = py::none(),
       py::arg("length") = static_cast<long long>(DEFAULT_REGION_LENGTH),
-      py::arg("lowercase") = "insert", py::arg("threads") = py::none(),
+      py::arg("joint") = false, py::arg("lowercase") = "insert",
+      py::arg("threads") = py::none(),
       "The best pattern (or set of `patterns`, up to 3) within `span` over "
       "the symbols 1 (`alphabet`, the 20 letters apart without it), 0, "
       "those of `symbols` and, with best_subsets=K, B the best alphabet of "
       "K subsets by the score; within chance= per placement pair, or on "
       "database= (a raa.SeedDatabase) with adaptive matches of at most "
       "max_matches; the most pairs found on `alignments`, or without them "
-      "the highest model sensitivity; exact, as raa-seeds --design.");
+      "the highest model sensitivity; exact, as raa-seeds --design. With "
+      "joint=True, under chance= in the model, the grouping of 1 is chosen "
+      "with a pattern of 1 and 0, as --design-joint.");
 }
 
 }  // namespace raa::python

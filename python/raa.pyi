@@ -480,6 +480,7 @@ def design_seeds(
     alignments: str | bytes | os.PathLike[str] | os.PathLike[bytes] | Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]] = [],
     tables: Tables | None = None,
     length: int = 64,
+    joint: bool = False,
     lowercase: Literal["insert", "aligned"] = "insert",
     threads: int | None = None,
 ) -> DesignResult: ...

@@ -208,9 +208,58 @@ bool better(double value, double best, double tie) {
   return value > best + tie * best;
 }
 
+// The joint design: for every weight, the grouping of the highest p within
+// the budget and the best pattern of that weight with it.
+DesignResult design_jointly(std::size_t span, double chance,
+                            const DesignInput& input, const DesignWords& w) {
+  const PairTables& tables = *input.tables;
+  const unsigned threads = std::max(1U, input.threads);
+  DesignResult result;
+  double best = -1;
+  for (std::size_t weight = 1; weight <= span; ++weight) {
+    if (const auto refused =
+            pattern_search_refused(weight, span, input.length)) {
+      throw PlanError(w.joint + " with " + w.design + " " +
+                      std::to_string(span) + ": " + *refused);
+    }
+  }
+  for (std::size_t weight = 1; weight <= span; ++weight) {
+    Goal goal;
+    goal.objective = Objective::seeds;
+    goal.budget = {static_cast<unsigned>(weight), chance};
+    const std::vector<ScoredPartition> rows =
+        best_partitions(tables, goal, all_subset_counts(), {threads, {}});
+    // The highest p, ties to the fewest subsets (rows come in increasing
+    // numbers of subsets).
+    const ScoredPartition* top = nullptr;
+    for (const ScoredPartition& r : rows) {
+      if (top == nullptr || r.value > top->value) top = &r;
+    }
+    if (input.progress) {
+      input.progress(static_cast<double>(weight) / static_cast<double>(span));
+    }
+    if (top == nullptr) continue;
+    ++result.candidates;
+    const PatternSearch found =
+        best_pattern(weight, span, top->value, input.length, threads);
+    // Ties within PATTERN_TIE: the lower weight, which comes first.
+    if (better(found.sensitivity, best, PATTERN_TIE)) {
+      best = found.sensitivity;
+      result.scheme = scheme_of(top->row, found.best);
+      result.value = found.sensitivity;
+    }
+  }
+  if (best < 0) {
+    throw PlanError(w.joint + ": no grouping of any weight up to " +
+                    std::to_string(span) + " meets " + w.chance + " " +
+                    shortest_text(chance));
+  }
+  return result;
+}
+
 }  // namespace
 
-void check_design(const DesignRequest& request, bool adaptive,
+void check_design(const DesignRequest& request, bool adaptive, bool observed,
                   const DesignWords& w) {
   if (request.span < 1 ||
       request.span > static_cast<long long>(MAX_SEED_SPAN)) {
@@ -242,15 +291,26 @@ void check_design(const DesignRequest& request, bool adaptive,
                     " is a number between 0 and 1, both left out, not " +
                     shortest_text(*request.chance));
   }
+  if (request.joint && (adaptive || observed || request.patterns != 1 ||
+                        !request.symbols.empty() || request.best_subsets)) {
+    throw PlanError(w.joint +
+                    " chooses the grouping of one pattern of 1 and 0 in the "
+                    "model, under a chance budget: not with symbols, a set, a "
+                    "database or alignments");
+  }
 }
 
 DesignResult design_seeds(const DesignRequest& request,
                           const PartitionRow& alphabet,
                           const DesignInput& input, const DesignWords& w) {
   const bool adaptive = input.database != nullptr;
-  check_design(request, adaptive, w);
+  check_design(request, adaptive, input.alignments != nullptr, w);
   const PairTables& tables = *input.tables;
   const unsigned threads = std::max(1U, input.threads);
+  if (request.joint) {
+    return design_jointly(static_cast<std::size_t>(request.span),
+                          *request.chance, input, w);
+  }
   const auto n = static_cast<std::size_t>(request.patterns);
   const Symbols symbols = design_symbols(request, alphabet, tables, threads, w);
   // Stage 2.

@@ -41,6 +41,7 @@ struct Options {
   std::optional<unsigned> design;
   std::optional<unsigned> design_set;
   std::optional<unsigned> design_alphabet;
+  bool design_joint = false;
   bool by_identity = false;
   TablesChoice tables;
   std::optional<unsigned> threads;
@@ -140,6 +141,11 @@ void declare(CommandLine& line, Options& options) {
       "a number of subsets",
       "with --design, a symbol B beside the others: the best alphabet of K "
       "subsets (2 to 20) by the score, as raa-search finds it");
+  Option* design_joint = line.flag(
+      "--design-joint", options.design_joint,
+      "with --design and --chance, in the model, the grouping of 1 chosen "
+      "with the pattern of 1 and 0: for each weight the alphabet of the "
+      "highest p within the budget, as raa-search --objective seeds finds it");
   Option* by_identity =
       line.flag("--by-identity", options.by_identity,
                 "the counts on the alignments by identity decile of the "
@@ -164,6 +170,7 @@ void declare(CommandLine& line, Options& options) {
   line.needs(matches, database);
   line.needs(design_set, design);
   line.needs(design_alphabet, design);
+  line.needs(design_joint, design);
   line.check([&options, by_identity, lowercase, design] {
     std::vector<std::pair<std::string, const std::string*>> inputs = {
         {"--tables", options.tables.file ? &*options.tables.file : nullptr},
@@ -222,7 +229,8 @@ void declare(CommandLine& line, Options& options) {
   line.usage("--scheme... " + common);
   line.usage(some_alphabet +
              " [--symbol...] --design (--chance | --database... "
-             "[--max-matches]) [--design-set] [--design-alphabet] " +
+             "[--max-matches]) [--design-set] [--design-alphabet] "
+             "[--design-joint] " +
              tail);
 }
 
@@ -311,6 +319,7 @@ int run_seeds(int argc, const char* const* argv, std::ostream& out,
             design.best_subsets = *options.design_alphabet;
           }
           design.chance = options.chance;
+          design.joint = options.design_joint;
           run.design = design;
         }
         run.length = options.length.value_or(DEFAULT_REGION_LENGTH);

@@ -31,6 +31,15 @@
 // equal), then the shorter spans, then the patterns' texts in the order of
 // the symbols as given.
 //
+// The alphabet with the pattern (joint): for a pattern of 1 and 0 of
+// weight w the model's sensitivity rises with p, so under a chance budget
+// C the best grouping for it is the partition of the highest p with s^w <=
+// C, as the seeds objective of search/search.hpp finds it (every number of
+// subsets; ties to the fewest), and with it the best pattern of that
+// weight within the span (best_pattern). The best over every weight from 1
+// to the span is exact among all groupings and patterns of 1 and 0; ties
+// within PATTERN_TIE go to the lower weight.
+//
 // Limits, refused before the work begins: at most MAX_DESIGN_CANDIDATES
 // candidates; on alignments, candidates times their residues at most
 // MAX_DESIGN_WORK, and on a database, candidates times its letters (an
@@ -69,6 +78,9 @@ struct DesignRequest {
   long long patterns = 1;            // in the set, 1 to MAX_DESIGN_SET
   std::optional<long long> best_subsets;
   std::optional<double> chance;  // the budget; adaptive without it
+  // The grouping of 1 chosen with the pattern (see above): under a chance
+  // budget, in the model, one pattern of 1 and 0.
+  bool joint = false;
 };
 
 // What the design runs on beside the request.
@@ -100,12 +112,14 @@ struct DesignWords {
   std::string alphabet = "--design-alphabet";
   std::string chance = "--chance";
   std::string symbol = "--symbol";
+  std::string joint = "--design-joint";
 };
 
 // Checks the request: throws PlanError for a span, set or number of
-// subsets out of range, a symbol refused, no budget or two.
+// subsets out of range, a symbol refused, no budget or two, and a joint
+// design of symbols, a set, a database or alignments.
 void check_design(const DesignRequest& request, bool adaptive,
-                  const DesignWords& words = {});
+                  bool observed = false, const DesignWords& words = {});
 
 // The best scheme for `alphabet` as 1. Throws PlanError as check_design
 // does and beyond the limits above, with the reason.

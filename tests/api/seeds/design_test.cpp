@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <raa/data/blosum62.hpp>
+#include <raa/partitions/reader.hpp>
 #include <raa/seeds/design.hpp>
 #include <raa/seeds/model.hpp>
 #include <raa/seeds/observed.hpp>
@@ -191,6 +192,42 @@ TEST(Design, IsTheBestOfEveryPatternOnADatabase) {
   EXPECT_EQ(got.value, value);
   EXPECT_EQ(got.scheme.text(), best);
   EXPECT_EQ(got.candidates, every_pattern(3).size());
+}
+
+// The grouping chosen with the pattern beats every alphabet of the
+// catalogue with its own best pattern of 1 and 0, within the same budget,
+// and its numbers are the model's of the scheme it gives.
+TEST(Design, ChoosesTheGroupingWithThePattern) {
+  PartitionTable table{};
+  const ReadResult read = read_partitions(
+      std::string(RAA_EXAMPLES_DIR) + "/catalogue.txt", table, nullptr);
+  DesignInput input;
+  input.tables = &BLOSUM62;
+  input.threads = 4;
+  DesignRequest joint{{}, 8, 1, std::nullopt, 1e-6};
+  joint.joint = true;
+  const DesignResult got = design_seeds(joint, test::singletons(), input);
+  const SchemeStatistics model = scheme_statistics(got.scheme, BLOSUM62, 64);
+  EXPECT_EQ(got.value, model.sensitivity);
+  EXPECT_LE(model.chance_hits, 1e-6);
+  std::size_t compared = 0;
+  for (std::size_t i = 0; i < read.count; ++i) {
+    // Alphabets whose weight for the budget fits the span.
+    const auto weight =
+        weight_for_budget(seed_probabilities(table[i], BLOSUM62).chance, 1e-6);
+    if (!weight || *weight > 8) continue;
+    ++compared;
+    const DesignResult own =
+        design_seeds({{}, 8, 1, std::nullopt, 1e-6}, table[i], input);
+    EXPECT_GE(got.value, own.value * (1 - PATTERN_TIE)) << i;
+  }
+  EXPECT_GT(compared, 20U);
+  EXPECT_ERROR(PlanError,
+               design_seeds({{"T=" + MURPHY10}, 8, 1, std::nullopt, 1e-6, true},
+                            test::singletons(), input),
+               "--design-joint chooses the grouping of one pattern of 1 and 0 "
+               "in the model, under a chance budget: not with symbols, a set, "
+               "a database or alignments");
 }
 
 TEST(Design, RefusesBeyondItsLimits) {
