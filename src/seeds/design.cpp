@@ -223,7 +223,12 @@ DesignResult design_jointly(std::size_t span, double chance,
                       std::to_string(span) + ": " + *refused);
     }
   }
+  // No partition has a chance below the 20 letters apart's: a weight they
+  // cannot bring within the budget no grouping can.
+  const double least =
+      seed_probabilities(exact_symbol().grouping, tables).chance;
   for (std::size_t weight = 1; weight <= span; ++weight) {
+    if (chance_hits(least, weight) > chance) continue;
     Goal goal;
     goal.objective = Objective::seeds;
     goal.budget = {static_cast<unsigned>(weight), chance};

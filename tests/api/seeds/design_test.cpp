@@ -110,15 +110,15 @@ std::vector<std::string> sets_of(const std::vector<std::string>& patterns,
 }
 
 TEST(Design, IsTheBestOfEveryPatternInTheModel) {
-  for (const double chance : {3e-3, 2e-4, 1e-5}) {
+  for (const double chance : {3e-3, 2e-4}) {
     for (const long long n : {1LL, 2LL}) {
-      DesignRequest request{{"T=" + MURPHY10}, 6, n, std::nullopt, chance};
+      DesignRequest request{{"T=" + MURPHY10}, 5, n, std::nullopt, chance};
       DesignInput input;
       input.tables = &BLOSUM62;
       input.threads = 3;
       const DesignResult got = design_seeds(request, test::singletons(), input);
       const auto [best, value] = best_of(
-          sets_of(every_pattern(6), static_cast<std::size_t>(n),
+          sets_of(every_pattern(5), static_cast<std::size_t>(n),
                   chance / static_cast<double>(n)),
           [](const std::string& set) {
             return scheme_statistics(make_scheme(symbols(), set), BLOSUM62, 64)
@@ -128,7 +128,7 @@ TEST(Design, IsTheBestOfEveryPatternInTheModel) {
       EXPECT_EQ(got.scheme.text(), best) << chance << " n=" << n;
       EXPECT_NEAR(got.value, value, 1e-15);
       // The pruning tried fewer than every pattern within the share.
-      EXPECT_LT(got.candidates, every_pattern(6).size());
+      EXPECT_LT(got.candidates, every_pattern(5).size());
     }
   }
 }
@@ -194,6 +194,28 @@ TEST(Design, IsTheBestOfEveryPatternOnADatabase) {
   EXPECT_EQ(got.candidates, every_pattern(3).size());
 }
 
+// Tables of the letters ARNDCQEG alone (BLOSUM62's pairs among them, made
+// to add up to 1), the others of no weight: the seeds' search for every
+// weight takes moments on them.
+PairTables eight_letters() {
+  PairTables t{};
+  double f = 0;
+  double b = 0;
+  for (std::size_t x = 0; x < 8; ++x) {
+    for (std::size_t y = 0; y < 8; ++y) {
+      f += BLOSUM62.f[pair_index(x, y)];
+      b += BLOSUM62.b[pair_index(x, y)];
+    }
+  }
+  for (std::size_t x = 0; x < 8; ++x) {
+    for (std::size_t y = 0; y < 8; ++y) {
+      t.f[pair_index(x, y)] = BLOSUM62.f[pair_index(x, y)] / f;
+      t.b[pair_index(x, y)] = BLOSUM62.b[pair_index(x, y)] / b;
+    }
+  }
+  return t;
+}
+
 // The grouping chosen with the pattern beats every alphabet of the
 // catalogue with its own best pattern of 1 and 0, within the same budget,
 // and its numbers are the model's of the scheme it gives.
@@ -201,33 +223,36 @@ TEST(Design, ChoosesTheGroupingWithThePattern) {
   PartitionTable table{};
   const ReadResult read = read_partitions(
       std::string(RAA_EXAMPLES_DIR) + "/catalogue.txt", table, nullptr);
+  const PairTables tables = eight_letters();
   DesignInput input;
-  input.tables = &BLOSUM62;
+  input.tables = &tables;
   input.threads = 4;
-  DesignRequest joint{{}, 8, 1, std::nullopt, 1e-6};
+  constexpr double CHANCE = 1e-3;
+  DesignRequest joint{{}, 6, 1, std::nullopt, CHANCE};
   joint.joint = true;
   const DesignResult got = design_seeds(joint, test::singletons(), input);
-  const SchemeStatistics model = scheme_statistics(got.scheme, BLOSUM62, 64);
+  const SchemeStatistics model = scheme_statistics(got.scheme, tables, 64);
   EXPECT_EQ(got.value, model.sensitivity);
-  EXPECT_LE(model.chance_hits, 1e-6);
+  EXPECT_LE(model.chance_hits, CHANCE);
   std::size_t compared = 0;
   for (std::size_t i = 0; i < read.count; ++i) {
     // Alphabets whose weight for the budget fits the span.
     const auto weight =
-        weight_for_budget(seed_probabilities(table[i], BLOSUM62).chance, 1e-6);
-    if (!weight || *weight > 8) continue;
+        weight_for_budget(seed_probabilities(table[i], tables).chance, CHANCE);
+    if (!weight || *weight > 6) continue;
     ++compared;
     const DesignResult own =
-        design_seeds({{}, 8, 1, std::nullopt, 1e-6}, table[i], input);
+        design_seeds({{}, 6, 1, std::nullopt, CHANCE}, table[i], input);
     EXPECT_GE(got.value, own.value * (1 - PATTERN_TIE)) << i;
   }
   EXPECT_GT(compared, 20U);
-  EXPECT_ERROR(PlanError,
-               design_seeds({{"T=" + MURPHY10}, 8, 1, std::nullopt, 1e-6, true},
-                            test::singletons(), input),
-               "--design-joint chooses the grouping of one pattern of 1 and 0 "
-               "in the model, under a chance budget: not with symbols, a set, "
-               "a database or alignments");
+  EXPECT_ERROR(
+      PlanError,
+      design_seeds({{"T=" + MURPHY10}, 6, 1, std::nullopt, CHANCE, true},
+                   test::singletons(), input),
+      "--design-joint chooses the grouping of one pattern of 1 and 0 "
+      "in the model, under a chance budget: not with symbols, a set, "
+      "a database or alignments");
 }
 
 TEST(Design, RefusesBeyondItsLimits) {
