@@ -73,10 +73,10 @@ ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err) {
   return {input.loaded.tables, source};
 }
 
-Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value) {
-  return line.whole("--threads N", value, 1, MAX_THREADS, "a number of threads",
-                    "worker threads, 1 to 4096 (default: one per core); the "
-                    "output is the same for every N");
+Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value,
+                           std::string_view help) {
+  return line.whole("--threads N", value, 0, MAX_THREADS, "a number of threads",
+                    std::string(help));
 }
 
 CountingOptions add_counting_options(CommandLine& line,

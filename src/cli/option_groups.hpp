@@ -92,9 +92,14 @@ struct ChosenTables {
 
 ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err);
 
-// --threads N, from 1 to MAX_THREADS (search/search.hpp); without it, one
-// per core.
-Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value);
+// --threads N, from 0 to MAX_THREADS (search/search.hpp): 0, as when it is
+// not given, is the automatic choice (one per core), as the libraries take
+// 0 and the Python module threads=0. `help` says what the threads do.
+inline constexpr std::string_view THREADS_HELP =
+    "worker threads, 1 to 4096, or 0 for one per core (the default); the "
+    "output is the same for every N";
+Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value,
+                           std::string_view help = THREADS_HELP);
 
 // --alphabet TEXT | --alphabet-file FILE [--line N | --name NAME]: the
 // alphabet as a line of text, or lines of an alphabet file, picked by number
