@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <raa/io/text.hpp>
+#include <raa/partitions/alphabet_file.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/format.hpp>
 #include <raa/partitions/line_report.hpp>
@@ -100,7 +101,7 @@ void bind_partitions(py::module_& m) {
         Inspection inspection;
         {
           py::gil_scoped_release release;
-          inspection = inspect_partitions(path.bytes);
+          inspection = inspect_alphabet_file(path.bytes);
         }
         py::list rows;
         const py::handle named(named_partition_type);
@@ -180,7 +181,7 @@ void bind_partitions(py::module_& m) {
         Inspection inspection;
         {
           py::gil_scoped_release release;
-          inspection = inspect_partitions(path.bytes);
+          inspection = inspect_alphabet_file(path.bytes);
         }
         warn_if_truncated(inspection.truncated, path.bytes);
         return {py::cast(std::move(inspection.lines))};

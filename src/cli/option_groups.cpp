@@ -5,6 +5,7 @@
 #include <raa/alignments/alignment_tables.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/text.hpp>
+#include <raa/partitions/alphabet_file.hpp>
 #include <raa/partitions/reader.hpp>
 #include <raa/search/search.hpp>
 #include <raa/tables/background.hpp>
@@ -68,9 +69,7 @@ ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err) {
   for (const CountedFile& file : input.counted->files) {
     if (mostly_nucleotides(file)) report_warning(err, nucleotide_warning(file));
   }
-  std::string source = counted_source(*input.counted);
-  if (background) source += "; background " + background->name();
-  return {input.loaded.tables, source};
+  return {input.loaded.tables, counted_source(*input.counted)};
 }
 
 Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value,
@@ -204,7 +203,7 @@ ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
     }
   } else {
     const std::string& file = *choice.file;
-    Inspection inspection = inspect_partitions(file);
+    Inspection inspection = inspect_alphabet_file(file);
     if (choice.name) {
       chosen.lines.push_back(named_line(inspection, *choice.name, file, err));
     } else if (choice.line.given() || choice.without_line == FileLines::first) {

@@ -81,7 +81,7 @@ Option* add_background_option(CommandLine& line,
 
 // The tables of the file chosen, else the built-in BLOSUM62 ones, with the
 // background chosen (without a file, it replaces the built-in one unless it
-// is implied), and where they come from, as a reduced matrix's header says
+// is implied; alignments refuse one), and where they come from, as a reduced matrix's header says
 // it (tables_source, counted_source). Alignments are counted with the
 // options of counting, a warning on `err` for each file that looks like
 // nucleotides; those options given for a file of tables are ToolError::failed.
@@ -129,7 +129,8 @@ AlphabetOptions add_alphabet_options(CommandLine& line, AlphabetChoice& choice,
                                      FileLines without_line);
 
 // The lines chosen, as inspect_partitions reports them: the text's, the one
-// picked, or every line of the file. A line picked alone has `same_as` 0:
+// picked, or every line of the file, which inspect_alphabet_file refuses
+// when it is of another kind (AlphabetFileError, status 255). A line picked alone has `same_as` 0:
 // it is compared with nothing. Throws ToolError::refused for a line out of
 // range and a name that picks no line or several; `err` has the truncation
 // warning first when the file has more lines than are read and the line

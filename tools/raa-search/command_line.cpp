@@ -13,6 +13,7 @@
 
 #include <raa/io/error.hpp>
 #include <raa/io/text.hpp>
+#include <raa/partitions/alphabet_file.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/line_report.hpp>
 #include <raa/partitions/reader.hpp>
@@ -294,7 +295,7 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
         // reported before the search starts.
         const PairTables tables = chosen_tables(options.tables, err).tables;
         std::optional<Inspection> inspection;
-        if (options.compare) inspection = inspect_partitions(*options.compare);
+        if (options.compare) inspection = inspect_alphabet_file(*options.compare);
 
         std::optional<ProgressLine> progress;
         SearchOptions search{options.threads.value_or(0), {}};

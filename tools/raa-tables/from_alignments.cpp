@@ -96,11 +96,7 @@ void write_tables_of_input(const TablesToolOptions& options, std::ostream& out,
     write_tables_of_stream(options, ahead.stream(), file.name(), out);
     return;
   }
-  if (options.background) {
-    throw ToolError::failed(file.name() +
-                            " holds alignments; --background is for tables "
-                            "and score matrices");
-  }
+  if (options.background) throw BackgroundForAlignmentsError(file.name());
   write_counted(count_alignment_stream(ahead.stream(), file.name(),
                                        chosen_counting(options.counting)),
                 options, out, err);
