@@ -115,7 +115,8 @@ void bind_partitions(py::module_& m) {
       py::arg("path"),
       "The rows of read_partitions, each as a NamedPartition with its line "
       "number, its line's name (the tokens without amino-acid letters) and "
-      "its notes, as raa-inspect reports them.");
+      "its notes, as raa-inspect reports them; a file of another kind is "
+      "a ValueError, as for inspect_partitions.");
   m.def(
       "parse_partition",
       [](const Text& text, const Flag<"strict">& strict) {
@@ -188,7 +189,9 @@ void bind_partitions(py::module_& m) {
       },
       py::arg("path"),
       "A LineReport for each line of an alphabet file, read as "
-      "read_partitions reads it.");
+      "read_partitions reads it; a file of another kind (an alignment, "
+      "FASTA, a table or a score matrix, binary data) is a ValueError that "
+      "names it, as raa-inspect refuses it.");
 
   // One partition.
   m.def(

@@ -11,7 +11,7 @@ import warnings
 import pytest
 
 import raa
-from conftest import AA, EXAMPLES, alphabet_files, lists, plain_score, run, visible
+from conftest import AA, EXAMPLES, SOURCE, alphabet_files, lists, plain_score, run, visible
 
 PRINTED = b"* PRINTED (normalized) : \n"
 COMMAND_LINE = b"* COMMAND LINE : \n"
@@ -250,6 +250,20 @@ def test_files_that_cannot_be_read_are_os_errors(read, tmp_path):
         assert type(error.value) is OSError
         # The tool's line is the message after its " ERROR : ".
         assert " ERROR : " + str(error.value) + "\n" == expected.decode()
+
+
+@pytest.mark.parametrize("read", [raa.inspect_partitions, raa.read_named_partitions])
+def test_files_of_another_kind_are_value_errors(read):
+    # Refused as raa-inspect refuses them, the kind and the line named; an
+    # alignment read as partitions would be lines of nonsense.
+    for path in [SOURCE / "tests" / "cli" / "raa-seeds" / "observed-hand" / "hand.sto", EXAMPLES / "blosum62.qij"]:
+        expected = run("inspect", path, status=255).stderr
+        with pytest.raises(ValueError) as error:
+            read(path)
+        assert " ERROR : " + str(error.value) + "\n" == expected.decode()
+        assert "this looks like " in str(error.value)
+    # read_partitions reads any file as raa-condense does.
+    assert len(raa.read_partitions(EXAMPLES / "blosum62.qij")) == 23
 
 
 @pytest.mark.parametrize(
