@@ -60,7 +60,7 @@ py::object named_partition_class() {
       {"row", "The partition row, 20 labels as read_partitions gives them."},
       {"notes",
        "raa-inspect's notes column: what the reading accepted silently "
-       "(missing=, repeated=, ignored=, nul=, empty, same-as=), or '' for a "
+       "(missing=, repeated=, ignored=, nul=, empty, same_as=), or '' for a "
        "clean line."},
   };
   for (const auto& [field, doc] : docs) type.attr(field).attr("__doc__") = doc;
@@ -175,7 +175,7 @@ void bind_partitions(py::module_& m) {
       .def_property_readonly(
           "notes", [](const LineReport& l) { return text_of(notes(l)); },
           "The notes column of raa-inspect: missing=, repeated=, ignored=, "
-          "nul=, empty, same-as=, comma-separated.")
+          "nul=, empty, same_as=, comma-separated.")
       .def("__repr__", [](const LineReport& l) { return repr_of(l); });
   m.def(
       "inspect_partitions", [](const Path& path) -> Typed<"list[LineReport]"> {

@@ -150,7 +150,7 @@ def test_line_report_fields(tmp_path):
     assert (third.notes, third.clean) == ("repeated=A,nul=4", False)
     # A name that is not UTF-8 gives its bytes back.
     assert fourth.name.encode("utf-8", "surrogateescape") == b"\xff"
-    assert (fourth.same_as, fourth.notes) == (1, "same-as=1")
+    assert (fourth.same_as, fourth.notes) == (1, "same_as=1")
 
 
 def test_named_partitions_are_the_rows_with_their_lines(random_files):

@@ -114,8 +114,8 @@ def compare_text(path, best, tables=None):
     best partition of its size, a gap within rounding of 0 written as 0, and
     the line's notes."""
     text = (
-        "line\tname\tsubsets\tscore\tinformation\tpartition\tbest-score\t"
-        "gap-score\tbest-partition\tnotes\n"
+        "line\tname\tsubsets\tscore\tinformation\tpartition\tbest_score\t"
+        "gap_score\tbest_partition\tnotes\n"
     )
     for line in raa.inspect_partitions(path):
         score = raa.eval_partition(line.partition, tables)
@@ -343,16 +343,16 @@ def test_compare_partitions_is_raa_search_compare(objective):
     out = run("search", "--objective", objective, "--compare", path).stdout.decode().splitlines()
     header = out[0].split("\t")
     value = "match" if objective == "seeds" else objective
-    assert header[header.index("partition") + 1:header.index("best-partition")] == [
-        f"best-{value}", f"gap-{value}"]
+    assert header[header.index("partition") + 1:header.index("best_partition")] == [
+        f"best_{value}", f"gap_{value}"]
     for line, c, row in zip(lines, compared, out[1:]):
         fields = dict(zip(header, row.split("\t")))
         assert c.subsets == line.subsets
         assert c.partition == line.partition == fields["partition"]
         assert f"{c.value:.6f}" == fields[value]
-        assert f"{c.best.value:.6f}" == fields[f"best-{value}"]
-        assert f"{c.gap:.6f}" == fields[f"gap-{value}"]
-        assert c.best.partition == fields["best-partition"]
+        assert f"{c.best.value:.6f}" == fields[f"best_{value}"]
+        assert f"{c.gap:.6f}" == fields[f"gap_{value}"]
+        assert c.best.partition == fields["best_partition"]
         assert c.gap >= 0
         if objective == "seeds":
             assert f"{c.chance:.6f}" == fields["chance"]

@@ -228,7 +228,7 @@ std::string notes(const LineReport& line) {
   if (!line.ignored.empty()) add("ignored=" + visible(line.ignored));
   if (line.nul != 0) add("nul=" + std::to_string(line.nul));
   if (line.empty) add("empty");
-  if (line.same_as != 0) add("same-as=" + std::to_string(line.same_as));
+  if (line.same_as != 0) add("same_as=" + std::to_string(line.same_as));
   return text;
 }
 

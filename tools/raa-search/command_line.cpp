@@ -254,8 +254,8 @@ void print_comparison(const Inspection& inspection,
       seeds ? "match" : std::string(objective_name(objective));
   out << "line\tname\tsubsets\t"
       << (seeds ? "match\tchance" : "score\tinformation")
-      << "\tpartition\tbest-" << value << "\tgap-" << value
-      << "\tbest-partition\tnotes\n";
+      << "\tpartition\tbest_" << value << "\tgap_" << value
+      << "\tbest_partition\tnotes\n";
   for (std::size_t i = 0; i < compared.size(); ++i) {
     const LineReport& line = inspection.lines[i];
     const Comparison& c = compared[i];

@@ -73,7 +73,7 @@ class EmptyAlphabetError : public Error {
 void check_reduces(const LineReport& line, std::string_view what);
 
 // The notes column: "missing=...", "repeated=...", "ignored=...", "nul=N",
-// "empty" and "same-as=N" in that order, comma-separated; empty for a clean
+// "empty" and "same_as=N" in that order, comma-separated; empty for a clean
 // line.
 std::string notes(const LineReport& line);
 

@@ -269,12 +269,12 @@ TEST(Notes, AllKindsInTheirOrder) {
   line.nul = 14;
   line.same_as = 3;
   EXPECT_EQ(notes(line),
-            "missing=WY,repeated=A,ignored=x\\\\,nul=14,same-as=3");
+            "missing=WY,repeated=A,ignored=x\\\\,nul=14,same_as=3");
   LineReport empty;
   empty.nul = 1;
   empty.empty = true;
   empty.same_as = 12;
-  EXPECT_EQ(notes(empty), "nul=1,empty,same-as=12");
+  EXPECT_EQ(notes(empty), "nul=1,empty,same_as=12");
 }
 
 TEST(NotCleanText, EachFaultInWordsThenTheNotes) {
@@ -292,7 +292,7 @@ TEST(NotCleanText, EachFaultInWordsThenTheNotes) {
   again.same_as = 2;
   EXPECT_EQ(not_clean_text(again),
             "not a clean partition line: the same partition as line 2 (notes "
-            "same-as=2)");
+            "same_as=2)");
   EXPECT_EQ(not_clean_text(inspect_line("AGPST C DENQ FWY HKR ILMV")), "");
 }
 
