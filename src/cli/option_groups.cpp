@@ -121,39 +121,54 @@ CountOptions chosen_counting(const CountingChoice& choice) {
           .pseudocount = choice.pseudocount.value_or(0)};
 }
 
+LinePickOptions add_line_pick_options(CommandLine& line, LinePick& pick,
+                                      const Option* file,
+                                      FileLines without_line) {
+  pick.without_line = without_line;
+  const std::string of = file->name() == "--alphabet-file"
+                             ? ""
+                             : " of the file of " + file->name();
+  const LinePickOptions options{
+      line.line_of_file("--line N", pick.line, "a line number",
+                        "that line" + of + ", from 1"),
+      line.checked(
+          "--name NAME", pick.name, "a name", "a name",
+          [](const std::string& text) { return !text.empty(); },
+          "the line" + of +
+              " named NAME, its tokens without an amino-acid letter as "
+              "raa-inspect(1) shows them")};
+  line.exclusive(options.line, options.name);
+  line.needs(options.line, file);
+  line.needs(options.name, file);
+  return options;
+}
+
 AlphabetOptions add_alphabet_options(CommandLine& line, AlphabetChoice& choice,
                                      FileLines without_line) {
-  choice.without_line = without_line;
   const bool every = without_line == FileLines::every;
-  AlphabetOptions options{
+  Option* text =
       line.text("--alphabet TEXT", choice.text, "the text of an alphabet",
                 "the alphabet, read as a line of an alphabet file: 'AST RQEK "
-                "ND C G H ILMV FY P W'"),
+                "ND C G H ILMV FY P W'");
+  Option* file =
       line.text("--alphabet-file FILE", choice.file, "a file",
                 every ? "the alphabets of FILE, one a line: every line, or the "
                         "one of --line or --name"
                       : "the alphabet on a line of FILE: the first, or the "
-                        "one of --line or --name"),
-      line.line_of_file("--line N", choice.line, "a line number",
-                        "that line, from 1"),
-      line.checked(
-          "--name NAME", choice.name, "a name", "a name",
-          [](const std::string& text) { return !text.empty(); },
-          "the line named NAME, its tokens without an amino-acid letter as "
-          "raa-inspect(1) shows them"),
-      "(--alphabet | --alphabet-file [--line | --name])"};
+                        "one of --line or --name");
+  const LinePickOptions picks =
+      add_line_pick_options(line, choice.pick, file, without_line);
+  AlphabetOptions options{text, file, picks.line, picks.name,
+                          "(--alphabet | --alphabet-file [--line | --name])"};
   line.exclusive(options.text, options.file);
-  line.exclusive(options.line, options.name);
-  line.needs(options.line, options.file);
-  line.needs(options.name, options.file);
   line.check([&choice] {
     if (!choice.text && !choice.file) {
       throw ToolError::usage(
           "no alphabet is given (--alphabet or --alphabet-file)");
     }
-    const auto& text = choice.text;
-    if (text && text->find('\n') != std::string::npos &&
-        text->find('\n') + 1 != text->size()) {
+    const auto& given = choice.text;
+    if (given && given->find('\n') != std::string::npos &&
+        given->find('\n') + 1 != given->size()) {
       throw ToolError::usage("--alphabet takes one line, not several");
     }
   });
@@ -201,26 +216,33 @@ ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
     } else {
       chosen.lines.push_back(inspection.lines.front());
     }
-  } else {
-    const std::string& file = *choice.file;
-    Inspection inspection = inspect_alphabet_file(file);
-    if (choice.name) {
-      chosen.lines.push_back(named_line(inspection, *choice.name, file, err));
-    } else if (choice.line.given() || choice.without_line == FileLines::first) {
-      const std::size_t count = inspection.lines.size();
-      std::size_t index = 0;
-      try {
-        index = choice.line.index(count, file);
-      } catch (const ToolError&) {
-        if (inspection.truncated) report_warning(err, truncation_warning(file));
-        throw;
-      }
-      chosen.lines.push_back(inspection.lines[index]);
-    } else {
-      chosen.lines = std::move(inspection.lines);
-      chosen.truncated = inspection.truncated;
-      return chosen;
+    // Which partition this line is, not which line it equals elsewhere.
+    chosen.lines.front().same_as = 0;
+    return chosen;
+  }
+  return picked_lines(inspect_alphabet_file(*choice.file), choice.pick,
+                      *choice.file, err);
+}
+
+ChosenAlphabets picked_lines(Inspection inspection, const LinePick& pick,
+                             const std::string& file, std::ostream& err) {
+  ChosenAlphabets chosen;
+  if (pick.name) {
+    chosen.lines.push_back(named_line(inspection, *pick.name, file, err));
+  } else if (pick.line.given() || pick.without_line == FileLines::first) {
+    const std::size_t count = inspection.lines.size();
+    std::size_t index = 0;
+    try {
+      index = pick.line.index(count, file);
+    } catch (const ToolError&) {
+      if (inspection.truncated) report_warning(err, truncation_warning(file));
+      throw;
     }
+    chosen.lines.push_back(inspection.lines[index]);
+  } else {
+    chosen.lines = std::move(inspection.lines);
+    chosen.truncated = inspection.truncated;
+    return chosen;
   }
   // Which partition this line is, not which line it equals elsewhere.
   chosen.lines.front().same_as = 0;

@@ -108,12 +108,17 @@ Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value,
 // line for a tool that takes them all.
 enum class FileLines { first, every };
 
-struct AlphabetChoice {
-  std::optional<std::string> text;
-  std::optional<std::string> file;
+// --line N | --name NAME: which lines of an alphabet file to take.
+struct LinePick {
   LineOfFile line;
   std::optional<std::string> name;
   FileLines without_line = FileLines::first;
+};
+
+struct AlphabetChoice {
+  std::optional<std::string> text;
+  std::optional<std::string> file;
+  LinePick pick;
 };
 
 struct AlphabetOptions {
@@ -127,6 +132,17 @@ struct AlphabetOptions {
 
 AlphabetOptions add_alphabet_options(CommandLine& line, AlphabetChoice& choice,
                                      FileLines without_line);
+
+// --line N | --name NAME alone, for a tool whose alphabet file comes by an
+// option of its own, `file` (raa-search --compare), which they need.
+struct LinePickOptions {
+  Option* line;
+  Option* name;
+};
+
+LinePickOptions add_line_pick_options(CommandLine& line, LinePick& pick,
+                                      const Option* file,
+                                      FileLines without_line);
 
 // The lines chosen, as inspect_partitions reports them: the text's, the one
 // picked, or every line of the file, which inspect_alphabet_file refuses
@@ -143,6 +159,11 @@ struct ChosenAlphabets {
 
 ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
                                  std::ostream& err);
+
+// The lines of `inspection`, the alphabet file `file`, that `pick` picks, as
+// chosen_alphabets picks them.
+ChosenAlphabets picked_lines(Inspection inspection, const LinePick& pick,
+                             const std::string& file, std::ostream& err);
 
 // "4", "2,4,8", "2-8" or a mix such as "2-4,10": which of the numbers of
 // subsets 1 to 20 to keep; nothing when the text is not such a list. The
