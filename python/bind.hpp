@@ -22,11 +22,12 @@ void bind_search(py::module_& m);
 void bind_reduce(py::module_& m);
 void bind_seeds(py::module_& m);
 
-// raa.TruncationWarning, raa.PartitionWarning and raa.NucleotideWarning,
-// made by the module function before any bind_*.
+// raa.TruncationWarning, raa.PartitionWarning, raa.NucleotideWarning and
+// raa.BudgetWarning, made by the module function before any bind_*.
 extern PyObject* truncation_warning_type;
 extern PyObject* partition_warning_type;
 extern PyObject* nucleotide_warning_type;
+extern PyObject* budget_warning_type;
 
 // Python's warnings.warn(message, type), the message as the libraries' are
 // shown (message_of), pointing at the caller's line.

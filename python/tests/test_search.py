@@ -313,6 +313,39 @@ def test_seeds_are_raa_search_objective_seeds():
     assert raa.best_partitions(subsets=2).pop().chance is None
 
 
+@pytest.mark.parametrize(
+    "search, kwargs, words",
+    [
+        (raa.best_partitions, {"weight": 4, "chance": 1e-5}, []),
+        (raa.best_partitions, {"weight": 4, "chance": 1e-4, "subsets": [2, 3]}, ["--subsets", "2,3"]),
+        (raa.greedy_partitions, {"weight": 4, "chance": 1e-4, "together": "ILMV"}, ["--greedy", "--together", "ILMV"]),
+    ],
+)
+def test_a_budget_nothing_meets_warns_as_raa_search(search, kwargs, words):
+    # None is left: a BudgetWarning in the words raa-search writes, status 0.
+    with pytest.warns(raa.BudgetWarning) as caught:
+        assert search(objective="seeds", **kwargs) == []
+    expected = run("search", "--objective", "seeds", "--weight", str(kwargs["weight"]),
+                   "--chance", repr(kwargs["chance"]), *words)
+    assert [" WARNING : " + str(w.message) + "\n" for w in caught] == [expected.stderr.decode()]
+
+
+def test_what_the_budget_warning_names_is_met():
+    with pytest.warns(raa.BudgetWarning) as caught:
+        raa.best_partitions(objective="seeds", weight=4, chance=1e-5)
+    message = str(caught[0].message)
+    # "...; weight 5 meets the budget (...), and so does a chance of C or more"
+    weight = int(message.split("; weight ")[1].split()[0])
+    chance = float(message.split("a chance of ")[1].split()[0])
+    assert weight == 5
+    [apart] = raa.best_partitions(objective="seeds", weight=weight, chance=1e-5, subsets=20)
+    [also] = raa.best_partitions(objective="seeds", weight=4, chance=chance, subsets=20)
+    assert apart.partition == also.partition == " ".join(raa.AA)
+    # The chance is the least of its four digits that meets it.
+    with pytest.warns(raa.BudgetWarning):
+        raa.best_partitions(objective="seeds", weight=4, chance=chance - 1e-8, subsets=20)
+
+
 def test_constraints_are_raa_search_constraints():
     kwargs = {"apart": "CW", "together": "ILMV", "max_size": 5, "subsets": range(1, 9)}
     found = raa.best_partitions(**kwargs)

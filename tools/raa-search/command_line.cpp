@@ -21,6 +21,7 @@
 #include <raa/search/constraints.hpp>
 #include <raa/search/greedy.hpp>
 #include <raa/search/search.hpp>
+#include <raa/search/unmet_budget.hpp>
 
 #include "cli/command_line.hpp"
 #include "cli/option_groups.hpp"
@@ -334,6 +335,7 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
         }
 
         std::optional<ProgressLine> progress;
+        std::optional<std::string> unmet;
         SearchOptions search{options.threads.value_or(0), {}};
         if (err_is_terminal && !options.greedy) {
           progress.emplace(err, "raa-search");
@@ -357,8 +359,12 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
                                   search);
           progress.reset();
           print_results(results, options, out);
+          unmet = unmet_budget(tables, options.goal,
+                               keep_wanted(results, options.subsets));
         }
         flush_output(out);
+        // Rows of "-", or a header alone, would say nothing of why.
+        if (unmet) report_warning(err, *unmet);
         // Like raa-condense, warn once the output is out.
         if (inspection && inspection->truncated) {
           report_warning(err, truncation_warning(*options.compare));
