@@ -252,6 +252,18 @@ def test_files_that_cannot_be_read_are_os_errors(read, tmp_path):
         assert " ERROR : " + str(error.value) + "\n" == expected.decode()
 
 
+def test_a_lower_case_word_of_letters_is_said_to_be_the_name():
+    # As raa-reduce warns: S and T in lower case are the line's name.
+    with pytest.warns(raa.PartitionWarning) as caught:
+        raa.letter_map("AG C DENQ HKR ILMV FWY P st")
+    expected = run("reduce", "--alphabet", "AG C DENQ HKR ILMV FWY P st", "--map").stderr.decode()
+    assert str(caught[0].message) == (
+        "not a clean partition line: ST never named (notes missing=ST); 'st' is amino-acid "
+        "letters in lower case, read as the name: letters are upper case, as 'ST'")
+    assert expected.endswith("; 'st' is amino-acid letters in lower case, read as the name: "
+                             "letters are upper case, as 'ST'\n")
+
+
 @pytest.mark.parametrize("read", [raa.inspect_partitions, raa.read_named_partitions])
 def test_files_of_another_kind_are_value_errors(read):
     # Refused as raa-inspect refuses them, the kind and the line named; an

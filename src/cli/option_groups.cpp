@@ -249,6 +249,16 @@ ChosenAlphabets picked_lines(Inspection inspection, const LinePick& pick,
   return chosen;
 }
 
+void warn_if_not_clean(std::ostream& err, const LineReport& line,
+                       std::string_view which) {
+  LineReport alone = line;
+  alone.same_as = 0;
+  if (alone.clean()) return;
+  report_warning(err, std::string(which) + " is no clean partition: " +
+                          notes(alone) + " (see raa-inspect(1))" +
+                          lowercase_name_text(alone));
+}
+
 void check_one_standard_input(
     const std::vector<std::pair<std::string, const std::string*>>& inputs) {
   const std::string* first = nullptr;

@@ -165,6 +165,15 @@ ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
 ChosenAlphabets picked_lines(Inspection inspection, const LinePick& pick,
                              const std::string& file, std::ostream& err);
 
+// A line that is no clean partition is read as raa-condense reads it, with
+// a warning on `err` that says how: "WHICH is no clean partition: NOTES (see
+// raa-inspect(1))", and what a lower-case word of amino-acid letters was
+// read as (lowercase_name_text). `which` names the line: "the alphabet",
+// "line 2 (half) of two-lines.txt". A line the same as an earlier one is
+// no matter here.
+void warn_if_not_clean(std::ostream& err, const LineReport& line,
+                       std::string_view which);
+
 // "4", "2,4,8", "2-8" or a mix such as "2-4,10": which of the numbers of
 // subsets 1 to 20 to keep; nothing when the text is not such a list. The
 // list is a set: a number given twice, or out of order, is kept once.

@@ -106,10 +106,7 @@ PartitionRow chosen_row(const Options& options, std::ostream& err) {
   } catch (const EmptyAlphabetError& error) {
     throw ToolError::refused(error.what());
   }
-  if (!chosen.clean()) {
-    report_warning(err, "the alphabet is no clean partition: " + notes(chosen) +
-                            " (see raa-inspect(1))");
-  }
+  warn_if_not_clean(err, chosen, "the alphabet");
   return chosen.partition;
 }
 
