@@ -33,6 +33,15 @@ void warn(PyObject* type, const std::string& message) {
       .attr("warn")(message_of(message), py::handle(type), 1);
 }
 
+void warn_of_nucleotides(const std::vector<CountedFile>& files,
+                         std::string_view what) {
+  for (const CountedFile& file : files) {
+    if (mostly_nucleotides(file)) {
+      warn(nucleotide_warning_type, nucleotide_warning(file, what));
+    }
+  }
+}
+
 namespace {
 
 void set_error(PyObject* type, const char* line) {

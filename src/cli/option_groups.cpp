@@ -66,10 +66,17 @@ ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err) {
     }
     return {input.loaded.tables, tables_source(choice.file, background)};
   }
-  for (const CountedFile& file : input.counted->files) {
-    if (mostly_nucleotides(file)) report_warning(err, nucleotide_warning(file));
-  }
+  warn_of_nucleotides(input.counted->files, err);
   return {input.loaded.tables, counted_source(*input.counted)};
+}
+
+void warn_of_nucleotides(const std::vector<CountedFile>& files,
+                         std::ostream& err, std::string_view what) {
+  for (const CountedFile& file : files) {
+    if (mostly_nucleotides(file)) {
+      report_warning(err, nucleotide_warning(file, what));
+    }
+  }
 }
 
 Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value,

@@ -92,6 +92,13 @@ struct ChosenTables {
 
 ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err);
 
+// The warning of each file of alignments that looks like nucleotides
+// (nucleotide_warning, `what` what it makes of them), on `err`: the one
+// warning of every tool that reads alignments.
+void warn_of_nucleotides(const std::vector<CountedFile>& files,
+                         std::ostream& err,
+                         std::string_view what = COUNTED_TABLES);
+
 // --threads N, from 0 to MAX_THREADS (search/search.hpp): 0, as when it is
 // not given, is the automatic choice (one per core), as the libraries take
 // 0 and the Python module threads=0. `help` says what the threads do.

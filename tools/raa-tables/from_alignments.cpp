@@ -22,9 +22,7 @@ constexpr int WEIGHT_DIGITS = 10;
 void write_counted(const AlignmentTables& counted,
                    const TablesToolOptions& options, std::ostream& out,
                    std::ostream& err) {
-  for (const CountedFile& file : counted.files) {
-    if (mostly_nucleotides(file)) report_warning(err, nucleotide_warning(file));
-  }
+  warn_of_nucleotides(counted.files, err);
   PairTables written;
   written.f = options.counts ? counted.weights : counted.frequencies;
   write_pair_tables(written, alignment_comments(counted, options.counts), out);
