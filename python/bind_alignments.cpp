@@ -131,7 +131,7 @@ void bind_alignments(py::module_& m) {
   tables_class
       .def_static(
           "from_alignments",
-          [](const Paths& paths, const Real<"identity">& identity,
+          [](const Arg<Paths, "paths">& paths, const Real<"identity">& identity,
              const Flag<"clustering">& clustering,
              const Real<"pseudocount">& pseudocount,
              const LowercaseReading& lowercase) {

@@ -254,11 +254,12 @@ void bind_search(py::module_& m) {
       .def("__repr__", [](const Comparison& c) { return repr_of(c); });
   m.def(
       "compare_partitions",
-      [](const std::vector<Partition>& partitions, const TablesOrNone& tables,
+      [](const Arg<PartitionList, "partitions">& partitions,
+         const TablesOrNone& tables,
          const Goal& objective, const Threads& threads) {
         const PairTables& weights = tables.chosen();
         std::vector<PartitionRow> rows;
-        for (const Partition& p : partitions) rows.push_back(p.labels);
+        for (const Partition& p : partitions.items) rows.push_back(p.labels);
         std::vector<Comparison> compared;
         {
           py::gil_scoped_release release;

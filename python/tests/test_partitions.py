@@ -482,3 +482,52 @@ def test_tables_must_be_tables():
         raa.eval_partition(DAYHOFF6, "BLOSUM62")
     with pytest.raises(TypeError, match="^tables is a raa.Tables or None, not list$"):
         raa.eval_partition(DAYHOFF6, lists(raa.BLOSUM62.f))
+
+
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        (lambda: raa.normalize(1.5), TypeError, "row is a line of an alphabet file (str or bytes), "
+         "a row of 20 integer labels or a ScoredPartition, not float"),
+        (lambda: raa.equals("ILMV FWY", 3), TypeError, "q is a line of an alphabet file (str or bytes), "
+         "a row of 20 integer labels or a ScoredPartition, not int"),
+        (lambda: raa.eval_partition([0] * 19 + [0.5]), TypeError, "row[V] is an integer, not float"),
+        (lambda: raa.subsets_text([0] * 21), ValueError,
+         "row has 20 integer labels, one per letter of ARNDCQEGHILKMFPSTWYV, not 21"),
+        (lambda: raa.parse_partition(7), TypeError, "text is a str or bytes, not int"),
+        (lambda: raa.read_partitions(3), TypeError, "path is a str, bytes or os.PathLike, not int"),
+        (lambda: raa.inspect_partitions(None), TypeError, "path is a str, bytes or os.PathLike, not NoneType"),
+        (lambda: raa.condense("ILMV FWY"), TypeError, "rows is a sequence of partitions, not str"),
+        (lambda: raa.condense(["ILMV FWY", 2]), TypeError, "rows[1] is a line of an alphabet file "
+         "(str or bytes), a row of 20 integer labels or a ScoredPartition, not int"),
+        (lambda: raa.compare_partitions([None]), TypeError, "partitions[0] is a line of an alphabet file "
+         "(str or bytes), a row of 20 integer labels or a ScoredPartition, not NoneType"),
+        (lambda: raa.Tables.read(EXAMPLES / "blosum62.qij", background=1), TypeError,
+         "background is a str, bytes, os.PathLike or None, not int"),
+        (lambda: raa.letter_map({}), TypeError, "partition is a line of an alphabet file (str or bytes), "
+         "a row of 20 integer labels or a ScoredPartition, not dict"),
+    ],
+)
+def test_a_wrong_argument_names_its_parameter(call, error, message):
+    with pytest.raises(error) as raised:
+        call()
+    assert type(raised.value) is error
+    assert str(raised.value) == message
+
+
+def test_results_that_hold_a_partition_are_taken_as_one():
+    """A ScoredPartition of a search and a LineReport of inspect_partitions
+    stand for their partition wherever one is taken."""
+    best = raa.best_partitions(subsets=[4, 8])
+    lines = raa.inspect_partitions(EXAMPLES / "published.txt")
+    for result in [*best, *lines]:
+        assert raa.subsets_text(result) == result.partition
+        assert raa.eval_partition(result) == raa.eval_partition(result.partition)
+        assert raa.letter_map(result) == raa.letter_map(result.partition)
+        assert raa.equals(result, result.row)
+    assert raa.condense(best).option_line == raa.condense([b.partition for b in best]).option_line
+    [compared] = raa.compare_partitions([best[1]])
+    assert compared.gap == 0
+    assert raa.reduce_sequence("MKVLAT", best[0]) == raa.reduce_sequence("MKVLAT", best[0].partition)
+    assert raa.reduced_matrix(best[1]).text() == raa.reduced_matrix(best[1].partition).text()
+
