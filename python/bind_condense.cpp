@@ -24,7 +24,7 @@ struct Condensation {
 };
 
 Condensation condense_rows(const Arg<Rows, "rows">& rows,
-                          const TablesOrNone& tables) {
+                           const TablesOrNone& tables) {
   const PairTables& weights = tables.chosen();
   Condensation result{list_classes(rows.count, *rows.table, weights), {}};
   std::ostringstream line;

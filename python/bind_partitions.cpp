@@ -75,7 +75,8 @@ void bind_partitions(py::module_& m) {
 
   // Reading.
   m.def(
-      "read_partitions", [](const Arg<Path, "path">& path) -> Typed<"list[list[int]]"> {
+      "read_partitions",
+      [](const Arg<Path, "path">& path) -> Typed<"list[list[int]]"> {
         PartitionTable table{};
         ReadResult read;
         {
@@ -178,7 +179,8 @@ void bind_partitions(py::module_& m) {
           "nul=, empty, same_as=, comma-separated.")
       .def("__repr__", [](const LineReport& l) { return repr_of(l); });
   m.def(
-      "inspect_partitions", [](const Arg<Path, "path">& path) -> Typed<"list[LineReport]"> {
+      "inspect_partitions",
+      [](const Arg<Path, "path">& path) -> Typed<"list[LineReport]"> {
         Inspection inspection;
         {
           py::gil_scoped_release release;
@@ -196,7 +198,9 @@ void bind_partitions(py::module_& m) {
   // One partition.
   m.def(
       "normalize",
-      [](const Arg<Partition, "row">& row) { return row_list(row.normalized()); },
+      [](const Arg<Partition, "row">& row) {
+        return row_list(row.normalized());
+      },
       py::arg("row"),
       "The row of the partition (a row, or a line of an alphabet file) "
       "relabelled 0, 1, ... in order of first appearance along AA.");
@@ -210,7 +214,9 @@ void bind_partitions(py::module_& m) {
       "whatever their labels.");
   m.def(
       "max_partition",
-      [](const Arg<Partition, "row">& row) { return max_partition(row.labels); },
+      [](const Arg<Partition, "row">& row) {
+        return max_partition(row.labels);
+      },
       py::arg("row"),
       "The largest label of the row, or 0 when all are below 0; a line's "
       "labels are the places of its tokens, from 0, as parse_partition "
@@ -227,7 +233,8 @@ void bind_partitions(py::module_& m) {
       "letters share a subset: a NumPy array of bools when NumPy can be "
       "imported, else 20 lists of 20 bools.");
   m.def(
-      "subsets_text", [](const Arg<Partition, "row">& row) { return row.line(); },
+      "subsets_text",
+      [](const Arg<Partition, "row">& row) { return row.line(); },
       py::arg("row"),
       "The subsets of a row or a line, by first appearance along AA, "
       "letters in AA order, separated by single spaces: 'AGPST RHK NDQE C "

@@ -85,7 +85,9 @@ Typed<"Bio.Align.substitution_matrices.Array"> biopython_array(
 
 void bind_reduce(py::module_& m) {
   m.def(
-      "letter_map", [](const Arg<Partition, "partition">& partition) -> Typed<"dict[str, str]"> {
+      "letter_map",
+      [](const Arg<Partition, "partition">& partition)
+          -> Typed<"dict[str, str]"> {
         const LetterMap letters = letter_map(reducing_labels(partition));
         py::dict map;
         for (std::size_t i = 0; i < LETTER_COUNT; ++i) {
@@ -202,8 +204,8 @@ void bind_reduce(py::module_& m) {
       .def("__repr__", [](const Reduced& r) { return repr_of(r); });
   m.def(
       "reduced_matrix",
-      [](const Arg<Partition, "partition">& partition, const TablesOrNone& tables,
-         const Real<"scale">& scale) {
+      [](const Arg<Partition, "partition">& partition,
+         const TablesOrNone& tables, const Real<"scale">& scale) {
         Reduced reduced;
         // MatrixError is a ValueError, as every library error.
         reduced.matrix = reduced_matrix(reducing_labels(partition),

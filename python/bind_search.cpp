@@ -255,8 +255,8 @@ void bind_search(py::module_& m) {
   m.def(
       "compare_partitions",
       [](const Arg<PartitionList, "partitions">& partitions,
-         const TablesOrNone& tables,
-         const Goal& objective, const Threads& threads) {
+         const TablesOrNone& tables, const Goal& objective,
+         const Threads& threads) {
         const PairTables& weights = tables.chosen();
         std::vector<PartitionRow> rows;
         for (const Partition& p : partitions.items) rows.push_back(p.labels);

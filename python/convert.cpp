@@ -90,8 +90,7 @@ namespace {
 // LineReport of inspect_partitions.
 bool holds_partition(py::handle object) {
   if (py::isinstance<LineReport>(object)) return true;
-  const py::object scored =
-      py::module_::import("raa").attr("ScoredPartition");
+  const py::object scored = py::module_::import("raa").attr("ScoredPartition");
   return py::isinstance(object, scored);
 }
 
@@ -116,10 +115,9 @@ Partition to_partition(py::handle partition, const char* name) {
   }
   const auto sequence = py::reinterpret_borrow<py::sequence>(partition);
   if (sequence.size() != AA_COUNT) {
-    throw py::value_error(std::string(name) +
-                          " has 20 integer labels, one per letter of " +
-                          std::string(AA) + ", not " +
-                          std::to_string(sequence.size()));
+    throw py::value_error(
+        std::string(name) + " has 20 integer labels, one per letter of " +
+        std::string(AA) + ", not " + std::to_string(sequence.size()));
   }
   Partition row;
   for (std::size_t k = 0; k < AA_COUNT; ++k) {

@@ -394,9 +394,9 @@ struct self_naming_caster {
   Value value;
 };
 
-#define RAA_SELF_NAMING(Type, convert, type_name, bare) \
-  template <>                                           \
-  struct type_caster<raa::python::Type>                 \
+#define RAA_SELF_NAMING(Type, convert, type_name, bare)                        \
+  template <>                                                                  \
+  struct type_caster<raa::python::Type>                                        \
       : self_naming_caster<raa::python::Type, raa::python::convert, type_name, \
                            bare> {}
 
@@ -420,11 +420,10 @@ RAA_SELF_NAMING(PathOrNone, to_path_or_none,
 RAA_SELF_NAMING(Text, to_text, "str | bytes", "the text");
 RAA_SELF_NAMING(Sequence, to_sequence, "str | bytes | object", "the sequence");
 RAA_SELF_NAMING(StrOrNone, to_str_or_none, "str | None", "the text");
-RAA_SELF_NAMING(
-    Paths, to_paths,
-    "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "
-    "Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]]",
-    "the paths");
+RAA_SELF_NAMING(Paths, to_paths,
+                "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "
+                "Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]]",
+                "the paths");
 
 #undef RAA_SELF_NAMING
 

@@ -303,8 +303,7 @@ void CommandLine::unexpected(
   unexpected_ = std::move(reason);
 }
 
-void CommandLine::alias(std::string_view old, Option* flag,
-                        std::string until) {
+void CommandLine::alias(std::string_view old, Option* flag, std::string until) {
   if (!flag->value_name_.empty() || flag->alias_ != nullptr) {
     throw std::logic_error("an alias is for a flag, once: " + flag->name_);
   }

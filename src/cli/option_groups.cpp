@@ -261,9 +261,9 @@ void warn_if_not_clean(std::ostream& err, const LineReport& line,
   LineReport alone = line;
   alone.same_as = 0;
   if (alone.clean()) return;
-  report_warning(err, std::string(which) + " is no clean partition: " +
-                          notes(alone) + " (see raa-inspect(1))" +
-                          lowercase_name_text(alone));
+  report_warning(err, std::string(which) +
+                          " is no clean partition: " + notes(alone) +
+                          " (see raa-inspect(1))" + lowercase_name_text(alone));
 }
 
 void check_one_standard_input(

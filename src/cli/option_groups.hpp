@@ -81,10 +81,11 @@ Option* add_background_option(CommandLine& line,
 
 // The tables of the file chosen, else the built-in BLOSUM62 ones, with the
 // background chosen (without a file, it replaces the built-in one unless it
-// is implied; alignments refuse one), and where they come from, as a reduced matrix's header says
-// it (tables_source, counted_source). Alignments are counted with the
-// options of counting, a warning on `err` for each file that looks like
-// nucleotides; those options given for a file of tables are ToolError::failed.
+// is implied; alignments refuse one), and where they come from, as a reduced
+// matrix's header says it (tables_source, counted_source). Alignments are
+// counted with the options of counting, a warning on `err` for each file that
+// looks like nucleotides; those options given for a file of tables are
+// ToolError::failed.
 struct ChosenTables {
   PairTables tables;
   std::string source;
@@ -153,12 +154,12 @@ LinePickOptions add_line_pick_options(CommandLine& line, LinePick& pick,
 
 // The lines chosen, as inspect_partitions reports them: the text's, the one
 // picked, or every line of the file, which inspect_alphabet_file refuses
-// when it is of another kind (AlphabetFileError, status 255). A line picked alone has `same_as` 0:
-// it is compared with nothing. Throws ToolError::refused for a line out of
-// range and a name that picks no line or several; `err` has the truncation
-// warning first when the file has more lines than are read and the line
-// picked may be among those not read. `truncated` tells a tool that takes
-// every line to warn.
+// when it is of another kind (AlphabetFileError, status 255). A line picked
+// alone has `same_as` 0: it is compared with nothing. Throws ToolError::refused
+// for a line out of range and a name that picks no line or several; `err` has
+// the truncation warning first when the file has more lines than are read and
+// the line picked may be among those not read. `truncated` tells a tool that
+// takes every line to warn.
 struct ChosenAlphabets {
   std::vector<LineReport> lines;
   bool truncated = false;

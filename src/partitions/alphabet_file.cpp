@@ -1,5 +1,3 @@
-#include <raa/partitions/alphabet_file.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -11,6 +9,7 @@
 #include <raa/io/file_kind.hpp>
 #include <raa/io/replay.hpp>
 #include <raa/io/text.hpp>
+#include <raa/partitions/alphabet_file.hpp>
 
 namespace raa {
 namespace {
@@ -103,9 +102,8 @@ AlphabetFileError::AlphabetFileError(std::string_view name, std::size_t line,
 
 Inspection inspect_alphabet_file(std::istream& in, std::string_view name) {
   KindOfLines kind;
-  LookAhead look(in, [&kind](const std::string& text) {
-    return kind.line(text);
-  });
+  LookAhead look(in,
+                 [&kind](const std::string& text) { return kind.line(text); });
   const std::string_view other = kind.other_kind();
   if (!other.empty()) throw AlphabetFileError(name, kind.where(), other);
   return inspect_partitions(look.stream(), name);

@@ -224,7 +224,8 @@ std::string lowercase_name_text(const LineReport& line) {
     // Each letter of the word upper-cased, and each one the line misses.
     std::string letters;
     for (const char c : word) {
-      const char u = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : 0;
+      const char u =
+          c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : 0;
       if (u == 0 || letter_index(u) == NOT_A_LETTER ||
           line.missing.find(u) == std::string::npos) {
         letters.clear();

@@ -550,7 +550,8 @@ unsigned lanes_here(unsigned threads) {
   cpu_set_t cores;
   const int count =
       sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-  const unsigned most = threads == 0 ? MOST_LANES : std::min(threads, MOST_LANES);
+  const unsigned most =
+      threads == 0 ? MOST_LANES : std::min(threads, MOST_LANES);
   return std::clamp(static_cast<unsigned>(count), 1u, most);
 }
 
@@ -587,8 +588,7 @@ bool detail::reduce_fasta(InputFile& input, const ByteMap& map,
 bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out,
                   unsigned threads) {
   return detail::reduce_fasta(input, map, out, FASTA_BLOCK_SIZE,
-                              lanes_here(threads),
-                              Kernel::automatic);
+                              lanes_here(threads), Kernel::automatic);
 }
 
 }  // namespace raa

@@ -1,5 +1,3 @@
-#include <raa/search/unmet_budget.hpp>
-
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +5,7 @@
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/format.hpp>
 #include <raa/search/constraints.hpp>
+#include <raa/search/unmet_budget.hpp>
 
 namespace raa {
 namespace {
@@ -63,12 +62,12 @@ std::optional<std::string> unmet_budget(
   const std::string given = "the seed budget of weight " +
                             std::to_string(budget.weight) + " and chance " +
                             shortest_text(budget.chance);
-  const std::string least_hits = exponent_text(
-      std::pow(s, static_cast<double>(budget.weight)));
+  const std::string least_hits =
+      exponent_text(std::pow(s, static_cast<double>(budget.weight)));
   if (s <= budget.chance_limit()) {
     return "no partition of the numbers of subsets asked meets " + given +
-           ", which takes more subsets: " + which +
-           " have chance hits " + least_hits;
+           ", which takes more subsets: " + which + " have chance hits " +
+           least_hits;
   }
   std::string text = "no partition meets " + given +
                      ": the least chance hits at weight " +
@@ -81,17 +80,17 @@ std::optional<std::string> unmet_budget(
       break;
     }
   }
-  text += heavier ? "weight " + std::to_string(*heavier) +
-                        " meets the budget (chance hits " +
-                        exponent_text(
-                            std::pow(s, static_cast<double>(*heavier))) +
-                        ")"
-                  : "no weight up to " + std::to_string(MOST_SEED_WEIGHT) +
-                        " meets it";
+  text +=
+      heavier
+          ? "weight " + std::to_string(*heavier) +
+                " meets the budget (chance hits " +
+                exponent_text(std::pow(s, static_cast<double>(*heavier))) + ")"
+          : "no weight up to " + std::to_string(MOST_SEED_WEIGHT) + " meets it";
   if (const auto chance = chance_that_meets(s, budget.weight)) {
     text += (heavier ? ", and so does a chance of " : "; a chance of ") +
-            *chance + " or more" + (heavier ? "" : " at weight " +
-            std::to_string(budget.weight) + " does");
+            *chance + " or more" +
+            (heavier ? ""
+                     : " at weight " + std::to_string(budget.weight) + " does");
   }
   return text;
 }

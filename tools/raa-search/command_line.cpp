@@ -121,8 +121,7 @@ void declare(CommandLine& line, Options& options) {
       "each partition of an alphabet file against the best one of its size "
       "(under seeds, of a chance at most its own), named after the "
       "objective, with the partitions and the notes of raa-inspect");
-  add_line_pick_options(
-      line, options.compare_lines, compare, FileLines::every);
+  add_line_pick_options(line, options.compare_lines, compare, FileLines::every);
   const TablesOptions tables = add_tables_options(line, options.tables);
   add_threads_option(line, options.threads);
   line.unexpected([as_alphabets](const std::string& word) {
