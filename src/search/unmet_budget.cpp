@@ -1,5 +1,8 @@
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <raa/io/text.hpp>
 #include <raa/partitions/evaluation.hpp>
@@ -30,17 +33,29 @@ PartitionRow finest_allowed(const Constraints& constraints) {
 }
 
 // The least chance of "%.3e" form whose budget at `weight` takes a
-// partition of chance s, or nothing when it would be 1 or more.
+// partition of chance s, or nothing when it would be 1 or more: s^weight
+// printed, its last digit raised until the budget takes s (the printing
+// may round down, and the budget's root rounds too).
 std::optional<std::string> chance_that_meets(double s, unsigned weight) {
-  const double hits = std::pow(s, static_cast<double>(weight));
-  const int exponent = static_cast<int>(std::floor(std::log10(hits)));
-  double mantissa = std::ceil(hits / std::pow(10.0, exponent) * 1000) / 1000;
-  for (int step = 0; step < 4; ++step, mantissa += 0.001) {
-    std::array<char, 32> text;
-    std::snprintf(text.data(), text.size(), "%.3fe%+03d", mantissa, exponent);
+  std::array<char, 32> text;
+  std::snprintf(text.data(), text.size(), "%.3e",
+                std::pow(s, static_cast<double>(weight)));
+  const std::string printed = text.data();
+  const std::size_t e = printed.find('e');
+  double mantissa = std::strtod(printed.substr(0, e).c_str(), nullptr);
+  int exponent =
+      static_cast<int>(std::strtol(printed.c_str() + e + 1, nullptr, 10));
+  constexpr int STEPS = 4;
+  for (int step = 0; step < STEPS; ++step) {
     const double chance = std::strtod(text.data(), nullptr);
     if (!(chance < 1)) return std::nullopt;
     if (SeedBudget{weight, chance}.chance_limit() >= s) return text.data();
+    mantissa = std::round(mantissa * 1000 + 1) / 1000;
+    if (mantissa >= 10) {
+      mantissa /= 10;
+      ++exponent;
+    }
+    std::snprintf(text.data(), text.size(), "%.3fe%+03d", mantissa, exponent);
   }
   return std::nullopt;
 }
