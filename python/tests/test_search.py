@@ -338,12 +338,14 @@ def test_what_the_budget_warning_names_is_met():
     weight = int(message.split("; weight ")[1].split()[0])
     chance = float(message.split("a chance of ")[1].split()[0])
     assert weight == 5
-    [apart] = raa.best_partitions(objective="seeds", weight=weight, chance=1e-5, subsets=20)
-    [also] = raa.best_partitions(objective="seeds", weight=4, chance=chance, subsets=20)
+    # The greedy chain starts from the 20 letters apart: quick, where the
+    # search takes seconds.
+    [apart] = raa.greedy_partitions(objective="seeds", weight=weight, chance=1e-5, subsets=20)
+    [also] = raa.greedy_partitions(objective="seeds", weight=4, chance=chance, subsets=20)
     assert apart.partition == also.partition == " ".join(raa.AA)
     # The chance is the least of its four digits that meets it.
     with pytest.warns(raa.BudgetWarning):
-        raa.best_partitions(objective="seeds", weight=4, chance=chance - 1e-8, subsets=20)
+        raa.greedy_partitions(objective="seeds", weight=4, chance=chance - 1e-8, subsets=20)
 
 
 def test_constraints_are_raa_search_constraints():
