@@ -25,6 +25,7 @@ void bind_condense(py::module_& m);
 void bind_search(py::module_& m);
 void bind_reduce(py::module_& m);
 void bind_seeds(py::module_& m);
+void bind_kmers(py::module_& m);
 
 // raa.TruncationWarning, raa.PartitionWarning, raa.NucleotideWarning and
 // raa.BudgetWarning, made by the module function before any bind_*.

@@ -83,18 +83,11 @@ std::string type_name(py::handle object) {
   return module == "builtins" ? name : module + "." + name;
 }
 
-namespace {
-
-// The results that hold a partition, taken by their normalized partition,
-// as the tools score and reduce by it: a ScoredPartition of a search, a
-// LineReport of inspect_partitions.
 bool holds_partition(py::handle object) {
   if (py::isinstance<LineReport>(object)) return true;
   const py::object scored = py::module_::import("raa").attr("ScoredPartition");
   return py::isinstance(object, scored);
 }
-
-}  // namespace
 
 Partition to_partition(py::handle partition, const char* name) {
   if (is_text(partition)) {

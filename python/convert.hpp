@@ -70,6 +70,11 @@ struct Partition {
   std::string line() const;
 };
 
+// Whether `object` is a result that holds a partition, taken by its
+// normalized partition, as the tools score and reduce by it: a
+// ScoredPartition of a search, a LineReport of inspect_partitions.
+bool holds_partition(py::handle object);
+
 // The labels of a partition that is to be scored: a label below 0 would put
 // its letter in no subset, and the score would leave it out without a word,
 // so it is a ValueError naming the letter ("row[A] is -1: a label to score
