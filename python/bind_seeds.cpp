@@ -63,7 +63,7 @@ auto planned(const Work& work) {
 
 // Arguments taken as they come and checked here, with the types help()
 // shows.
-using SeedArgument = Typed<"str | Sequence[str] | None">;
+using SeedArgument = Typed<"str | bytes | Sequence[str | bytes] | None">;
 using SymbolsArgument = Typed<"dict[str, str] | None">;
 using SchemeArgument = Typed<"Scheme">;
 using AlphabetArgument = Typed<"str | bytes | Sequence[int] | None">;
@@ -316,11 +316,7 @@ Observed observe(Observed o, const std::vector<SeedProbe>& probes,
   for (const LoneAlignment& a : lone) {
     warn(PyExc_UserWarning, lone_alignment_warning(a));
   }
-  for (const CountedFile& file : files) {
-    if (mostly_nucleotides(file)) {
-      warn(nucleotide_warning_type, nucleotide_warning(file));
-    }
-  }
+  warn_of_nucleotides(files, SEED_COUNTS);
   o.counts = counts.at(0);
   if (others != nullptr) {
     for (std::size_t i = 0; i < others->size(); ++i) {

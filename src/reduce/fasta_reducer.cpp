@@ -544,12 +544,15 @@ bool reduce_in_lanes(InputFile& input, const detail::ReduceTables& tables,
   return last_inside_line;
 }
 
-// The cores this process may run on, as nproc counts them.
-unsigned lanes_here() {
+// The cores this process may run on, as nproc counts them, and no more
+// than `threads` when it is not 0.
+unsigned lanes_here(unsigned threads) {
   cpu_set_t cores;
   const int count =
       sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-  return std::clamp(static_cast<unsigned>(count), 1u, MOST_LANES);
+  const unsigned most =
+      threads == 0 ? MOST_LANES : std::min(threads, MOST_LANES);
+  return std::clamp(static_cast<unsigned>(count), 1u, most);
 }
 
 }  // namespace
@@ -582,9 +585,10 @@ bool detail::reduce_fasta(InputFile& input, const ByteMap& map,
   return reducer.inside_line();
 }
 
-bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out) {
-  return detail::reduce_fasta(input, map, out, FASTA_BLOCK_SIZE, lanes_here(),
-                              Kernel::automatic);
+bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out,
+                  unsigned threads) {
+  return detail::reduce_fasta(input, map, out, FASTA_BLOCK_SIZE,
+                              lanes_here(threads), Kernel::automatic);
 }
 
 }  // namespace raa

@@ -413,15 +413,12 @@ void SeedDatabase::add_file(std::istream& in, std::string_view name) {
 
 std::optional<std::string> database_nucleotide_warning(
     const SeedDatabase::File& file) {
-  if (file.residues == 0 ||
-      static_cast<double>(file.nucleotides) <=
-          NUCLEOTIDE_SHARE * static_cast<double>(file.residues)) {
-    return std::nullopt;
-  }
-  return visible(file.name) + ": " +
-         std::to_string(file.nucleotides * 100 / file.residues) +
-         "% of its residues are A, C, G, T, U or N; it looks like "
-         "nucleotides, and a protein search's seeds on it mean little";
+  // The same test and words as the readers of alignments warn with.
+  const CountedFile counted{.name = file.name,
+                            .residues = file.residues,
+                            .nucleotides = file.nucleotides};
+  if (!mostly_nucleotides(counted)) return std::nullopt;
+  return nucleotide_warning(counted, "a protein search's seeds on it");
 }
 
 struct SchemeIndex::State {

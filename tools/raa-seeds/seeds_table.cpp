@@ -24,6 +24,7 @@
 #include <raa/seeds/observed.hpp>
 #include <raa/seeds/scheme_model.hpp>
 
+#include "cli/option_groups.hpp"
 #include "cli/progress_line.hpp"
 #include "cli/tool_start.hpp"
 
@@ -413,10 +414,7 @@ void write_seeds_table(const SeedsOptions& options, const PairTables& tables,
     for (const LoneAlignment& lone : observer->lone_alignments()) {
       report_warning(err, lone_alignment_warning(lone));
     }
-    for (const CountedFile& file : observer->files()) {
-      if (mostly_nucleotides(file))
-        report_warning(err, nucleotide_warning(file));
-    }
+    warn_of_nucleotides(observer->files(), err, SEED_COUNTS);
   }
   write_scheme_file(options, rows);
   write_header(options, observer.has_value(), database != nullptr, out);

@@ -87,12 +87,14 @@ class FastaReducer {
 // Reduces the FASTA text of `input` onto `out` in blocks of
 // FASTA_BLOCK_SIZE; `input` names the text in messages. A plain file (not
 // gzip, see InputFile::plain_file) is taken, after its first block, in up
-// to four lanes (no more than the cores it may run on), threads that read and
-// map four blocks at a time side by side and write them in order, with memory
-// of four blocks a lane; anything else in one, with memory of one block.
-// Returns whether the text ended inside a line. Throws FastaError, ReadError (a
-// read error, a corrupt gzip stream) and WriteError when `out` fails; what
-// comes before the error is written.
-bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out);
+// to four lanes (no more than the cores it may run on, nor than `threads`
+// when it is not 0), threads that read and map four blocks at a time side by
+// side and write them in order, with memory of four blocks a lane; anything
+// else in one, with memory of one block. The output is the same in any
+// number of lanes. Returns whether the text ended inside a line. Throws
+// FastaError, ReadError (a read error, a corrupt gzip stream) and WriteError
+// when `out` fails; what comes before the error is written.
+bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out,
+                  unsigned threads = 0);
 
 }  // namespace raa

@@ -144,6 +144,12 @@ struct LoneAlignment {
 // "FILE:LINE: an alignment of one sequence has no pair; ...".
 std::string lone_alignment_warning(const LoneAlignment& lone);
 
+// What the counts of a file of nucleotide alignments are, in the one
+// warning of nucleotides (nucleotide_warning): "..., and the seeds' counts of
+// its pairs mean little".
+inline constexpr std::string_view SEED_COUNTS =
+    "the seeds' counts of its pairs";
+
 // Counts any number of probes over the alignments of any number of files,
 // one alignment held at a time: memory grows with the largest alignment
 // (its residues) and with the distinct seed keys of observed_chance, never
