@@ -49,8 +49,8 @@
 #include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
-#include "alignments/equal_bytes.hpp"
 #include "alignments/pair_counts_detail.hpp"
+#include "base/equal_bytes.hpp"
 
 namespace raa {
 namespace {

@@ -3,10 +3,10 @@
 #include <sstream>
 
 #include <raa/alignments/alignment_tables.hpp>
+#include <raa/base/limits.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/text.hpp>
 #include <raa/partitions/reader.hpp>
-#include <raa/search/search.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/tables_input.hpp>
 

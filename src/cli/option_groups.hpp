@@ -92,7 +92,7 @@ struct ChosenTables {
 
 ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err);
 
-// --threads N, from 1 to MAX_THREADS (search/search.hpp); without it, one
+// --threads N, from 1 to MAX_THREADS (base/limits.hpp); without it, one
 // per core.
 Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value);
 

@@ -20,7 +20,7 @@
 #include <raa/io/text.hpp>
 #include <raa/search/information_search.hpp>
 
-#include "search/tasks.hpp"
+#include "base/tasks.hpp"
 
 namespace raa::detail {
 namespace {

@@ -24,6 +24,7 @@
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/information_search.hpp>
 
+#include "base/tasks.hpp"
 #include "search/branch_and_bound.hpp"
 #include "search/information_bound.hpp"
 #include "search/information_search_detail.hpp"

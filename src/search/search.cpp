@@ -16,7 +16,6 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include <raa/data/bits.hpp>
 #include <raa/partitions/evaluation.hpp>
@@ -24,10 +23,10 @@
 #include <raa/search/search.hpp>
 #include <raa/search/seeds_search.hpp>
 
+#include "base/tasks.hpp"
 #include "search/positions.hpp"
 #include "search/search_detail.hpp"
 #include "search/subset_program.hpp"
-#include "search/tasks.hpp"
 
 namespace raa {
 namespace detail {
@@ -121,10 +120,6 @@ std::vector<double> subset_terms(std::size_t letters,
     }
   });
   return f;
-}
-
-unsigned thread_count(unsigned asked) {
-  return asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
 }
 
 LetterSetResult best_partitions_of_first(

@@ -14,9 +14,6 @@
 
 namespace raa::detail {
 
-// The threads a search runs on: `asked`, or one per core for 0.
-unsigned thread_count(unsigned asked);
-
 // What one subset adds to the score, f ln(f / b) when both sums are
 // positive, for every set of the first `letters` letters of the tables, in
 // the sets of search/subset_program.hpp (the first letter the top bit);

@@ -30,12 +30,12 @@
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/seeds_search.hpp>
 
+#include "base/tasks.hpp"
 #include "search/branch_and_bound.hpp"
 #include "search/positions.hpp"
 #include "search/search_detail.hpp"
 #include "search/seeds_search_detail.hpp"
 #include "search/subset_program.hpp"
-#include "search/tasks.hpp"
 
 namespace raa {
 

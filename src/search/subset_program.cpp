@@ -21,8 +21,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/tasks.hpp"
 #include "search/kernels.hpp"
-#include "search/tasks.hpp"
 
 namespace raa::detail {
 namespace {

@@ -21,7 +21,7 @@
 //    (at most the residues) and per thread two arrays of N words.
 // 4. identity deciles, when asked: each pair's identity as the clustering
 //    measures it, the rows as bytes compared 32 at a time
-//    (alignments/equal_bytes.hpp), per pair of a block.
+//    (base/equal_bytes.hpp), per pair of a block.
 // 5. chance, for each probe: the windows of each row's ungapped sequence
 //    with a group at every 1, their groups packed into a key of a few bits
 //    a group, none across two words (exact, no hash), counted in a hash table
@@ -39,8 +39,8 @@
 #include <raa/reduce/letter_map.hpp>
 #include <raa/seeds/observed.hpp>
 
-#include "alignments/equal_bytes.hpp"
-#include "search/tasks.hpp"
+#include "base/equal_bytes.hpp"
+#include "base/tasks.hpp"
 
 namespace raa {
 namespace {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include <raa/base/limits.hpp>
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/partitions/partition.hpp>
@@ -42,9 +43,6 @@ struct SeedBudget {
   double chance_limit() const;
 };
 
-// Seed weights taken, as raa-seeds takes contiguous seeds.
-inline constexpr unsigned MOST_SEED_WEIGHT = 32;
-
 // A partition of the 20 letters, normalized, with its number of subsets and
 // its value under the search's objective, named: eval_partition(row, f, b)
 // as raa-inspect prints it, information(row, f, b), or under seeds the
@@ -56,10 +54,6 @@ struct ScoredPartition {
   double value = 0.0;
   double chance = 0.0;  // under seeds only; 0 otherwise
 };
-
-// The most worker threads a search is given, as raa-search --threads takes
-// them.
-inline constexpr unsigned MAX_THREADS = 4096;
 
 struct SearchOptions {
   // Worker threads; 0 takes one per core. The result is the same for any

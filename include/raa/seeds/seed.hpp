@@ -16,9 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include <raa/base/limits.hpp>
+
 namespace raa {
 
-inline constexpr std::size_t MAX_SEED_SPAN = 32;
 inline constexpr std::size_t MAX_SEED_ZEROS = 16;
 
 struct Seed {
