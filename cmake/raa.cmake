@@ -52,6 +52,23 @@ function(raa_add_tool name)
   set_property(GLOBAL APPEND PROPERTY RAA_TOOLS ${name})
 endfunction()
 
+# raa_link_statically(TOOL): with RAA_STATIC_LINK (the release presets set
+# it), TOOL is linked statically; where the C library cannot be, the C++
+# runtime at least is.
+option(RAA_STATIC_LINK "Link the tools that ask for it statically" OFF)
+function(raa_link_statically tool)
+  if(NOT RAA_STATIC_LINK)
+    return()
+  endif()
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -static RAA_CAN_LINK_STATIC)
+  if(RAA_CAN_LINK_STATIC)
+    target_link_options(${tool} PRIVATE -static)
+  else()
+    target_link_options(${tool} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+
 # The tools as the environment of a test: RAA_CONDENSE=path/raa-condense and
 # so on for every tool, so that command-line cases can run one into another.
 function(raa_tools_environment out)

@@ -45,11 +45,11 @@
 #include <stdexcept>
 
 #include <raa/alignments/pair_counts.hpp>
-#include <raa/data/cpu.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
 #include "alignments/pair_counts_detail.hpp"
+#include "base/cpu.hpp"
 #include "base/equal_bytes.hpp"
 
 namespace raa {

@@ -13,9 +13,9 @@
 #endif
 
 #include <raa/data/bits.hpp>
-#include <raa/data/cpu.hpp>
 #include <raa/io/error.hpp>
 
+#include "base/cpu.hpp"
 #include "partitions/evaluation_detail.hpp"
 
 namespace raa {

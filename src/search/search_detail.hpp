@@ -8,9 +8,10 @@
 #include <vector>
 
 #include <raa/data/amino_acids.hpp>
-#include <raa/data/cpu.hpp>
 #include <raa/search/constraints.hpp>
 #include <raa/search/search.hpp>
+
+#include "base/cpu.hpp"
 
 namespace raa::detail {
 

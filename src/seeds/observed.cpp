@@ -34,11 +34,11 @@
 #include <numeric>
 #include <stdexcept>
 
-#include <raa/data/cpu.hpp>
 #include <raa/io/error.hpp>
 #include <raa/reduce/letter_map.hpp>
 #include <raa/seeds/observed.hpp>
 
+#include "base/cpu.hpp"
 #include "base/equal_bytes.hpp"
 #include "base/tasks.hpp"
 

@@ -86,7 +86,7 @@ TEST(ReduceAgreement, LibraryMatchesPlainRendering) {
     const std::vector<std::size_t> cuts = random_cuts(rng, text.size());
     const plain::ReducedFasta expected = plain::reduce_fasta(text, row);
     for (const auto kernel : {Kernel::automatic, Kernel::portable}) {
-      FastaReducer reducer(byte_map(letter_map(row)), "x", kernel);
+      detail::FastaState reducer(byte_map(letter_map(row)), "x", kernel);
       std::string bytes = text;
       std::size_t error_line = 0;
       try {

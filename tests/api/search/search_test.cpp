@@ -13,12 +13,12 @@
 #include <vector>
 
 #include <raa/data/blosum62.hpp>
-#include <raa/data/cpu.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/greedy.hpp>
 #include <raa/search/information_search.hpp>
 #include <raa/search/search.hpp>
 
+#include "base/cpu.hpp"
 #include "partition_enumeration.hpp"
 #include "search/search_detail.hpp"
 #include "test_support.hpp"
