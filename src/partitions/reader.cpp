@@ -8,10 +8,12 @@
 #include <raa/io/writer.hpp>
 #include <raa/partitions/reader.hpp>
 
+#include "partitions/reader_detail.hpp"
+
 namespace raa {
 
-std::int32_t next_subset(PartitionRow& row, std::int32_t subset,
-                         std::int32_t limit) {
+std::int32_t detail::next_subset(PartitionRow& row, std::int32_t subset,
+                                 std::int32_t limit) {
   if (subset < limit) return subset + 1;
   PartitionRow sorted = row;
   std::sort(sorted.begin(), sorted.end());
@@ -30,8 +32,8 @@ ReadResult read_partitions(std::istream& in, PartitionTable& table,
     writer.emplace(*echo);
     writer->write("* READ : \n");
   }
-  RowFiller filler(table, writer ? &*writer : nullptr);
-  const ScanResult scan = scan_lines(in, name, filler);
+  detail::RowFiller filler(table, writer ? &*writer : nullptr);
+  const detail::ScanResult scan = detail::scan_lines(in, name, filler);
   if (writer) writer->flush();
   return {scan.lines, scan.truncated};
 }

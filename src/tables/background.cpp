@@ -9,11 +9,11 @@
 #include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/file_kind.hpp>
-#include <raa/io/replay.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/table_reader.hpp>
 
+#include "io/replay.hpp"
 #include "tables/tokens.hpp"
 
 namespace raa {
@@ -80,8 +80,8 @@ Frequencies blosum62_frequencies() {
 
 Frequencies read_background(std::istream& source, std::string_view name) {
   FileKind kind;
-  LookAhead look(source,
-                 [&kind](const std::string& text) { return kind.line(text); });
+  detail::LookAhead look(
+      source, [&kind](const std::string& text) { return kind.line(text); });
   if (!kind.kind().empty() && kind.kind() != "a background file") {
     throw TableError(name, kind.where(),
                      "this looks like " + std::string(kind.kind()) + "; " +

@@ -10,7 +10,6 @@
 #include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/file_kind.hpp>
-#include <raa/io/replay.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/log_odds.hpp>
 #include <raa/tables/scaling.hpp>
@@ -18,6 +17,7 @@
 #include <raa/tables/table_reader.hpp>
 #include <raa/tables/tables_input.hpp>
 
+#include "io/replay.hpp"
 #include "tables/tokens.hpp"
 
 namespace raa {
@@ -121,7 +121,7 @@ LoadedTables read_tables(std::istream& in, std::string_view name,
   std::size_t significant = 0;
   bool matrix = false;
   FileKind kind;
-  LookAhead look(in, [&](const std::string& text) {
+  detail::LookAhead look(in, [&](const std::string& text) {
     kind.line(text);
     const std::vector<std::string_view> words = split_words(text);
     if (tokens::skipped(words) || ++significant < 2) return false;
