@@ -216,7 +216,7 @@ void check_input(const std::uint8_t* data, std::size_t size) {
           n, input.f, input.b, {input.threads, {}}, input.subsets);
     } catch (const InformationTablesError&) {
       refused = !tables_good;
-    } catch (const std::invalid_argument&) {
+    } catch (const ArgumentError&) {
       refused = !subsets_good;
     }
     FUZZ_CHECK(refused);

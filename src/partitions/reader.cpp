@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/writer.hpp>
 #include <raa/partitions/reader.hpp>
@@ -53,7 +54,7 @@ ReadResult read_partitions(const std::string& path, PartitionTable& table,
 PartitionRow parse_partition(std::string_view text) {
   const std::size_t newline = text.find('\n');
   if (newline != std::string_view::npos && newline + 1 != text.size()) {
-    throw std::invalid_argument(
+    throw ArgumentError(
         "a partition is one line of an alphabet file; this text has a "
         "newline before its end");
   }

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include <raa/data/bits.hpp>
+#include <raa/io/error.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/information_search.hpp>
 
@@ -159,7 +160,7 @@ std::vector<std::size_t> checked_counts(
   for (std::size_t i = 0; i < subsets.size(); ++i) {
     if (subsets[i] == 0 || subsets[i] > letters ||
         (i > 0 && subsets[i] <= subsets[i - 1])) {
-      throw std::invalid_argument(
+      throw ArgumentError(
           "information search: numbers of subsets from 1 to the letters, in "
           "increasing order, each once");
     }
@@ -246,14 +247,14 @@ double information_bound(std::size_t letters,
   for (const std::uint32_t g : fixed) {
     const Set set = pos.set_of(g);
     if ((set & (Set{1} << (std::bit_width(node.free) - 1))) == 0) {
-      throw std::invalid_argument(
+      throw ArgumentError(
           "information_bound: each fixed group holds the first letter left");
     }
     node = information_child(p, groups, node, set);
     groups.push_back(set);
   }
   if (groups.empty()) {
-    throw std::invalid_argument("information_bound: no fixed group");
+    throw ArgumentError("information_bound: no fixed group");
   }
   if (node.free == 0) return more == 0 ? node.exact : NONE;
   return node_bound(p, node, more);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include <raa/data/bits.hpp>
+#include <raa/io/error.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/information_search.hpp>
 #include <raa/search/search.hpp>
@@ -127,7 +128,7 @@ LetterSetResult best_partitions_of_first(
     const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
     Kernel kernel, const Constraints& constraints) {
   if (letters == 0 || letters > AA_COUNT) {
-    throw std::out_of_range("search: 1 to 20 letters");
+    throw ArgumentError("search: 1 to 20 letters");
   }
   joined_groups(constraints);
   const unsigned threads = thread_count(options.threads);
@@ -279,11 +280,11 @@ void check_goal(const Goal& goal) {
   if (goal.objective != Objective::seeds) return;
   const SeedBudget& budget = goal.budget;
   if (budget.weight < 1 || budget.weight > MOST_SEED_WEIGHT) {
-    throw std::invalid_argument("seeds search: a weight from 1 to " +
-                                std::to_string(MOST_SEED_WEIGHT));
+    throw ArgumentError("seeds search: a weight from 1 to " +
+                        std::to_string(MOST_SEED_WEIGHT));
   }
   if (!(budget.chance > 0 && budget.chance < 1)) {
-    throw std::invalid_argument("seeds search: a chance above 0 and below 1");
+    throw ArgumentError("seeds search: a chance above 0 and below 1");
   }
 }
 

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include <raa/data/bits.hpp>
+#include <raa/io/error.hpp>
 #include <raa/io/text.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/seeds_search.hpp>
@@ -129,7 +130,7 @@ SeedsProblem seeds_problem(std::size_t letters,
                            const Constraints& constraints,
                            const std::vector<double>& lambdas) {
   if (letters == 0 || letters > AA_COUNT) {
-    throw std::out_of_range("seeds search: 1 to 20 letters");
+    throw ArgumentError("seeds search: 1 to 20 letters");
   }
   if (const std::string refused = entries_refused(letters, f_table, b_table);
       !refused.empty()) {
@@ -188,7 +189,7 @@ SeedsProblem seeds_problem(std::size_t letters,
     if (lambdas.front() != 0 ||
         std::any_of(lambdas.begin(), lambdas.end(),
                     [](double l) { return !(l >= 0 && l < INFINITY); })) {
-      throw std::invalid_argument(
+      throw ArgumentError(
           "seeds search: multipliers from 0, finite and not below 0");
     }
     p.lambdas = lambdas;
@@ -399,11 +400,11 @@ SeedsResult best_seed_partitions_of_first(
     const Constraints& constraints, const std::vector<double>& lambdas) {
   for (const SeedQuery& q : queries) {
     if (q.subsets == 0 || q.subsets > letters) {
-      throw std::invalid_argument(
+      throw ArgumentError(
           "seeds search: numbers of subsets from 1 to the letters");
     }
     if (std::isnan(q.limit)) {
-      throw std::invalid_argument("seeds search: a limit that is a number");
+      throw ArgumentError("seeds search: a limit that is a number");
     }
   }
   SeedsProblem p =

@@ -172,7 +172,7 @@ Frequencies background_frequencies(const Background& background) {
     case Background::Kind::implied:
       break;
   }
-  throw std::invalid_argument(
+  throw ArgumentError(
       "background_frequencies: the implied background depends on the tables");
 }
 

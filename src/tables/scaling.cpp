@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <raa/io/error.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
@@ -40,19 +41,19 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
       const double w = weights[pair_index(i, j)];
       if (!std::isfinite(w)) {
-        throw std::invalid_argument(entry_name(i, j) +
-                                    " is not finite: " + shortest_text(w));
+        throw ArgumentError(entry_name(i, j) +
+                            " is not finite: " + shortest_text(w));
       }
       if (w < 0) {
-        throw std::invalid_argument(entry_name(i, j) +
-                                    " is negative: " + shortest_text(w));
+        throw ArgumentError(entry_name(i, j) +
+                            " is negative: " + shortest_text(w));
       }
       const double mirror = weights[pair_index(j, i)];
       if (w != mirror && std::isfinite(mirror) && mirror >= 0) {
-        throw std::invalid_argument(
-            entry_name(i, j) + " is " + shortest_text(w) + " but " +
-            entry_name(j, i) + " is " + shortest_text(mirror) +
-            ": the weights are not symmetric");
+        throw ArgumentError(entry_name(i, j) + " is " + shortest_text(w) +
+                            " but " + entry_name(j, i) + " is " +
+                            shortest_text(mirror) +
+                            ": the weights are not symmetric");
       }
     }
   }
@@ -69,7 +70,7 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
     for (double& value : w) value = std::ldexp(value, -16);
     total = sum_of(w);
   }
-  if (total == 0) throw std::invalid_argument("the weights are all 0");
+  if (total == 0) throw ArgumentError("the weights are all 0");
 
   PairTables tables;
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) tables.f[r] = w[r] / total;

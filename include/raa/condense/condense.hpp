@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include <raa/data/amino_acids.hpp>
+#include <raa/io/error.hpp>
 #include <raa/partitions/partition.hpp>
 
 // The pair classes of a set of partitions and the option line for the
@@ -42,7 +43,7 @@ struct PairClasses {
 // partition, they agree on whether their two letters share a subset. Classes
 // are ordered by the last partition that joins their letters, then by how
 // many do, exactly as the option line has always ordered them (ties keep the
-// order of its exchange sort). Throws std::out_of_range when B exceeds
+// order of its exchange sort). Throws ArgumentError when B exceeds
 // MAX_PARTITIONS.
 PairClasses pair_classes(std::size_t B, const PartitionTable& table);
 
@@ -67,7 +68,7 @@ void write_option_line(const PairClasses& classes,
 // rows 0 to B-1 of `table` treats alike, and prints the option line
 // " -A classes -B partitions -M \{...\} -f ... -b ..." with a newline.
 // The -f and -b values are the sums of f_table and b_table per class: it is
-// write_option_line of pair_classes. Throws std::out_of_range when B exceeds
+// write_option_line of pair_classes. Throws ArgumentError when B exceeds
 // MAX_PARTITIONS.
 void condensate(std::size_t B, const PartitionTable& table,
                 const std::array<double, PAIR_COUNT>& f_table,

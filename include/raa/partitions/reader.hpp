@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include <raa/io/error.hpp>
 #include <raa/partitions/partition.hpp>
 
 // The alphabet file: one partition a line, read in one pass however long
@@ -41,9 +42,8 @@ ReadResult read_partitions(const std::string& path, PartitionTable& table,
                            std::ostream* echo = &std::cout);
 
 // The row of `text` read as one line of an alphabet file, labels as the
-// reader gives them; a final newline may end it. Throws
-// std::invalid_argument when a newline comes before the end, as the text
-// would then be several lines.
+// reader gives them; a final newline may end it. Throws ArgumentError when
+// a newline comes before the end, as the text would then be several lines.
 PartitionRow parse_partition(std::string_view text);
 
 }  // namespace raa

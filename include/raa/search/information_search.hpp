@@ -76,7 +76,7 @@ class InformationTablesError : public Error {
 // smallest first: the subset of A as small as can begin a best partition, then
 // the next. So the result does not depend on the thread count. Throws
 // InformationTablesError for tables outside the contract above,
-// std::invalid_argument for a k outside 1 to 20, repeated or out of order,
+// ArgumentError for a k outside 1 to 20, repeated or out of order,
 // and ConstraintsError for constraints no partition meets.
 std::vector<ScoredPartition> best_information_partitions(
     const std::array<double, PAIR_COUNT>& f_table,

@@ -73,7 +73,7 @@ struct Goal {
 };
 
 // Throws ConstraintsError for constraints no partition meets at any k, and
-// std::invalid_argument under seeds for a budget outside its range: a
+// ArgumentError under seeds for a budget outside its range: a
 // weight from 1 to MOST_SEED_WEIGHT, a chance above 0 and below 1.
 void check_goal(const Goal& goal);
 

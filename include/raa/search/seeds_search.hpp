@@ -82,7 +82,7 @@ struct SeedQuery {
 // is the match and whose chance is the chance, both as seed_probabilities
 // gives them. A query no partition meets is left out. The tables of the
 // bound are made once for all queries. Throws SeedsTablesError for tables
-// outside the contract above, std::invalid_argument for a k outside 1 to
+// outside the contract above, ArgumentError for a k outside 1 to
 // 20 or a limit that is not a number, ConstraintsError for constraints no
 // partition meets.
 std::vector<ScoredPartition> best_seed_partitions(

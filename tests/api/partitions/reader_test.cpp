@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParsePartition, RejectsMoreThanOneLine) {
   for (const char* text : {"ILMV\nFWY", "ILMV FWY\n\n", "\nILMV"}) {
-    EXPECT_THROW(parse_partition(text), std::invalid_argument) << text;
+    EXPECT_THROW(parse_partition(text), Error) << text;
   }
 }
 

@@ -235,14 +235,10 @@ TEST(InformationSubsets, OnlyTheNumbersAsked) {
   const auto some = best_information_partitions(BLOSUM62, {}, {2, 12, 20});
   ASSERT_EQ(some.size(), 3u);
   EXPECT_TRUE(same_results(some, {all[1], all[11], all[19]}));
-  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {0}),
-               std::invalid_argument);
-  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {21}),
-               std::invalid_argument);
-  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {4, 3}),
-               std::invalid_argument);
-  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {3, 3}),
-               std::invalid_argument);
+  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {0}), Error);
+  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {21}), Error);
+  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {4, 3}), Error);
+  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {3, 3}), Error);
 }
 
 // With constraints, only the partitions of eight letters that keep them

@@ -390,8 +390,8 @@ TEST(Entry, BudgetRange) {
     if (c.taken) {
       EXPECT_NO_THROW(check_goal(goal));
     } else {
-      EXPECT_THROW(best_partitions(BLOSUM62, goal, choice({20})),
-                   std::invalid_argument);
+      EXPECT_THROW(check_goal(goal), Error);
+      EXPECT_THROW(best_partitions(BLOSUM62, goal, choice({20})), Error);
     }
   }
   // The budget is read under seeds only.
@@ -400,9 +400,9 @@ TEST(Entry, BudgetRange) {
 
 TEST(LetterSets, OneToTwenty) {
   EXPECT_THROW(detail::best_partitions_of_first(0, BLOSUM_FIJ, BLOSUM_BIJ, {}),
-               std::out_of_range);
+               Error);
   EXPECT_THROW(detail::best_partitions_of_first(21, BLOSUM_FIJ, BLOSUM_BIJ, {}),
-               std::out_of_range);
+               Error);
   const auto one =
       detail::best_partitions_of_first(1, BLOSUM_FIJ, BLOSUM_BIJ, {});
   ASSERT_EQ(one.partitions.size(), 1u);

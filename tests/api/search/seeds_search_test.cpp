@@ -281,7 +281,7 @@ TEST(SeedsBound, AnyMultipliersSameAnswer) {
   }
   EXPECT_THROW(detail::best_seed_partitions_of_first(
                    11, tables.f, tables.b, queries, {}, {}, {1.0, 0.0}),
-               std::invalid_argument);
+               Error);
 }
 
 // Sixteen letters, two of them alike, so that partitions tie.
