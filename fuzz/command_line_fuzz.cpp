@@ -59,7 +59,7 @@ const detail::Searches STAND_INS{
        const SearchOptions&) {
       check_goal(goal);
       std::vector<ScoredPartition> results;
-      for (const std::size_t k : wanted_counts(wanted)) {
+      for (const std::size_t k : wanted.counts()) {
         results.push_back(stand_in(tables, goal.objective, k));
       }
       return results;

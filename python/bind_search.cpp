@@ -48,40 +48,34 @@ std::string repr_of(const Found& f) {
   return text + ", partition=" + quoted(subsets_text(f.partition.row)) + ")";
 }
 
-// The results whose number of subsets is wanted, as Python objects.
-Typed<"list[ScoredPartition]"> found(const std::vector<ScoredPartition>& all,
-                                     const Subsets& subsets) {
+// The results, as Python objects.
+Typed<"list[ScoredPartition]"> found(const std::vector<ScoredPartition>& all) {
   py::list list;
-  for (const ScoredPartition& partition : keep_wanted(all, subsets.choice)) {
+  for (const ScoredPartition& partition : all) {
     list.append(py::cast(Found{partition}));
   }
   return {list};
 }
 
-// What the keywords ask for, checked as raa-search checks its options: the
-// budget with objective='seeds' only, and always with it.
-raa::Goal goal_of(const Goal& objective, const Weight& weight,
-                  const Chance& chance, const Apart& apart,
-                  const Together& together, const MaxSize& max_size) {
-  raa::Goal goal;
-  goal.objective = objective.objective;
-  const bool seeds = goal.objective == Objective::seeds;
-  for (const auto& [given, name] :
-       {std::pair{weight.value.has_value(), "weight"},
-        std::pair{chance.value.has_value(), "chance"}}) {
-    if (given && !seeds) {
-      throw py::value_error(std::string(name) + " is for objective='seeds'");
-    }
-    if (!given && seeds) {
-      throw py::value_error(std::string("objective='seeds' needs ") + name);
-    }
-  }
-  if (seeds) goal.budget = {*weight.value, *chance.value};
-  goal.constraints.apart = apart.letters;
-  goal.constraints.together = together.groups;
-  goal.constraints.max_size = max_size.value;
-  check_goal(goal);  // ConstraintsError: a ValueError with its message
-  return goal;
+// The goal the keywords ask for, by the rule raa-search holds its options
+// to (a GoalError is a ValueError with its message).
+raa::Goal goal_from(const Goal& objective, const Weight& weight,
+                    const Chance& chance) {
+  return goal_of(objective.objective, weight.value, chance.value,
+                 {"weight", "chance", "objective='seeds'"});
+}
+
+// The constraints the keywords ask for, checked before the search (a
+// ConstraintsError is a ValueError with its message).
+SearchOptions options_of(const Apart& apart, const Together& together,
+                         const MaxSize& max_size, const Threads& threads) {
+  SearchOptions options{.constraints = {.apart = apart.letters,
+                                        .together = together.groups,
+                                        .max_size = max_size.value},
+                        .threads = threads.count,
+                        .progress = {}};
+  joined_groups(options.constraints);
+  return options;
 }
 
 std::string repr_of(const Comparison& c) {
@@ -151,15 +145,15 @@ void bind_search(py::module_& m) {
          const Chance& chance, const Apart& apart, const Together& together,
          const MaxSize& max_size) {
         const PairTables& weights = tables.chosen();
-        const raa::Goal goal =
-            goal_of(objective, weight, chance, apart, together, max_size);
-        const SearchOptions options{threads.count, {}};
+        const raa::Goal goal = goal_from(objective, weight, chance);
+        const SearchOptions options =
+            options_of(apart, together, max_size, threads);
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
           all = best_partitions(weights, goal, subsets.choice, options);
         }
-        return found(all, subsets);
+        return found(all);
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("threads") = py::none(),
@@ -189,14 +183,15 @@ void bind_search(py::module_& m) {
          const Apart& apart, const Together& together,
          const MaxSize& max_size) {
         const PairTables& weights = tables.chosen();
-        const raa::Goal goal =
-            goal_of(objective, weight, chance, apart, together, max_size);
+        const raa::Goal goal = goal_from(objective, weight, chance);
+        const SearchOptions options =
+            options_of(apart, together, max_size, Threads{});
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
-          all = greedy_partitions(weights.f, weights.b, goal);
+          all = greedy_partitions(weights, goal, subsets.choice, options);
         }
-        return found(all, subsets);
+        return found(all);
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("objective") = "score",
@@ -247,8 +242,10 @@ void bind_search(py::module_& m) {
         std::vector<Comparison> compared;
         {
           py::gil_scoped_release release;
-          compared = compare_partitions(rows, weights, objective.objective,
-                                        {threads.count, {}});
+          SearchOptions options;
+          options.threads = threads.count;
+          compared =
+              compare_partitions(rows, weights, objective.objective, options);
         }
         return compared;
       },

@@ -12,6 +12,7 @@
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/partitions/line_report.hpp>
+#include <raa/partitions/subset_choice.hpp>
 
 #include "cli/command_line.hpp"
 
@@ -141,8 +142,7 @@ ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
 // "4", "2,4,8", "2-8" or a mix such as "2-4,10": which of the numbers of
 // subsets 1 to 20 to keep; nothing when the text is not such a list. The
 // list is a set: a number given twice, or out of order, is kept once.
-std::optional<std::array<bool, AA_COUNT + 1>> subsets_list(
-    std::string_view text);
+std::optional<SubsetChoice> subsets_list(std::string_view text);
 
 // Standard input is read once: ToolError::usage "--tables and --background
 // cannot both read standard input" when two of the inputs, each a name and

@@ -311,6 +311,10 @@ double information(const PartitionRow& row,
   return sum;
 }
 
+double eval_partition(const PartitionRow& row, const PairTables& tables) {
+  return eval_partition(row, tables.f, tables.b);
+}
+
 double information(const PartitionRow& row, const PairTables& tables) {
   return information(row, tables.f, tables.b);
 }

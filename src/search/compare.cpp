@@ -1,15 +1,23 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <raa/io/error.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/compare.hpp>
 #include <raa/search/seeds_search.hpp>
+
+#include "search/seeds_search_detail.hpp"
 
 namespace raa {
 
 std::vector<Comparison> compare_partitions(
     const std::vector<PartitionRow>& rows, const PairTables& tables,
     Objective objective, const SearchOptions& options) {
+  if (options.constraints.any()) {
+    throw ArgumentError(
+        "compare_partitions: each partition is held to the best of its size "
+        "without constraints");
+  }
   std::vector<Comparison> compared;
   for (PartitionRow row : rows) {
     normalize(row);
@@ -29,21 +37,21 @@ std::vector<Comparison> compare_partitions(
   if (objective == Objective::seeds) {
     // Each row within its own chance: it meets the limit itself, so every
     // query has an answer.
-    std::vector<SeedQuery> queries;
-    for (const Comparison& c : compared)
+    std::vector<detail::SeedQuery> queries;
+    for (const Comparison& c : compared) {
       queries.push_back({c.subsets, c.chance});
-    found = best_seed_partitions(tables, queries, options);
+    }
+    found = detail::seed_partitions(tables, queries, options);
     if (found.size() != compared.size()) {
       throw std::logic_error("compare: a partition beyond its own chance");
     }
-    for (std::size_t i = 0; i < compared.size(); ++i)
+    for (std::size_t i = 0; i < compared.size(); ++i) {
       compared[i].best = found[i];
+    }
   } else {
-    SubsetChoice wanted{};
-    for (const Comparison& c : compared) wanted[c.subsets] = true;
-    Goal goal;
-    goal.objective = objective;
-    found = best_partitions(tables, goal, wanted, options);
+    SubsetChoice wanted;
+    for (const Comparison& c : compared) wanted.add(c.subsets);
+    found = best_partitions(tables, {objective, {}}, wanted, options);
     for (Comparison& c : compared) {
       c.best = *std::find_if(
           found.begin(), found.end(),

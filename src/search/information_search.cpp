@@ -148,36 +148,17 @@ std::vector<double> first_values(const InformationProblem& p) {
   return firsts;
 }
 
-// The numbers of subsets asked for, checked: all of them when none are
-// given.
-std::vector<std::size_t> checked_counts(
-    std::size_t letters, const std::vector<std::size_t>& subsets) {
-  if (subsets.empty()) {
-    std::vector<std::size_t> all(letters);
-    for (std::size_t k = 0; k < letters; ++k) all[k] = k + 1;
-    return all;
-  }
-  for (std::size_t i = 0; i < subsets.size(); ++i) {
-    if (subsets[i] == 0 || subsets[i] > letters ||
-        (i > 0 && subsets[i] <= subsets[i - 1])) {
-      throw ArgumentError(
-          "information search: numbers of subsets from 1 to the letters, in "
-          "increasing order, each once");
-    }
-  }
-  return subsets;
-}
-
 }  // namespace
 
 InformationResult best_information_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
-    const std::vector<std::size_t>& subsets, const Constraints& constraints) {
+    const std::array<double, PAIR_COUNT>& b_table, const SubsetChoice& subsets,
+    const SearchOptions& options) {
   InformationProblem p =
-      information_problem(letters, f_table, b_table, constraints);
+      information_problem(letters, f_table, b_table, options.constraints);
   const Positions& pos = p.positions;
-  const std::vector<std::size_t> ks = checked_counts(letters, subsets);
+  const std::vector<std::size_t> ks =
+      counts_within(letters, subsets, "information search");
   const unsigned threads = thread_count(options.threads);
 
   // The walks the k asked for need: one for each number of groups.
@@ -263,25 +244,17 @@ double information_bound(std::size_t letters,
 }  // namespace detail
 
 std::vector<ScoredPartition> best_information_partitions(
-    const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
-    const std::vector<std::size_t>& subsets, const Constraints& constraints) {
+    const PairTables& tables, const SubsetChoice& subsets,
+    const SearchOptions& options) {
   const detail::InformationResult found =
-      detail::best_information_partitions_of_first(
-          AA_COUNT, f_table, b_table, options, subsets, constraints);
+      detail::best_information_partitions_of_first(AA_COUNT, tables.f, tables.b,
+                                                   subsets, options);
   std::vector<ScoredPartition> result;
   for (std::size_t i = 0; i < found.partitions.size(); ++i) {
     result.push_back({found.subsets[i], Objective::information,
                       detail::row_of(found.partitions[i]), found.values[i]});
   }
   return result;
-}
-
-std::vector<ScoredPartition> best_information_partitions(
-    const PairTables& tables, const SearchOptions& options,
-    const std::vector<std::size_t>& subsets, const Constraints& constraints) {
-  return best_information_partitions(tables.f, tables.b, options, subsets,
-                                     constraints);
 }
 
 }  // namespace raa

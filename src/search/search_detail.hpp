@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <raa/data/amino_acids.hpp>
@@ -37,7 +38,17 @@ struct LetterSetResult {
 };
 LetterSetResult best_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
-    Kernel kernel = Kernel::automatic, const Constraints& constraints = {});
+    const std::array<double, PAIR_COUNT>& b_table,
+    const SearchOptions& options = {}, Kernel kernel = Kernel::automatic);
+
+// The numbers of subsets 1 to `letters`, for the searches on the first
+// letters only.
+SubsetChoice first_counts(std::size_t letters);
+
+// The k of `subsets`, each at most `letters`; throws ArgumentError, naming
+// the search, for a larger one.
+std::vector<std::size_t> counts_within(std::size_t letters,
+                                       const SubsetChoice& subsets,
+                                       std::string_view search);
 
 }  // namespace raa::detail

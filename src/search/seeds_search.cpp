@@ -397,7 +397,7 @@ SeedsResult best_seed_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
     const std::array<double, PAIR_COUNT>& b_table,
     const std::vector<SeedQuery>& queries, const SearchOptions& options,
-    const Constraints& constraints, const std::vector<double>& lambdas) {
+    const std::vector<double>& lambdas) {
   for (const SeedQuery& q : queries) {
     if (q.subsets == 0 || q.subsets > letters) {
       throw ArgumentError(
@@ -408,7 +408,7 @@ SeedsResult best_seed_partitions_of_first(
     }
   }
   SeedsProblem p =
-      seeds_problem(letters, f_table, b_table, constraints, lambdas);
+      seeds_problem(letters, f_table, b_table, options.constraints, lambdas);
   const Positions& pos = p.positions;
   const unsigned threads = thread_count(options.threads);
   // Merging subsets only adds chance: no partition has less than the finest
@@ -483,20 +483,32 @@ SeedsResult best_seed_partitions_of_first(
   return result;
 }
 
-}  // namespace detail
-
-std::vector<ScoredPartition> best_seed_partitions(
+std::vector<ScoredPartition> seed_partitions(
     const PairTables& tables, const std::vector<SeedQuery>& queries,
-    const SearchOptions& options, const Constraints& constraints) {
-  const detail::SeedsResult found = detail::best_seed_partitions_of_first(
-      AA_COUNT, tables.f, tables.b, queries, options, constraints);
+    const SearchOptions& options) {
+  const SeedsResult found = best_seed_partitions_of_first(
+      AA_COUNT, tables.f, tables.b, queries, options);
   std::vector<ScoredPartition> result;
   for (std::size_t i = 0; i < found.partitions.size(); ++i) {
     result.push_back({found.queries[i].subsets, Objective::seeds,
-                      detail::row_of(found.partitions[i]), found.match[i],
+                      row_of(found.partitions[i]), found.match[i],
                       found.chance[i]});
   }
   return result;
+}
+
+}  // namespace detail
+
+std::vector<ScoredPartition> best_seed_partitions(
+    const PairTables& tables, const SeedBudget& budget,
+    const SubsetChoice& subsets, const SearchOptions& options) {
+  joined_groups(options.constraints);
+  check_goal({Objective::seeds, budget});
+  const double limit = budget.chance_limit();
+  std::vector<detail::SeedQuery> queries;
+  for (const std::size_t k : subsets.counts()) queries.push_back({k, limit});
+  if (queries.empty()) return {};
+  return detail::seed_partitions(tables, queries, options);
 }
 
 }  // namespace raa

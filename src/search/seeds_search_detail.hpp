@@ -14,6 +14,20 @@
 
 namespace raa::detail {
 
+// One partition sought: k subsets, a chance probability at most `limit`.
+struct SeedQuery {
+  std::size_t subsets = 0;
+  double limit = 0.0;
+};
+
+// best_seed_partitions for queries of limits of their own, in their order,
+// each left out where no partition meets it: compare_partitions holds each
+// partition to its own chance. Throws ArgumentError for a k outside 1 to 20
+// or a limit that is not a number, and as best_seed_partitions.
+std::vector<ScoredPartition> seed_partitions(
+    const PairTables& tables, const std::vector<SeedQuery>& queries,
+    const SearchOptions& options);
+
 // The search on the first `letters` letters of AA (1 to 20): for every
 // query a partition of them meets, in the order of the queries, the query,
 // the partition (subsets, each a set of letters with bit i for AA[i], in
@@ -32,7 +46,6 @@ SeedsResult best_seed_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
     const std::array<double, PAIR_COUNT>& b_table,
     const std::vector<SeedQuery>& queries, const SearchOptions& options = {},
-    const Constraints& constraints = {},
     const std::vector<double>& lambdas = {});
 
 }  // namespace raa::detail

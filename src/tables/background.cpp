@@ -72,7 +72,7 @@ Frequencies blosum62_frequencies() {
   Frequencies p{};
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      p[i] += BLOSUM62.f[pair_index(i, j)];
+      p[i] += blosum62_tables().f[pair_index(i, j)];
     }
   }
   return scaled_to_one(p);

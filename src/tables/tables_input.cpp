@@ -171,8 +171,8 @@ std::string tables_source(const std::optional<std::string>& file,
   return source;
 }
 
-PairTables builtin_tables(const std::optional<Background>& background) {
-  PairTables tables = BLOSUM62;
+PairTables blosum62_tables(const std::optional<Background>& background) {
+  PairTables tables = blosum62_tables();
   if (background && background->kind != Background::Kind::implied) {
     tables.b = products(background_frequencies(*background));
   }
