@@ -21,7 +21,7 @@ namespace {
 // The counters every benchmark gives, as the CSV output needs: the nodes
 // of the branch and bound, the queries with a partition, and whether it
 // finished.
-void count(benchmark::State& state, const detail::SeedsResult& result) {
+void count(benchmark::State& state, const detail::BoundResult& result) {
   std::uint64_t nodes = 0;
   for (const std::uint64_t n : result.nodes) nodes += n;
   state.counters["nodes"] = static_cast<double>(nodes);
@@ -40,11 +40,11 @@ void BM_SeedsBudget(benchmark::State& state) {
   }
   SearchOptions options;
   options.threads = threads;
-  detail::SeedsResult result;
+  detail::BoundResult result;
   for (auto _ : state) {
     result = detail::best_seed_partitions_of_first(
         AA_COUNT, blosum62_tables().f, blosum62_tables().b, queries, options);
-    benchmark::DoNotOptimize(result.match.data());
+    benchmark::DoNotOptimize(result.values.data());
   }
   count(state, result);
 }
@@ -78,11 +78,11 @@ void BM_SeedsLetters(benchmark::State& state) {
   for (std::size_t k = 1; k <= letters; ++k) queries.push_back({k, limit});
   SearchOptions one_thread;
   one_thread.threads = 1;
-  detail::SeedsResult result;
+  detail::BoundResult result;
   for (auto _ : state) {
     result = detail::best_seed_partitions_of_first(
         letters, blosum62_tables().f, blosum62_tables().b, queries, one_thread);
-    benchmark::DoNotOptimize(result.match.data());
+    benchmark::DoNotOptimize(result.values.data());
   }
   count(state, result);
 }

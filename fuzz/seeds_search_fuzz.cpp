@@ -173,11 +173,11 @@ void check_input(const std::uint8_t* data, std::size_t size) {
   for (std::size_t q = 0; q < best.size(); ++q) {
     if (!best[q].found) continue;
     FUZZ_CHECK(at < result.queries.size());
-    FUZZ_CHECK(result.queries[at].subsets == input.queries[q].subsets);
-    FUZZ_CHECK(result.queries[at].limit == input.queries[q].limit);
+    FUZZ_CHECK(result.queries[at] == q);
+    FUZZ_CHECK(result.subsets[at] == input.queries[q].subsets);
     FUZZ_CHECK(result.partitions[at] == best[q].subsets);
-    FUZZ_CHECK(result.match[at] == best[q].match);
-    FUZZ_CHECK(result.chance[at] == best[q].chance);
+    FUZZ_CHECK(result.values[at] == best[q].match);
+    FUZZ_CHECK(result.chances[at] == best[q].chance);
     ++at;
   }
   FUZZ_CHECK(at == result.queries.size());

@@ -16,7 +16,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <map>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -26,6 +27,7 @@
 #include <raa/search/information_search.hpp>
 
 #include "base/tasks.hpp"
+#include "search/bound_search.hpp"
 #include "search/branch_and_bound.hpp"
 #include "search/information_bound.hpp"
 #include "search/information_search_detail.hpp"
@@ -150,7 +152,7 @@ std::vector<double> first_values(const InformationProblem& p) {
 
 }  // namespace
 
-InformationResult best_information_partitions_of_first(
+BoundResult best_information_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
     const std::array<double, PAIR_COUNT>& b_table, const SubsetChoice& subsets,
     const SearchOptions& options) {
@@ -160,55 +162,31 @@ InformationResult best_information_partitions_of_first(
   const std::vector<std::size_t> ks =
       counts_within(letters, subsets, "information search");
   const unsigned threads = thread_count(options.threads);
+  const auto groups = [](std::size_t j) { return j; };
 
-  // The walks the k asked for need: one for each number of groups.
-  std::map<std::size_t, Kept> walks;
-  for (const std::size_t k : ks) {
-    for (std::size_t j = 1; j <= std::min(k, p.n()); ++j) {
-      if (completes(pos, j, k)) walks[j];
-    }
-  }
+  Walks<std::size_t> walks;
+  for (const std::size_t k : ks) add_walks(pos, k, groups, walks);
   // A tenth of the progress for the tables, the rest shared by the walks.
-  const auto report = [&](double done) {
-    if (options.progress) options.progress(std::min(1.0, done));
-  };
-  if (!walks.empty()) {
-    bound_tables(p, threads, [&](double done) { report(0.1 * done); });
-    const std::vector<double> firsts = first_values(p);
-    const double each = 0.9 / static_cast<double>(walks.size());
-    double base = 0.1;
-    const InformationSpace space(p);
-    for (auto& [j, kept] : walks) {
-      kept = walk(space, space.root(), j, firsts[j], threads,
-                  [&](double done) { report(base + each * done); });
-      base += each;
-      report(base);
-    }
-  }
-  report(1.0);
+  const InformationSpace space(p);
+  std::vector<double> firsts;
+  run_walks(
+      walks, 0.1, options.progress,
+      [&](const std::function<void(double)>& report) {
+        bound_tables(p, threads, report);
+        firsts = first_values(p);
+      },
+      [&](std::size_t j, const std::function<void(double)>& report) {
+        return walk(space, space.root(), j, firsts[j], threads, report);
+      });
 
-  InformationResult result;
-  for (const std::size_t k : ks) {
-    std::vector<const Kept*> searched;
-    for (std::size_t j = 1; j <= std::min(k, p.n()); ++j) {
-      if (completes(pos, j, k)) searched.push_back(&walks.at(j));
-    }
-    const Completed tied = completed(pos, searched, p.slack, k);
-    const std::vector<LetterSet>* chosen = nullptr;
-    double chosen_value = NONE;
-    for (const auto& partition : tied.partitions) {
-      const double value = information(row_of(partition), f_table, b_table);
-      if (chosen == nullptr || value > chosen_value ||
-          (value == chosen_value && partition < *chosen)) {
-        chosen = &partition;
-        chosen_value = value;
-      }
-    }
-    if (chosen == nullptr) continue;  // no partition meets the constraints
-    result.subsets.push_back(k);
-    result.partitions.push_back(*chosen);
-    result.values.push_back(chosen_value);
-    result.nodes.push_back(tied.nodes);
+  BoundResult result;
+  for (std::size_t q = 0; q < ks.size(); ++q) {
+    best_completed(
+        pos, walks, q, ks[q], groups, p.slack,
+        [&](const std::vector<LetterSet>& partition) -> std::optional<Valued> {
+          return Valued{information(row_of(partition), f_table, b_table), 0};
+        },
+        result);
   }
   return result;
 }
@@ -246,7 +224,7 @@ double information_bound(std::size_t letters,
 std::vector<ScoredPartition> best_information_partitions(
     const PairTables& tables, const SubsetChoice& subsets,
     const SearchOptions& options) {
-  const detail::InformationResult found =
+  const detail::BoundResult found =
       detail::best_information_partitions_of_first(AA_COUNT, tables.f, tables.b,
                                                    subsets, options);
   std::vector<ScoredPartition> result;

@@ -20,8 +20,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -32,6 +34,7 @@
 #include <raa/search/seeds_search.hpp>
 
 #include "base/tasks.hpp"
+#include "search/bound_search.hpp"
 #include "search/branch_and_bound.hpp"
 #include "search/positions.hpp"
 #include "search/search_detail.hpp"
@@ -393,7 +396,7 @@ using WalkKey = std::pair<double, std::size_t>;
 
 }  // namespace
 
-SeedsResult best_seed_partitions_of_first(
+BoundResult best_seed_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
     const std::array<double, PAIR_COUNT>& b_table,
     const std::vector<SeedQuery>& queries, const SearchOptions& options,
@@ -416,69 +419,47 @@ SeedsResult best_seed_partitions_of_first(
   double least = 0;
   for (const Set g : finest_groups(pos)) least += p.chance[g];
 
-  std::map<WalkKey, Kept> walks;
+  Walks<WalkKey> walks;
   std::size_t most = 1;  // groups in a walk
   for (const SeedQuery& q : queries) {
     if (least > q.limit + p.chance_slack) continue;
-    for (std::size_t j = 1; j <= std::min(q.subsets, p.n()); ++j) {
-      if (completes(pos, j, q.subsets)) {
-        walks[{q.limit, j}];
-        most = std::max(most, j);
-      }
-    }
+    const auto key = [&](std::size_t j) { return WalkKey{q.limit, j}; };
+    most = std::max(most, add_walks(pos, q.subsets, key, walks));
   }
   // Half of the progress for the tables, the rest shared by the walks.
-  const auto report = [&](double done) {
-    if (options.progress) options.progress(std::min(1.0, done));
-  };
-  if (!walks.empty()) {
-    bound_tables(p, most, threads, [&](double done) { report(0.5 * done); });
-    const double each = 0.5 / static_cast<double>(walks.size());
-    double base = 0.5;
-    std::map<double, std::vector<double>> firsts;
-    for (auto& [key, kept] : walks) {
-      const auto [limit, j] = key;
-      const SeedsSpace space(p, limit);
-      auto at = firsts.find(limit);
-      if (at == firsts.end()) {
-        at = firsts.emplace(limit, first_matches(p, limit)).first;
-      }
-      kept = walk(space, space.root(), j, at->second[j], threads,
-                  [&](double done) { report(base + each * done); });
-      base += each;
-      report(base);
-    }
-  }
-  report(1.0);
+  std::map<double, std::vector<double>> firsts;  // for each limit
+  run_walks(
+      walks, 0.5, options.progress,
+      [&](const std::function<void(double)>& report) {
+        bound_tables(p, most, threads, report);
+      },
+      [&](const WalkKey& key, const std::function<void(double)>& report) {
+        const auto [limit, j] = key;
+        const SeedsSpace space(p, limit);
+        auto at = firsts.find(limit);
+        if (at == firsts.end()) {
+          at = firsts.emplace(limit, first_matches(p, limit)).first;
+        }
+        return walk(space, space.root(), j, at->second[j], threads, report);
+      });
 
-  SeedsResult result;
-  for (const SeedQuery& q : queries) {
-    // No walk for a limit below the finest partition.
-    std::vector<const Kept*> searched;
-    for (std::size_t j = 1; j <= std::min(q.subsets, p.n()); ++j) {
-      if (!completes(pos, j, q.subsets)) continue;
-      const auto at = walks.find({q.limit, j});
-      if (at != walks.end()) searched.push_back(&at->second);
-    }
-    const Completed tied = completed(pos, searched, p.match_slack, q.subsets);
-    const std::vector<LetterSet>* chosen = nullptr;
-    SeedProbabilities chosen_value;
-    for (const auto& partition : tied.partitions) {
-      const SeedProbabilities value =
-          seed_probabilities(row_of(partition), f_table, b_table);
-      if (!(value.chance <= q.limit)) continue;
-      if (chosen == nullptr || value.match > chosen_value.match ||
-          (value.match == chosen_value.match && partition < *chosen)) {
-        chosen = &partition;
-        chosen_value = value;
-      }
-    }
-    if (chosen == nullptr) continue;
-    result.queries.push_back(q);
-    result.partitions.push_back(*chosen);
-    result.match.push_back(chosen_value.match);
-    result.chance.push_back(chosen_value.chance);
-    result.nodes.push_back(tied.nodes);
+  BoundResult result;
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    // No walk for a limit below the finest partition: none is found.
+    const double limit = queries[q].limit;
+    best_completed(
+        pos, walks, q, queries[q].subsets,
+        [&](std::size_t j) {
+          return WalkKey{limit, j};
+        },
+        p.match_slack,
+        [&](const std::vector<LetterSet>& partition) -> std::optional<Valued> {
+          const SeedProbabilities value =
+              seed_probabilities(row_of(partition), f_table, b_table);
+          if (!(value.chance <= limit)) return std::nullopt;
+          return Valued{value.match, value.chance};
+        },
+        result);
   }
   return result;
 }
@@ -486,13 +467,13 @@ SeedsResult best_seed_partitions_of_first(
 std::vector<ScoredPartition> seed_partitions(
     const PairTables& tables, const std::vector<SeedQuery>& queries,
     const SearchOptions& options) {
-  const SeedsResult found = best_seed_partitions_of_first(
+  const BoundResult found = best_seed_partitions_of_first(
       AA_COUNT, tables.f, tables.b, queries, options);
   std::vector<ScoredPartition> result;
   for (std::size_t i = 0; i < found.partitions.size(); ++i) {
-    result.push_back({found.queries[i].subsets, Objective::seeds,
-                      row_of(found.partitions[i]), found.match[i],
-                      found.chance[i]});
+    result.push_back({found.subsets[i], Objective::seeds,
+                      row_of(found.partitions[i]), found.values[i],
+                      found.chances[i]});
   }
   return result;
 }

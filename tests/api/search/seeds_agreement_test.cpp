@@ -52,9 +52,9 @@ TEST_P(SeedsAgreement, SamePartitionsAndValues) {
     ASSERT_TRUE(expected.finished);
     if (!expected.found) continue;
     ASSERT_LT(at, found.queries.size());
-    EXPECT_EQ(found.queries[at].subsets, k);
+    EXPECT_EQ(found.subsets[at], k);
     EXPECT_EQ(found.partitions[at], expected.subsets) << "k " << k;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(found.match[at]),
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(found.values[at]),
               std::bit_cast<std::uint64_t>(expected.match))
         << "k " << k;
     ++at;

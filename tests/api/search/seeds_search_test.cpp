@@ -124,24 +124,22 @@ void expect_as_enumerated(std::size_t letters, const Tables& tables,
       expected.push_back(best_within(all[i], limit));
     }
   }
-  const detail::SeedsResult found = detail::best_seed_partitions_of_first(
+  const detail::BoundResult found = detail::best_seed_partitions_of_first(
       letters, tables.f, tables.b, queries, test::constrained(rules));
   std::size_t at = 0;
   for (std::size_t q = 0; q < queries.size(); ++q) {
     SCOPED_TRACE("k " + std::to_string(queries[q].subsets) + ", limit " +
                  std::to_string(queries[q].limit));
     if (expected[q] == nullptr) {
-      EXPECT_TRUE(at == found.queries.size() ||
-                  found.queries[at].subsets != queries[q].subsets ||
-                  found.queries[at].limit != queries[q].limit);
+      EXPECT_TRUE(at == found.queries.size() || found.queries[at] != q);
       continue;
     }
     ASSERT_LT(at, found.queries.size());
-    EXPECT_EQ(found.queries[at].subsets, queries[q].subsets);
-    EXPECT_EQ(found.queries[at].limit, queries[q].limit);
+    EXPECT_EQ(found.queries[at], q);
+    EXPECT_EQ(found.subsets[at], queries[q].subsets);
     EXPECT_EQ(found.partitions[at], expected[q]->subsets);
-    EXPECT_EQ(found.match[at], expected[q]->sums.match);
-    EXPECT_EQ(found.chance[at], expected[q]->sums.chance);
+    EXPECT_EQ(found.values[at], expected[q]->sums.match);
+    EXPECT_EQ(found.chances[at], expected[q]->sums.chance);
     ++at;
   }
   EXPECT_EQ(at, found.queries.size());
@@ -277,7 +275,7 @@ TEST(SeedsBound, AnyMultipliersSameAnswer) {
     const auto other = detail::best_seed_partitions_of_first(
         11, tables.f, tables.b, queries, {}, lambdas);
     EXPECT_EQ(other.partitions, plain.partitions);
-    EXPECT_EQ(other.match, plain.match);
+    EXPECT_EQ(other.values, plain.values);
   }
   EXPECT_THROW(detail::best_seed_partitions_of_first(11, tables.f, tables.b,
                                                      queries, {}, {1.0, 0.0}),
@@ -299,10 +297,10 @@ TEST(SeedsThreads, SameResultForAnyCount) {
     const auto more = detail::best_seed_partitions_of_first(
         16, tables.f, tables.b, queries, test::on_threads(threads));
     EXPECT_EQ(more.partitions, one.partitions);
-    ASSERT_EQ(more.match.size(), one.match.size());
-    for (std::size_t i = 0; i < one.match.size(); ++i) {
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(more.match[i]),
-                std::bit_cast<std::uint64_t>(one.match[i]));
+    ASSERT_EQ(more.values.size(), one.values.size());
+    for (std::size_t i = 0; i < one.values.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(more.values[i]),
+                std::bit_cast<std::uint64_t>(one.values[i]));
     }
   }
 }
