@@ -282,12 +282,6 @@ std::array<double, PAIR_COUNT> count_pairs(
   return weights;
 }
 
-double sum_of(const std::array<double, PAIR_COUNT>& weights) {
-  double sum = 0;
-  for (const double w : weights) sum += w;
-  return sum;
-}
-
 }  // namespace
 
 std::vector<std::uint32_t> detail::cluster_rows(const Alignment& alignment,
@@ -391,7 +385,7 @@ void PairCounter::add_file(std::istream& in, std::string_view name) {
   files_.push_back(std::move(file));
 }
 
-double PairCounter::total_weight() const { return sum_of(weights_); }
+double PairCounter::total_weight() const { return table_sum(weights_); }
 
 std::string PairCounter::letters_without_weight() const {
   std::string letters;

@@ -23,25 +23,6 @@
 namespace raa {
 namespace {
 
-Frequencies row_sums(const PairTables& tables) {
-  Frequencies p{};
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      p[i] += tables.f[pair_index(i, j)];
-    }
-  }
-  return p;
-}
-
-std::array<double, PAIR_COUNT> products(const Frequencies& p) {
-  std::array<double, PAIR_COUNT> b;
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j)
-      b[pair_index(i, j)] = p[i] * p[j];
-  }
-  return b;
-}
-
 std::string described(const Background& background) {
   if (background.kind == Background::Kind::file) {
     return "the background of " + background.file;
@@ -78,7 +59,7 @@ LoadedTables score_matrix(const ScoreMatrix& matrix, std::string_view name,
     lambda = implied->lambda;
     // b as reading f back as a table forms it.
     loaded.tables = scaled_tables(target_frequencies(s, p, lambda));
-    loaded.frequencies = row_sums(loaded.tables);
+    loaded.frequencies = row_sums(loaded.tables.f);
   } else {
     p = background_frequencies(background);
     const double expected = expected_score(s, p);
@@ -91,7 +72,7 @@ LoadedTables score_matrix(const ScoreMatrix& matrix, std::string_view name,
     if (!root) fail("lambda lies beyond the range of a double");
     lambda = *root;
     loaded.tables.f = target_frequencies(s, p, lambda);
-    loaded.tables.b = products(p);
+    loaded.tables.b = pair_products(p);
     loaded.frequencies = p;
   }
   double weighted = 0;
@@ -152,10 +133,10 @@ LoadedTables with_background(const PairTables& tables,
   loaded.tables = tables;
   if (background && background->kind != Background::Kind::implied) {
     loaded.frequencies = background_frequencies(*background);
-    loaded.tables.b = products(loaded.frequencies);
+    loaded.tables.b = pair_products(loaded.frequencies);
   } else {
     // The table's own letter frequencies, those scaled_tables forms b of.
-    loaded.frequencies = row_sums(tables);
+    loaded.frequencies = row_sums(tables.f);
   }
   if (background) loaded.background = background->name();
   loaded.entropy = relative_entropy(loaded.tables.f, loaded.frequencies);
@@ -174,7 +155,7 @@ std::string tables_source(const std::optional<std::string>& file,
 PairTables blosum62_tables(const std::optional<Background>& background) {
   PairTables tables = blosum62_tables();
   if (background && background->kind != Background::Kind::implied) {
-    tables.b = products(background_frequencies(*background));
+    tables.b = pair_products(background_frequencies(*background));
   }
   return tables;
 }

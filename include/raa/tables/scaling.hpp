@@ -26,6 +26,13 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights);
 std::array<double, AA_COUNT> row_sums(
     const std::array<double, PAIR_COUNT>& table);
 
+// The 400 entries of a table added in index order, from 0.0.
+double table_sum(const std::array<double, PAIR_COUNT>& table);
+
+// The table of p_i p_j, by pair_index: a background of letter frequencies.
+std::array<double, PAIR_COUNT> pair_products(
+    const std::array<double, AA_COUNT>& p);
+
 // Weights (finite, not negative, not all 0) over their sum, with the last
 // entry, that of V with V, set so that they add up to exactly 1 in the order
 // scaled_tables adds them: such a table, written out and read back, is
