@@ -31,8 +31,8 @@ function(raa_add_library module)
                                   PRIVATE $<BUILD_INTERFACE:raa_warnings>)
   # Nothing interposes the libraries' functions, and saying so keeps calls
   # inside a library inlined as in a program, although the code is built
-  # position-independent for the Python module: without it raa-condense runs
-  # some 3% more instructions.
+  # position-independent for the Python module (doc/performance.md has what
+  # it saves raa-condense).
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   set_property(GLOBAL APPEND PROPERTY RAA_LIBRARIES ${target})
 endfunction()

@@ -54,10 +54,9 @@ namespace {
 // drops most children in most walks, so it comes first; the others by how
 // much match a partition buys with its chance, which is from about 1 (few
 // large subsets) to 4 and more (near the singletons) for tables of
-// substitutions. Each adds a table of the subset program. On BLOSUM62, for
-// every W from 2 to 8 and C from 1e-4 to 1e-9, 0, 1 and 2 alone visit as
-// few nodes but for the tightest budgets (five times as many at W = 8, C =
-// 1e-9); 8 added makes no fewer; 0, 1.5 and 3 make five times as many.
+// substitutions. Each adds a table of the subset program; these four are
+// the fewest that keep the walks small on every budget of the built-in
+// tables (doc/raa-search.md, "How fast", has the measurements).
 constexpr std::array<double, 4> LAMBDAS = {0.0, 1.0, 2.0, 4.0};
 
 // The float next to a float, up or down: `near` finite or infinite on the

@@ -59,8 +59,7 @@ void declare(CommandLine& line, Options& options) {
       "--subsets LIST", options.subsets_text, "a list of numbers of subsets",
       "numbers from 1 to 20, as in 4, 2,4,8 or 2-8",
       [](const std::string& text) { return subsets_list(text).has_value(); },
-      "only these numbers of subsets, each once and in increasing order: 4, "
-      "2,4,8 or 2-8");
+      "only these numbers of subsets, a set in any order: 4, 2,4,8 or 2-8");
   Option* greedy = line.flag("--greedy", options.greedy,
                              "the chain of greedy merges instead of the best");
   Option* alphabet = line.flag("--alphabet", options.alphabet,

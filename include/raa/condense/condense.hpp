@@ -10,7 +10,8 @@
 #include <raa/partitions/partition.hpp>
 
 // The pair classes of a set of partitions and the option line for the
-// downstream program, byte for byte as raa-condense has always printed it.
+// downstream program, in the exact bytes that program and the scripts
+// around it read.
 namespace raa {
 
 // At most 191 classes: (i, j) and (j, i) always agree, and so do the 20 pairs
@@ -42,8 +43,8 @@ struct PairClasses {
 // B-1 of `table` treats alike: pairs share a class when, partition by
 // partition, they agree on whether their two letters share a subset. Classes
 // are ordered by the last partition that joins their letters, then by how
-// many do, exactly as the option line has always ordered them (ties keep the
-// order of its exchange sort). Throws ArgumentError when B exceeds
+// many do, in the order of the option line's exchange sort (ties keep the
+// order it leaves them in, which no stable sort gives). Throws ArgumentError when B exceeds
 // MAX_PARTITIONS.
 PairClasses pair_classes(std::size_t B, const PartitionTable& table);
 
