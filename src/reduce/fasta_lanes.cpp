@@ -159,11 +159,12 @@ class LaneBlock {
 
 }  // namespace
 
-unsigned lanes_here() {
+unsigned lanes_here(unsigned most) {
   cpu_set_t cores;
   const int count =
       sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-  return std::clamp(static_cast<unsigned>(count), 1U, MOST_LANES);
+  const unsigned limit = most == 0 ? MOST_LANES : std::min(most, MOST_LANES);
+  return std::clamp(static_cast<unsigned>(count), 1U, limit);
 }
 
 bool reduce_in_lanes(const InputFile& input, const FastaState& before,

@@ -17,10 +17,10 @@ struct LaneOptions {
   unsigned lanes = 2;     // 2 or more
 };
 
-// The lanes a plain file is reduced in when the caller leaves it to the
-// reducer: one per core this process may run on (as nproc counts them), at
-// most MOST_LANES.
-unsigned lanes_here();
+// The lanes a plain file is reduced in: one per core this process may run
+// on (as nproc counts them), at most MOST_LANES, and at most `most` when it
+// is not 0.
+unsigned lanes_here(unsigned most = 0);
 
 // The rest of a plain file from `offset` on, which `before` has reduced up
 // to there (its first header has begun), onto `out` in lanes. Returns

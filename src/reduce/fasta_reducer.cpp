@@ -165,7 +165,8 @@ bool FastaReducer::in_header() const { return state_->in_header(); }
 
 bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out,
                   const ReduceOptions& options) {
-  return detail::reduce_fasta(input, map, out, FASTA_BLOCK_SIZE, options.lanes);
+  return detail::reduce_fasta(input, map, out, FASTA_BLOCK_SIZE,
+                              detail::lanes_here(options.lanes));
 }
 
 }  // namespace raa

@@ -57,9 +57,9 @@ class FastaState {
   std::size_t line_ = 1;  // counted only before the first header
 };
 
-// reduce_fasta with blocks of `block` bytes, in up to `lanes` lanes (0 as in
-// ReduceOptions), for the tests that hold the lanes to the one-block reading
-// with small blocks.
+// reduce_fasta with blocks of `block` bytes, in `lanes` lanes whatever the
+// cores (0: as ReduceOptions's 0), for the tests that hold the lanes to the
+// one-block reading with small blocks.
 bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out,
                   std::size_t block, unsigned lanes,
                   Kernel kernel = Kernel::automatic);

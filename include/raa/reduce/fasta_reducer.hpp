@@ -68,9 +68,10 @@ class FastaReducer {
 };
 
 struct ReduceOptions {
-  // The lanes a plain file is reduced in: threads that read and map blocks
-  // side by side and write them in order, 1 MiB of memory each; 0 takes one
-  // per core the process may run on, at most four.
+  // The most lanes a plain file is reduced in: threads that read and map
+  // blocks side by side and write them in order, 1 MiB of memory each. At
+  // most four, and no more than the cores the process may run on; 0 for as
+  // many as that allows.
   unsigned lanes = 0;
 };
 

@@ -154,6 +154,30 @@ TEST(ReduceAgreement, LanesMatchPlainRendering) {
   std::filesystem::remove(path);
 }
 
+// The public entry on a file of several blocks, in lanes of any count the
+// options allow: the same bytes as the plain rendering.
+TEST(ReduceAgreement, AnyLaneCountOfThePublicEntry) {
+  Rng rng(bench::SEED + 3);
+  std::string text;
+  while (text.size() < 3 * FASTA_BLOCK_SIZE) text += random_fasta(rng);
+  text.insert(0, ">first\n");
+  const PartitionRow row = bench::random_grouping(rng);
+  const plain::ReducedFasta expected = plain::reduce_fasta(text, row);
+  ASSERT_EQ(expected.error_line, 0U);
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("raa-lanes-" + std::to_string(std::random_device{}()));
+  std::ofstream(path, std::ios::binary) << text;
+  for (const unsigned lanes : {0U, 1U, 2U, 4U, 64U}) {
+    InputFile input(path.string());
+    std::ostringstream out;
+    const bool inside_line =
+        reduce_fasta(input, byte_map(letter_map(row)), out, {.lanes = lanes});
+    EXPECT_EQ(out.str(), expected.text) << lanes << " lanes";
+    EXPECT_EQ(inside_line, text.back() != '\n') << lanes << " lanes";
+  }
+  std::filesystem::remove(path);
+}
+
 // Every byte under random partitions: the table, and so both kernels, as
 // the rules say.
 TEST(ReduceAgreement, ByteMapMatchesTheRules) {
