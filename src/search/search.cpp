@@ -307,6 +307,11 @@ std::vector<ScoredPartition> best_partitions(const PairTables& tables,
                                              const Goal& goal,
                                              const SubsetChoice& subsets,
                                              const SearchOptions& options) {
+  // Nothing asked is nothing searched, once the goal and the constraints
+  // are known to be sound.
+  check_goal(goal);
+  joined_groups(options.constraints);
+  if (subsets.empty()) return {};
   switch (goal.objective) {
     case Objective::score:
       return best_score_partitions(tables, subsets, options);
