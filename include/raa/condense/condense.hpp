@@ -44,8 +44,8 @@ struct PairClasses {
 // partition, they agree on whether their two letters share a subset. Classes
 // are ordered by the last partition that joins their letters, then by how
 // many do, in the order of the option line's exchange sort (ties keep the
-// order it leaves them in, which no stable sort gives). Throws ArgumentError when B exceeds
-// MAX_PARTITIONS.
+// order it leaves them in, which no stable sort gives). Throws ArgumentError
+// when B exceeds MAX_PARTITIONS.
 PairClasses pair_classes(std::size_t B, const PartitionTable& table);
 
 // Per class, the sum of `table` over its pairs, added in increasing pair
