@@ -31,6 +31,24 @@ const ByteCase CASES[] = {
     {'B', Residue::aligned, Residue::aligned, -1, -1},
     {'*', Residue::aligned, Residue::aligned, -1, -1},
     {'\xe9', Residue::aligned, Residue::aligned, -1, -1},
+    // Both ends of every range, and the bytes just outside: the gaps'
+    // neighbours, '`' and '{' around the lower case, 'y' the last lower-case
+    // letter that reads as one of the 20, 'z' the last of the range.
+    {',', Residue::aligned, Residue::aligned, -1, -1},
+    {'/', Residue::aligned, Residue::aligned, -1, -1},
+    {'^', Residue::aligned, Residue::aligned, -1, -1},
+    {'}', Residue::aligned, Residue::aligned, -1, -1},
+    {'\x7f', Residue::aligned, Residue::aligned, -1, -1},
+    {'`', Residue::aligned, Residue::aligned, -1, -1},
+    {'{', Residue::aligned, Residue::aligned, -1, -1},
+    {'y', Residue::insert, Residue::aligned, -1, 18},
+    {'z', Residue::insert, Residue::aligned, -1, -1},
+    {'Y', Residue::aligned, Residue::aligned, 18, 18},
+    {'Z', Residue::aligned, Residue::aligned, -1, -1},
+    {'@', Residue::aligned, Residue::aligned, -1, -1},
+    {'[', Residue::aligned, Residue::aligned, -1, -1},
+    {'\0', Residue::aligned, Residue::aligned, -1, -1},
+    {'\xff', Residue::aligned, Residue::aligned, -1, -1},
 };
 
 TEST(Residues, EveryKindOfByteInBothModes) {
@@ -38,7 +56,7 @@ TEST(Residues, EveryKindOfByteInBothModes) {
   const AlignedLetters aligned = aligned_letters(Lowercase::aligned);
   for (const ByteCase& c : CASES) {
     const auto u = static_cast<unsigned char>(c.byte);
-    SCOPED_TRACE(std::string(1, c.byte));
+    SCOPED_TRACE("byte " + std::to_string(u));
     EXPECT_EQ(residue_kind(c.byte, Lowercase::insert), c.insert_mode);
     EXPECT_EQ(residue_kind(c.byte, Lowercase::aligned), c.aligned_mode);
     EXPECT_EQ(inserts[u], c.insert_letter);

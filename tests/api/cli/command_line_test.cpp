@@ -393,6 +393,7 @@ TEST(RealNumber, FiniteWithinTheRangeAndItsEnds) {
 struct CloseCase {
   std::string word;
   std::vector<std::string> expected;
+  friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.word; }
 };
 
 class ClosestOptions : public ::testing::TestWithParam<CloseCase> {};
@@ -420,6 +421,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"--hlep", {"--help"}},
         {"--scalr", {"--scale"}},
         {"--best", {}},  // two edits in a short word
+        // Two edits are allowed from six letters on, not at five.
+        {"--hepls", {}},
+        {"--linexx", {"--line"}},
+        {"--gr", {"--greedy"}},  // two letters are a prefix
         {"--frobnicate", {}},
         {"--s", {}},  // one letter is no prefix
         {"--", {}},

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
@@ -127,6 +132,145 @@ TEST(InputFile, LargeReadFirst) {
     EXPECT_EQ(got, text) << (compressed ? "gzip" : "plain");
   }
 }
+
+// A gzip member of exactly `size` bytes (23 to 65,558), its text in one
+// stored block, laid out by hand as RFC 1952 and 1951 write it: the ten
+// bytes of the header, the block's flag byte and its length twice, the
+// text, then its CRC-32 and size.
+std::string stored_member(std::size_t size) {
+  const std::string text = random_text(size - 23);
+  const auto n = static_cast<std::uint32_t>(text.size());
+  const auto crc = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(text.data()), n));
+  std::string member("\x1F\x8B\x08\0\0\0\0\0\0\xFF\x01", 11);
+  for (const std::uint32_t half : {n, ~n & 0xFFFF}) {
+    member += static_cast<char>(half & 0xFF);
+    member += static_cast<char>(half >> 8 & 0xFF);
+  }
+  member += text;
+  for (const std::uint32_t word : {crc, n}) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      member += static_cast<char>(word >> shift & 0xFF);
+    }
+  }
+  return member;
+}
+
+// `bytes` through a pipe, in `pieces` and then the rest, each piece written
+// once the reader has taken every byte before it, so that the reader's
+// reads end where the pieces do. The rest must fit in the pipe (64 KiB):
+// a reader that stops early leaves it there.
+class FedPipe {
+ public:
+  FedPipe(std::string bytes, std::vector<std::size_t> pieces) {
+    EXPECT_EQ(::pipe(fds_), 0);
+    writer_ = std::jthread([this, bytes = std::move(bytes),
+                            pieces = std::move(pieces)](std::stop_token stop) {
+      std::size_t at = 0;
+      for (const std::size_t piece : pieces) {
+        write_all(bytes.substr(at, piece));
+        at += piece;
+        // The pipe is empty once the reader has taken the piece.
+        for (int queued = 1; !stop.stop_requested() &&
+                             ::ioctl(fds_[1], FIONREAD, &queued) == 0 &&
+                             queued > 0;) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
+      if (!stop.stop_requested()) write_all(bytes.substr(at));
+      ::close(fds_[1]);
+    });
+  }
+  ~FedPipe() {
+    writer_.request_stop();
+    writer_.join();
+    ::close(fds_[0]);
+  }
+  FedPipe(const FedPipe&) = delete;
+  FedPipe& operator=(const FedPipe&) = delete;
+  // The pipe's reading end as a file to open.
+  std::string path() const {
+    return "/proc/self/fd/" + std::to_string(fds_[0]);
+  }
+
+ private:
+  void write_all(const std::string& piece) const {
+    for (std::size_t done = 0; done < piece.size();) {
+      const ssize_t n =
+          ::write(fds_[1], piece.data() + done, piece.size() - done);
+      ASSERT_GT(n, 0);
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  int fds_[2] = {-1, -1};
+  std::jthread writer_;
+};
+
+struct SplitGzip {
+  std::string name;
+  friend void PrintTo(const SplitGzip& c, std::ostream* os) { *os << c.name; }
+  std::string bytes;
+  // Through a pipe in these pieces; from a file where there are none, whose
+  // reads take 64 KiB blocks.
+  std::vector<std::size_t> pieces;
+  std::string text;
+};
+
+class GzipAcrossReads : public ::testing::TestWithParam<SplitGzip> {};
+
+// Where a read ends inside the magic bytes, of the first member or of the
+// next, the reader reads on for the rest of them: the whole text, as gzip
+// -dc gives it.
+TEST_P(GzipAcrossReads, ReadsEveryMember) {
+  const SplitGzip& c = GetParam();
+  std::string got;
+  if (c.pieces.empty()) {
+    const TempFile file(c.bytes);
+    InputFile input(file.path(), GZIP);
+    got = read_all(input);
+  } else {
+    const FedPipe pipe(c.bytes, c.pieces);
+    InputFile input(pipe.path(), GZIP);
+    got = read_all(input);
+  }
+  EXPECT_EQ(got, c.text);
+}
+
+const std::string RECORD = ">one\nACDEFGHIKLMNPQRSTVWY\n";
+const std::string SECOND = ">two\nWY\n";
+
+// The text of a stored member, after its 15 bytes of header and block
+// header and before its 8 of trailer.
+std::string text_of(const std::string& stored) {
+  return stored.substr(15, stored.size() - 23);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splits, GzipAcrossReads,
+    ::testing::ValuesIn(std::vector<SplitGzip>{
+        // A pipe's first read may bring the first magic byte alone.
+        {"first_byte_alone", gzip(RECORD), {1}, RECORD},
+        {"next_magic_split",
+         gzip(RECORD) + gzip(SECOND),
+         {gzip(RECORD).size() + 1},
+         RECORD + SECOND},
+        // A member that ends one byte before a block leaves the next
+        // member's first magic byte as the block's last.
+        {"member_ends_a_byte_before_a_block",
+         stored_member(65535) + gzip(SECOND),
+         {},
+         text_of(stored_member(65535)) + SECOND},
+        {"member_ends_two_bytes_before_a_block",
+         stored_member(65534) + gzip(SECOND),
+         {},
+         text_of(stored_member(65534)) + SECOND},
+        {"member_ends_at_a_block",
+         stored_member(65536) + gzip(SECOND),
+         {},
+         text_of(stored_member(65536)) + SECOND},
+    }),
+    [](const auto& test_case) { return test_case.param.name; });
 
 struct BadGzip {
   std::string name;

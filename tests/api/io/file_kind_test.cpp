@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"binary", std::string("\x1f\x8b\x08\0", 4), "binary data", 1},
         {"binary_after_comment", std::string("# x\n\x7f\x45LF\n", 9),
          "binary data", 2},
+        // The last control byte is binary; the blanks among them are not.
+        {"binary_unit_separator", "AST C\x1f\n", "binary data", 1},
+        {"blanks", "AST\tC\vDENQ\fFWY HKR\r\n", "", 1},
         {"score_matrix",
          "# BLOSUM62\n   A  R  N  D  C  Q  E  G  H  I  L  K  M  F  P  S  T  W  "
          "Y  V  B  Z  X  *\n# a comment\nA  4 -1\n",

@@ -13,6 +13,9 @@ TEST(Visible, KeepsPrintableAsciiAndEscapesTheRest) {
   EXPECT_EQ(visible("a\\b"), "a\\\\b");
   EXPECT_EQ(visible(std::string("\r\x01\x7f\xce\xb1\0", 6)),
             "\\x0D\\x01\\x7F\\xCE\\xB1\\x00");
+  // The ends of the printable range and the bytes just outside it.
+  EXPECT_EQ(visible("\x1f ~\x7f"), "\\x1F ~\\x7F");
+  EXPECT_EQ(quote("\x1f ~\x7f"), "'\\x1F ~\\x7F'");
 }
 
 // A message keeps tokens short and shows a backslash as a byte, so that
