@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +31,7 @@
 #include "check.hpp"
 #include "raa-condense/command_line.hpp"
 #include "raa-inspect/command_line.hpp"
+#include "raa-kmers/command_line.hpp"
 #include "raa-reduce/command_line.hpp"
 #include "raa-search/command_line_detail.hpp"
 #include "raa-seeds/command_line.hpp"
@@ -78,6 +81,20 @@ const detail::Searches STAND_INS{
           });
     }};
 
+// The options of raa-kmers that write files, which a run on the tree's
+// paths would write over: the target leaves them out, and any vector that
+// names one all the same is not run.
+constexpr std::array<const char*, 3> WRITING_OPTIONS = {"--npy", "--features",
+                                                        "--rows"};
+
+bool writes_files(const std::vector<std::string>& words) {
+  return std::any_of(words.begin(), words.end(), [](const std::string& word) {
+    return std::any_of(
+        WRITING_OPTIONS.begin(), WRITING_OPTIONS.end(),
+        [&word](const char* option) { return word.starts_with(option); });
+  });
+}
+
 struct Tool {
   std::string name;
   Run run;
@@ -99,6 +116,7 @@ std::vector<Tool> make_tools() {
       {"raa-tables", run_tables_tool, true, {}},
       {"raa-reduce", run_reduce, false, {}},
       {"raa-seeds", run_seeds, true, {}},
+      {"raa-kmers", run_kmers, true, {}},
   };
   // Each tool's options as its help lists them.
   const std::regex option("--[a-z][a-z-]*");
@@ -117,6 +135,8 @@ std::vector<Tool> make_tools() {
     // of a core and minutes under the sanitizers, past the target's timeout;
     // its model has a fuzz target of its own (seeds).
     if (tool.name == "raa-seeds") names.erase("--patterns");
+    // raa-kmers' files would land on the tree's own (see writes_files).
+    for (const char* writes : WRITING_OPTIONS) names.erase(writes);
     tool.options.assign(names.begin(), names.end());
   }
   return tools;
@@ -189,6 +209,8 @@ std::vector<std::string> files() {
       tree + "/tests/cli/raa-tables/alignment-stockholm/hand.sto",
       tree + "/tests/cli/raa-tables/alignment-gzip/hand.fa.gz",
       tree + "/tests/cli/raa-reduce/headers/input.fa",
+      tree + "/tests/cli/raa-kmers/rules/input.fa",
+      tree + "/tests/cli/raa-kmers/svmlight-labels/labels.txt",
       tree + "/examples",
       tree + "/no such file",
   };
@@ -265,6 +287,7 @@ void check_input(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   const Tool& tool = tools[data[0] % tools.size()];
   const std::vector<std::string> words = words_of(data, size, tool, paths);
+  if (writes_files(words)) return;
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
   std::ostringstream out;

@@ -21,6 +21,7 @@ void bind_condense(py::module_& m);
 void bind_search(py::module_& m);
 void bind_reduce(py::module_& m);
 void bind_seeds(py::module_& m);
+void bind_kmers(py::module_& m);
 
 // raa.TruncationWarning, raa.PartitionWarning and raa.NucleotideWarning,
 // made by the module function before any bind_*.

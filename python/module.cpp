@@ -104,4 +104,5 @@ PYBIND11_MODULE(raa, m) {
   bind_search(m);
   bind_reduce(m);
   bind_seeds(m);
+  bind_kmers(m);
 }

@@ -7,6 +7,7 @@ from typing import ClassVar, Iterable, Literal, NamedTuple, Sequence
 import Bio.Align.substitution_matrices
 import numpy
 import numpy.typing
+import scipy.sparse
 
 __version__: str
 AA: str
@@ -14,6 +15,9 @@ MAX_PARTITIONS: int
 MAX_SEED_SPAN: int
 MAX_SEED_ZEROS: int
 MAX_REGION_LENGTH: int
+MAX_FEATURES: int
+MAX_KMER_LENGTH: int
+MAX_GAP: int
 BLOSUM62: Tables
 
 class TruncationWarning(UserWarning): ...
@@ -251,6 +255,23 @@ class ObservedSeeds:
     def by_identity(self) -> list[IdentityDecile]: ...
     def __repr__(self) -> str: ...
 
+
+class KmerFeatures:
+    @property
+    def matrix(self) -> numpy.typing.NDArray[numpy.uint32] | numpy.typing.NDArray[numpy.float32] | scipy.sparse.csr_matrix: ...
+    @property
+    def names(self) -> list[str]: ...
+    @property
+    def ids(self) -> list[str]: ...
+    @property
+    def lengths(self) -> numpy.typing.NDArray[numpy.uint64]: ...
+    @property
+    def totals(self) -> numpy.typing.NDArray[numpy.uint64]: ...
+    @property
+    def total_names(self) -> list[str]: ...
+    def __len__(self) -> int: ...
+    def __repr__(self) -> str: ...
+
 def read_partitions(path: str | bytes | os.PathLike[str] | os.PathLike[bytes]) -> list[list[int]]: ...
 def read_named_partitions(path: str | bytes | os.PathLike[str] | os.PathLike[bytes]) -> list[NamedPartition]: ...
 def parse_partition(text: str | bytes, strict: bool = False) -> list[int]: ...
@@ -317,3 +338,13 @@ def observed_seeds(
     lowercase: Literal["insert", "aligned"] = "insert",
     threads: int | None = None,
 ) -> ObservedSeeds: ...
+def kmer_features(
+    sequences: str | bytes | os.PathLike[str] | os.PathLike[bytes] | Iterable[str | bytes | object],
+    alphabet: str | bytes | Sequence[int] | Sequence[str | bytes | Sequence[int]],
+    *,
+    k: int | Iterable[int] | None = None,
+    gaps: int | Iterable[int] | None = None,
+    frequencies: bool = False,
+    sparse: bool = False,
+    threads: int | None = None,
+) -> KmerFeatures: ...

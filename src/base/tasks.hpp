@@ -15,6 +15,10 @@ namespace raa::detail {
 // The threads a call runs on: `asked`, or one per core for 0.
 unsigned thread_count(unsigned asked);
 
+// The cores this process may run on, as nproc counts them (taskset heeded),
+// at least 1: what lanes that share a file's reading are held to.
+unsigned cores_here();
+
 // Runs task(0) to task(count - 1) on up to `threads` threads (at least one,
 // never more than there are tasks), the calling one among them, which calls
 // report() after each of its tasks. Returns once every task is done.

@@ -26,8 +26,6 @@
 // line.
 #include "reduce/fasta_lanes.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -36,6 +34,8 @@
 #include <vector>
 
 #include <raa/io/error.hpp>
+
+#include "base/tasks.hpp"
 
 namespace raa::detail {
 namespace {
@@ -160,11 +160,8 @@ class LaneBlock {
 }  // namespace
 
 unsigned lanes_here(unsigned most) {
-  cpu_set_t cores;
-  const int count =
-      sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
   const unsigned limit = most == 0 ? MOST_LANES : std::min(most, MOST_LANES);
-  return std::clamp(static_cast<unsigned>(count), 1U, limit);
+  return std::min(cores_here(), limit);
 }
 
 bool reduce_in_lanes(const InputFile& input, const FastaState& before,

@@ -43,7 +43,7 @@ if [ "$installed" != "$wanted" ]; then
   exit 1
 fi
 for library in base data io partitions tables alignments condense search \
-  reduce seeds; do
+  reduce seeds kmers; do
   found=$(find "$prefix" -name "libraa_$library.a")
   [ -n "$found" ] || { echo "not installed: libraa_$library.a"; exit 1; }
 done
