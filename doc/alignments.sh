@@ -5,7 +5,7 @@
 #     raa-search --tables -) beside those of the built-in BLOSUM62 tables;
 #   - how stable they are: each family's sequences split in two halves (the
 #     odd and the even ones, in the file's order), the best partitions of
-#     each half (raa-search --alphabet) held against the best of the whole
+#     each half (raa-search --as-alphabet-file) held against the best of the whole
 #     family (raa-search --compare with the whole family's tables), and
 #     BLOSUM62's best partitions held against them the same way.
 # Usage: bash doc/alignments.sh [BUILD_DIR]   (default: build/release, built)
@@ -39,19 +39,19 @@ half() {
       if (number[$1] % 2 == 2 - keep) print }' "$1"
 }
 
-"$search" --alphabet >"$work/blosum62.txt"
+"$search" --as-alphabet-file >"$work/blosum62.txt"
 for family in $families; do
   "$tables" "$data/$family.sto" >"$work/$family.qij"
-  "$search" --tables "$work/$family.qij" --alphabet >"$work/$family.txt"
+  "$search" --tables "$work/$family.qij" --as-alphabet-file >"$work/$family.txt"
   for h in 1 2; do
     half "$data/$family.sto" "$h" >"$work/$family-$h.sto"
     "$tables" "$work/$family-$h.sto" |
-      "$search" --tables - --alphabet >"$work/$family-$h.txt"
+      "$search" --tables - --as-alphabet-file >"$work/$family-$h.txt"
   done
 done
 
 # "score | partition" of the best of k subsets in an alphabet file of
-# raa-search --alphabet, scored on `tables` (nothing: the built-in ones).
+# raa-search --as-alphabet-file, scored on `tables` (nothing: the built-in ones).
 best() {
   local args=()
   [ -n "$2" ] && args=(--tables "$2")

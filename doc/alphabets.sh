@@ -55,14 +55,14 @@ for objective in score information; do
   # The greedy chain's gap to the best, for the third panel.
   paste "$work/best-$objective.dat" "$work/greedy-$objective.dat" |
     awk -F'\t' '{ printf "%s\t%.6f\n", $1, $2 - $4 }' >"$work/greedy-gap-$objective.dat"
-  columns "$work/catalogue-$objective.tsv" subsets,$objective,gap-$objective,notes |
+  columns "$work/catalogue-$objective.tsv" subsets,$objective,gap_$objective,notes |
     partitions >"$work/catalogue-$objective.dat"
-  columns "$work/catalogue-$objective.tsv" subsets,$objective,gap-$objective,notes |
+  columns "$work/catalogue-$objective.tsv" subsets,$objective,gap_$objective,notes |
     not_partitions >"$work/invalid-$objective.dat"
   # The published examples, each label above the best curve at its number
   # of subsets, where no point can be: the labels stay clear of the points
   # and, a unit of k apart, of each other.
-  columns "$work/published-$objective.tsv" name,subsets,$objective,gap-$objective |
+  columns "$work/published-$objective.tsv" name,subsets,$objective,gap_$objective |
     awk -F'\t' 'NR == FNR { best[$1] = $2; next }
       { printf "%s\t%s\t%s\t%s\t%.4f\n", $1, $2, $3, $4, best[$2] + 0.05 }' \
       "$work/best-$objective.dat" - >"$work/published-$objective.dat"
@@ -128,15 +128,15 @@ PLOT
 {
   echo "| alphabet | subsets | score | best of its size | gap | information | best of its size | gap |"
   echo "|---|---:|---:|---:|---:|---:|---:|---:|"
-  paste <(columns "$work/published-score.tsv" name,subsets,score,best-score,gap-score) \
-    <(columns "$work/published-information.tsv" information,best-information,gap-information) |
+  paste <(columns "$work/published-score.tsv" name,subsets,score,best_score,gap_score) \
+    <(columns "$work/published-information.tsv" information,best_information,gap_information) |
     awk -F'\t' '{ printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8 }'
   echo
   # The catalogue: which lines are partitions as printed, and how far each
   # falls short of the best of its size by each objective; a gap under half
   # a unit of the sixth decimal is none.
   for objective in score information; do
-    columns "$work/catalogue-$objective.tsv" name,gap-$objective,notes |
+    columns "$work/catalogue-$objective.tsv" name,gap_$objective,notes |
       awk -F'\t' -v objective=$objective '
       {
         total++

@@ -2,7 +2,9 @@
 // a read error part-way, and checks every result against the model of the
 // format in format_model.hpp: the echo, the rows, the count, where reading
 // stopped, what normalize and display_partition make of the rows, and that
-// renumbering the labels under a small limit keeps the grouping.
+// renumbering the labels under a small limit keeps the grouping; and the
+// tools' reading of an alphabet file, which gives the model's rows or
+// refuses the text as one of another kind.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -15,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include <raa/partitions/alphabet_file.hpp>
 #include <raa/partitions/reader.hpp>
 
 #include "check.hpp"
@@ -148,6 +151,22 @@ void check_input(std::string_view text) {
   // tells whether more lines follow.
   FUZZ_CHECK(threw == (fail_at <= m.stop));
   FUZZ_CHECK(echo.starts_with(out.str()));
+
+  // The tools read the same rows, or none with the kind of file the text
+  // looks like and the line that tells it.
+  std::istringstream tools_in{std::string(text)};
+  try {
+    const Inspection inspection = inspect_alphabet_file(tools_in, "fuzz");
+    FUZZ_CHECK(inspection.lines.size() == m.lines.size());
+    FUZZ_CHECK(inspection.truncated == m.truncated);
+    for (std::size_t p = 0; p < inspection.lines.size(); ++p) {
+      for (std::size_t k = 0; k < AA_COUNT; ++k) {
+        FUZZ_CHECK(inspection.lines[p].row[k] == m.lines[p].row[k]);
+      }
+    }
+  } catch (const AlphabetFileError& e) {
+    FUZZ_CHECK(!e.kind().empty() && e.line() >= 1);
+  }
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ void bind_alignments(py::module_& m) {
   tables_class
       .def_static(
           "from_alignments",
-          [](const Paths& paths, const Real<"identity">& identity,
+          [](const Arg<Paths, "paths">& paths, const Real<"identity">& identity,
              const Flag<"clustering">& clustering,
              const Real<"pseudocount">& pseudocount,
              const LowercaseReading& lowercase) {
@@ -149,11 +149,7 @@ void bind_alignments(py::module_& m) {
               py::gil_scoped_release release;
               counts = count_alignment_files(paths.files, options);
             }
-            for (const CountedFile& file : counts.files) {
-              if (mostly_nucleotides(file)) {
-                warn(nucleotide_warning_type, nucleotide_warning(file));
-              }
-            }
+            warn_of_nucleotides(counts.files);
             Tables made = Tables::of(counts.tables, row_sums(counts.tables.f),
                                      counted_source(counts));
             made.entropy = counts.entropy;  // as raa-tables writes it

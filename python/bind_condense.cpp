@@ -23,7 +23,8 @@ struct Condensation {
   std::string option_line;
 };
 
-Condensation condense_rows(const Rows& rows, const TablesOrNone& tables) {
+Condensation condense_rows(const Arg<Rows, "rows">& rows,
+                           const TablesOrNone& tables) {
   const PairTables& weights = tables.chosen();
   Condensation result{list_classes(rows.count, *rows.table, weights), {}};
   std::ostringstream line;

@@ -96,12 +96,14 @@ Sequences to_sequences(py::handle sequences) {
         type_name(sequences));
   }
   for (const py::handle item : sequences) {
+    const std::string name =
+        "sequences[" + std::to_string(result.texts.size()) + "]";
     // A SeqRecord: its .seq and its .id.
     if (py::hasattr(item, "seq") && py::hasattr(item, "id")) {
-      result.texts.push_back(to_sequence(item.attr("seq")).bytes);
+      result.texts.push_back(to_sequence(item.attr("seq"), name.c_str()).bytes);
       result.ids.push_back(to_text(item.attr("id")).bytes);
     } else {
-      result.texts.push_back(to_sequence(item).bytes);
+      result.texts.push_back(to_sequence(item, name.c_str()).bytes);
       result.ids.push_back(std::to_string(result.ids.size()));
     }
   }
@@ -114,14 +116,17 @@ Alphabets to_alphabets(py::handle alphabet) {
       py::isinstance<py::bytes>(alphabet) ||
       (PySequence_Check(alphabet.ptr()) != 0 && py::len(alphabet) > 0 &&
        PyIndex_Check(py::reinterpret_borrow<py::sequence>(alphabet)[0].ptr()) !=
-           0);
+           0) ||
+      holds_partition(alphabet);
   std::vector<Partition> partitions;
   if (one) {
-    partitions.push_back(to_partition(alphabet));
+    partitions.push_back(to_partition(alphabet, "alphabet"));
   } else if (PySequence_Check(alphabet.ptr()) != 0) {
     for (const py::handle item :
          py::reinterpret_borrow<py::sequence>(alphabet)) {
-      partitions.push_back(to_partition(item));
+      const std::string name =
+          "alphabet[" + std::to_string(partitions.size()) + "]";
+      partitions.push_back(to_partition(item, name.c_str()));
     }
   }
   if (partitions.empty()) {

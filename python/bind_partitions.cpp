@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <raa/io/text.hpp>
+#include <raa/partitions/alphabet_file.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/format.hpp>
 #include <raa/partitions/line_report.hpp>
@@ -59,7 +60,7 @@ py::object named_partition_class() {
       {"row", "The partition row, 20 labels as read_partitions gives them."},
       {"notes",
        "raa-inspect's notes column: what the reading accepted silently "
-       "(missing=, repeated=, ignored=, nul=, empty, same-as=), or '' for a "
+       "(missing=, repeated=, ignored=, nul=, empty, same_as=), or '' for a "
        "clean line."},
   };
   for (const auto& [field, doc] : docs) type.attr(field).attr("__doc__") = doc;
@@ -74,7 +75,8 @@ void bind_partitions(py::module_& m) {
 
   // Reading.
   m.def(
-      "read_partitions", [](const Path& path) -> Typed<"list[list[int]]"> {
+      "read_partitions",
+      [](const Arg<Path, "path">& path) -> Typed<"list[list[int]]"> {
         PartitionTable table{};
         ReadResult read;
         {
@@ -96,11 +98,11 @@ void bind_partitions(py::module_& m) {
       "each row with its line's name and notes.");
   m.def(
       "read_named_partitions",
-      [](const Path& path) -> Typed<"list[NamedPartition]"> {
+      [](const Arg<Path, "path">& path) -> Typed<"list[NamedPartition]"> {
         Inspection inspection;
         {
           py::gil_scoped_release release;
-          inspection = inspect_partitions(path.bytes);
+          inspection = inspect_alphabet_file(path.bytes);
         }
         py::list rows;
         const py::handle named(named_partition_type);
@@ -114,10 +116,11 @@ void bind_partitions(py::module_& m) {
       py::arg("path"),
       "The rows of read_partitions, each as a NamedPartition with its line "
       "number, its line's name (the tokens without amino-acid letters) and "
-      "its notes, as raa-inspect reports them.");
+      "its notes, as raa-inspect reports them; a file of another kind is "
+      "a ValueError, as for inspect_partitions.");
   m.def(
       "parse_partition",
-      [](const Text& text, const Flag<"strict">& strict) {
+      [](const Arg<Text, "text">& text, const Flag<"strict">& strict) {
         if (!strict.value) return row_list(parse_partition(text.bytes));
         const LineReport line = inspect_line(text.bytes);
         if (!line.clean()) throw py::value_error(not_clean_text(line));
@@ -173,32 +176,37 @@ void bind_partitions(py::module_& m) {
       .def_property_readonly(
           "notes", [](const LineReport& l) { return text_of(notes(l)); },
           "The notes column of raa-inspect: missing=, repeated=, ignored=, "
-          "nul=, empty, same-as=, comma-separated.")
+          "nul=, empty, same_as=, comma-separated.")
       .def("__repr__", [](const LineReport& l) { return repr_of(l); });
   m.def(
-      "inspect_partitions", [](const Path& path) -> Typed<"list[LineReport]"> {
+      "inspect_partitions",
+      [](const Arg<Path, "path">& path) -> Typed<"list[LineReport]"> {
         Inspection inspection;
         {
           py::gil_scoped_release release;
-          inspection = inspect_partitions(path.bytes);
+          inspection = inspect_alphabet_file(path.bytes);
         }
         warn_if_truncated(inspection.truncated, path.bytes);
         return {py::cast(std::move(inspection.lines))};
       },
       py::arg("path"),
       "A LineReport for each line of an alphabet file, read as "
-      "read_partitions reads it.");
+      "read_partitions reads it; a file of another kind (an alignment, "
+      "FASTA, a table or a score matrix, binary data) is a ValueError that "
+      "names it, as raa-inspect refuses it.");
 
   // One partition.
   m.def(
       "normalize",
-      [](const Partition& row) { return row_list(row.normalized()); },
+      [](const Arg<Partition, "row">& row) {
+        return row_list(row.normalized());
+      },
       py::arg("row"),
       "The row of the partition (a row, or a line of an alphabet file) "
       "relabelled 0, 1, ... in order of first appearance along AA.");
   m.def(
       "equals",
-      [](const Partition& p, const Partition& q) {
+      [](const Arg<Partition, "p">& p, const Arg<Partition, "q">& q) {
         return equals(p.labels, q.labels);
       },
       py::arg("p"), py::arg("q"),
@@ -206,14 +214,16 @@ void bind_partitions(py::module_& m) {
       "whatever their labels.");
   m.def(
       "max_partition",
-      [](const Partition& row) { return max_partition(row.labels); },
+      [](const Arg<Partition, "row">& row) {
+        return max_partition(row.labels);
+      },
       py::arg("row"),
       "The largest label of the row, or 0 when all are below 0; a line's "
       "labels are the places of its tokens, from 0, as parse_partition "
       "gives them.");
   m.def(
       "subset_matrix",
-      [](const Partition& row)
+      [](const Arg<Partition, "row">& row)
           -> Typed<"numpy.typing.NDArray[numpy.bool_] | list[list[bool]]"> {
         const SubsetMatrix matrix = subset_matching_matrix(row.labels);
         return {numbers(matrix[0].data(), AA_COUNT, AA_COUNT)};
@@ -223,14 +233,15 @@ void bind_partitions(py::module_& m) {
       "letters share a subset: a NumPy array of bools when NumPy can be "
       "imported, else 20 lists of 20 bools.");
   m.def(
-      "subsets_text", [](const Partition& row) { return row.line(); },
+      "subsets_text",
+      [](const Arg<Partition, "row">& row) { return row.line(); },
       py::arg("row"),
       "The subsets of a row or a line, by first appearance along AA, "
       "letters in AA order, separated by single spaces: 'AGPST RHK NDQE C "
       "ILMV FWY', the partition as results give it.");
   m.def(
       "eval_partition",
-      [](const Partition& row, const TablesOrNone& tables) {
+      [](const Arg<Partition, "row">& row, const TablesOrNone& tables) {
         const PairTables& weights = tables.chosen();
         return eval_partition(scored_labels(row), weights.f, weights.b);
       },
@@ -242,7 +253,7 @@ void bind_partitions(py::module_& m) {
       "ValueError, as it would put its letter in no subset.");
   m.def(
       "information",
-      [](const Partition& row, const TablesOrNone& tables) {
+      [](const Arg<Partition, "row">& row, const TablesOrNone& tables) {
         return information(scored_labels(row), tables.chosen());
       },
       py::arg("row"), py::arg("tables") = py::none(),

@@ -40,7 +40,8 @@ std::string repr_of(const Reduced& r) {
 
 // The matrix in NCBI form, its '# Tables:' line saying `source` when it is
 // given.
-std::string matrix_text(const Reduced& r, const StrOrNone& source) {
+std::string matrix_text(const Reduced& r,
+                        const Arg<StrOrNone, "source">& source) {
   if (source.bytes &&
       source.bytes->find_first_of("\r\n") != std::string::npos) {
     throw py::value_error(
@@ -84,7 +85,9 @@ Typed<"Bio.Align.substitution_matrices.Array"> biopython_array(
 
 void bind_reduce(py::module_& m) {
   m.def(
-      "letter_map", [](const Partition& partition) -> Typed<"dict[str, str]"> {
+      "letter_map",
+      [](const Arg<Partition, "partition">& partition)
+          -> Typed<"dict[str, str]"> {
         const LetterMap letters = letter_map(reducing_labels(partition));
         py::dict map;
         for (std::size_t i = 0; i < LETTER_COUNT; ++i) {
@@ -103,7 +106,8 @@ void bind_reduce(py::module_& m) {
       "case) is a ValueError, as it would send every residue to A.");
   m.def(
       "reduce_sequence",
-      [](const Sequence& text, const Partition& partition) {
+      [](const Arg<Sequence, "text">& text,
+         const Arg<Partition, "partition">& partition) {
         const ByteMap map = byte_map(letter_map(reducing_labels(partition)));
         std::string bytes;
         {
@@ -200,8 +204,8 @@ void bind_reduce(py::module_& m) {
       .def("__repr__", [](const Reduced& r) { return repr_of(r); });
   m.def(
       "reduced_matrix",
-      [](const Partition& partition, const TablesOrNone& tables,
-         const Real<"scale">& scale) {
+      [](const Arg<Partition, "partition">& partition,
+         const TablesOrNone& tables, const Real<"scale">& scale) {
         Reduced reduced;
         // MatrixError is a ValueError, as every library error.
         reduced.matrix = reduced_matrix(reducing_labels(partition),

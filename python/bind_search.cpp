@@ -15,6 +15,7 @@
 #include <raa/search/constraints.hpp>
 #include <raa/search/greedy.hpp>
 #include <raa/search/search.hpp>
+#include <raa/search/unmet_budget.hpp>
 
 #include "bind.hpp"
 #include "convert.hpp"
@@ -46,6 +47,15 @@ std::string repr_of(const Found& f) {
     text += ", chance=" + score_text(f.partition.chance);
   }
   return text + ", partition=" + quoted(subsets_text(f.partition.row)) + ")";
+}
+
+// A BudgetWarning when nothing of the numbers of subsets asked meets the
+// seed budget, in the words of raa-search's warning.
+void warn_if_unmet(const PairTables& tables, const raa::Goal& goal,
+                   const SearchOptions& options,
+                   const std::vector<ScoredPartition>& all) {
+  const auto unmet = unmet_budget(tables, goal, options.constraints, all);
+  if (unmet) warn(budget_warning_type, *unmet);
 }
 
 // The results, as Python objects.
@@ -153,6 +163,7 @@ void bind_search(py::module_& m) {
           py::gil_scoped_release release;
           all = best_partitions(weights, goal, subsets.choice, options);
         }
+        warn_if_unmet(weights, goal, options, all);
         return found(all);
       },
       py::arg("tables") = py::none(), py::kw_only(),
@@ -173,7 +184,8 @@ void bind_search(py::module_& m) {
       "partition: each letter of `apart` alone, the letters of each group "
       "of `together` (a str, or an iterable of them) in one subset, no "
       "subset larger than `max_size`. A k that no partition meets is left "
-      "out. Other Python threads run meanwhile. ValueError for tables the "
+      "out; when none is left, a BudgetWarning says why under 'seeds'. "
+      "Other Python threads run meanwhile. ValueError for tables the "
       "search cannot take, a budget without objective='seeds' or missing "
       "with it, and constraints that contradict each other.");
   m.def(
@@ -191,6 +203,7 @@ void bind_search(py::module_& m) {
           py::gil_scoped_release release;
           all = greedy_partitions(weights, goal, subsets.choice, options);
         }
+        warn_if_unmet(weights, goal, options, all);
         return found(all);
       },
       py::arg("tables") = py::none(), py::kw_only(),
@@ -202,7 +215,8 @@ void bind_search(py::module_& m) {
       "subsets or those of `subsets`, as raa-search --greedy finds it: "
       "from the finest partition the constraints allow, the merges they "
       "allow, and under 'seeds' those within the budget only; the k the "
-      "chain does not reach are left out. The keywords are "
+      "chain does not reach are left out, with best_partitions' "
+      "BudgetWarning when none is left. The keywords are "
       "best_partitions'.");
 
   py::class_<Comparison>(m, "Comparison",
@@ -234,11 +248,12 @@ void bind_search(py::module_& m) {
       .def("__repr__", [](const Comparison& c) { return repr_of(c); });
   m.def(
       "compare_partitions",
-      [](const std::vector<Partition>& partitions, const TablesOrNone& tables,
-         const Goal& objective, const Threads& threads) {
+      [](const Arg<PartitionList, "partitions">& partitions,
+         const TablesOrNone& tables, const Goal& objective,
+         const Threads& threads) {
         const PairTables& weights = tables.chosen();
         std::vector<PartitionRow> rows;
-        for (const Partition& p : partitions) rows.push_back(p.labels);
+        for (const Partition& p : partitions.items) rows.push_back(p.labels);
         std::vector<Comparison> compared;
         {
           py::gil_scoped_release release;

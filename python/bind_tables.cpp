@@ -77,7 +77,8 @@ void bind_tables(py::module_& m) {
            "first entry at fault, such as weights[A][R].")
       .def_static(
           "read",
-          [](const Path& path, const PathOrNone& background) {
+          [](const Arg<Path, "path">& path,
+             const Arg<PathOrNone, "background">& background) {
             std::optional<Background> chosen;
             if (background.bytes) chosen = Background::named(*background.bytes);
             py::gil_scoped_release release;

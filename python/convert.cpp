@@ -83,28 +83,38 @@ std::string type_name(py::handle object) {
   return module == "builtins" ? name : module + "." + name;
 }
 
-Partition to_partition(py::handle partition) {
+bool holds_partition(py::handle object) {
+  if (py::isinstance<LineReport>(object)) return true;
+  const py::object scored = py::module_::import("raa").attr("ScoredPartition");
+  return py::isinstance(object, scored);
+}
+
+Partition to_partition(py::handle partition, const char* name) {
   if (is_text(partition)) {
-    std::string text = to_text(partition).bytes;
+    std::string text = to_text(partition, name).bytes;
     const LineReport line = inspect_line(text);
     if (!line.clean()) warn(partition_warning_type, not_clean_text(line));
     return {line.row, line, std::move(text)};
   }
+  if (holds_partition(partition)) {
+    return to_partition(partition.attr("partition"), name);
+  }
   if (!is_sequence(partition)) {
     throw py::type_error(
-        "a partition is a line of an alphabet file (str or bytes) or a row "
-        "of 20 integer labels, not " +
+        std::string(name) +
+        " is a line of an alphabet file (str or bytes), a row of 20 integer "
+        "labels or a ScoredPartition, not " +
         type_name(partition));
   }
   const auto sequence = py::reinterpret_borrow<py::sequence>(partition);
   if (sequence.size() != AA_COUNT) {
     throw py::value_error(
-        "a partition row has 20 integer labels, one per letter of " +
+        std::string(name) + " has 20 integer labels, one per letter of " +
         std::string(AA) + ", not " + std::to_string(sequence.size()));
   }
   Partition row;
   for (std::size_t k = 0; k < AA_COUNT; ++k) {
-    const std::string what = "the label of " + std::string(1, AA[k]);
+    const std::string what = std::string(name) + "[" + AA[k] + "]";
     const auto value = integer_of(sequence[k], what);
     if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
         *value > std::numeric_limits<std::int32_t>::max()) {
@@ -141,11 +151,30 @@ const PartitionRow& reducing_labels(const Partition& partition) {
   return partition.labels;
 }
 
-Rows to_rows(py::handle rows) {
+Partition to_partition(py::handle partition) {
+  return to_partition(partition, "the partition");
+}
+
+PartitionList to_partition_list(py::handle partitions, const char* name) {
+  if (!is_sequence(partitions)) {
+    throw py::type_error(std::string(name) +
+                         " is a sequence of partitions, not " +
+                         type_name(partitions));
+  }
+  PartitionList list;
+  for (const py::handle item : partitions) {
+    const std::string what =
+        std::string(name) + "[" + std::to_string(list.items.size()) + "]";
+    list.items.push_back(to_partition(item, what.c_str()));
+  }
+  return list;
+}
+
+Rows to_rows(py::handle rows, const char* name) {
   if (!is_sequence(rows)) {
-    throw py::type_error(
-        "the partitions are a sequence of partition rows, not " +
-        type_name(rows));
+    throw py::type_error(std::string(name) +
+                         " is a sequence of partitions, not " +
+                         type_name(rows));
   }
   const auto sequence = py::reinterpret_borrow<py::sequence>(rows);
   Rows result;
@@ -156,12 +185,19 @@ Rows to_rows(py::handle rows) {
                           std::to_string(result.count));
   }
   for (std::size_t p = 0; p < result.count; ++p) {
-    (*result.table)[p] = to_partition(sequence[p]).labels;
+    const std::string item = std::string(name) + "[" + std::to_string(p) + "]";
+    (*result.table)[p] = to_partition(sequence[p], item.c_str()).labels;
   }
   return result;
 }
 
-Path to_path(py::handle path) {
+Path to_path(py::handle path, const char* name) {
+  // Python's own message names no argument.
+  if (!is_text(path) && !py::hasattr(path, "__fspath__")) {
+    throw py::type_error(std::string(name) +
+                         " is a str, bytes or os.PathLike, not " +
+                         type_name(path));
+  }
   PyObject* native = nullptr;
   if (PyUnicode_FSConverter(path.ptr(), &native) == 0) {
     throw py::error_already_set();
@@ -169,12 +205,21 @@ Path to_path(py::handle path) {
   return {py::reinterpret_steal<py::bytes>(native)};
 }
 
-PathOrNone to_path_or_none(py::handle path) {
+Path to_path(py::handle path) { return to_path(path, "the path"); }
+
+PathOrNone to_path_or_none(py::handle path, const char* name) {
   if (path.is_none()) return {};
-  return {to_path(path).bytes};
+  if (!is_text(path) && !py::hasattr(path, "__fspath__")) {
+    throw py::type_error(std::string(name) +
+                         " is a str, bytes, os.PathLike or None, not " +
+                         type_name(path));
+  }
+  return {to_path(path, name).bytes};
 }
 
-Text to_text(py::handle text) {
+Text to_text(py::handle text) { return to_text(text, "the text"); }
+
+Text to_text(py::handle text, const char* name) {
   if (py::isinstance<py::bytes>(text)) {
     return {py::reinterpret_borrow<py::bytes>(text)};
   }
@@ -184,7 +229,8 @@ Text to_text(py::handle text) {
                     static_cast<std::size_t>(PyByteArray_Size(text.ptr())))};
   }
   if (!py::isinstance<py::str>(text)) {
-    throw py::type_error("the text is a str or bytes, not " + type_name(text));
+    throw py::type_error(std::string(name) + " is a str or bytes, not " +
+                         type_name(text));
   }
   PyObject* bytes =
       PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
@@ -192,8 +238,8 @@ Text to_text(py::handle text) {
   return {py::reinterpret_steal<py::bytes>(bytes)};
 }
 
-Sequence to_sequence(py::handle sequence) {
-  if (is_text(sequence)) return {to_text(sequence).bytes};
+Sequence to_sequence(py::handle sequence, const char* name) {
+  if (is_text(sequence)) return {to_text(sequence, name).bytes};
   // A Seq's str() is its letters; a SeqRecord's, a list's or None's is a
   // description, which has another length or no len() to compare with.
   if (PyObject_HasAttrString(sequence.ptr(), "__len__") != 0) {
@@ -201,17 +247,19 @@ Sequence to_sequence(py::handle sequence) {
     if (py::len(text) == py::len(sequence)) return {to_text(text).bytes};
   }
   throw py::type_error(
-      "the sequence is a str, bytes or an object whose str() is the "
-      "sequence, such as Bio.Seq.Seq (for a SeqRecord, its .seq), not " +
+      std::string(name) +
+      " is a str, bytes or an object whose str() is the sequence, such as "
+      "Bio.Seq.Seq (for a SeqRecord, its .seq), not " +
       type_name(sequence));
 }
 
-StrOrNone to_str_or_none(py::handle text) {
+StrOrNone to_str_or_none(py::handle text, const char* name) {
   if (text.is_none()) return {};
   if (!py::isinstance<py::str>(text)) {
-    throw py::type_error("the text is a str or None, not " + type_name(text));
+    throw py::type_error(std::string(name) + " is a str or None, not " +
+                         type_name(text));
   }
-  return {to_text(text).bytes};
+  return {to_text(text, name).bytes};
 }
 
 LetterPair to_letter_pair(py::handle pair) {
@@ -247,18 +295,21 @@ double to_real(py::handle number, const char* name) {
   return value;
 }
 
-Paths to_paths(py::handle paths) {
+Paths to_paths(py::handle paths, const char* name) {
   Paths result;
   if (is_text(paths) || py::hasattr(paths, "__fspath__")) {
-    result.files.push_back(to_path(paths).bytes);
+    result.files.push_back(to_path(paths, name).bytes);
     return result;
   }
   if (!py::isinstance<py::iterable>(paths)) {
-    throw py::type_error("paths is a path or an iterable of paths, not " +
+    throw py::type_error(std::string(name) +
+                         " is a path or an iterable of paths, not " +
                          type_name(paths));
   }
   for (const py::handle path : paths) {
-    result.files.push_back(to_path(path).bytes);
+    const std::string item =
+        std::string(name) + "[" + std::to_string(result.files.size()) + "]";
+    result.files.push_back(to_path(path, item.c_str()).bytes);
   }
   return result;
 }

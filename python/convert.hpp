@@ -31,7 +31,9 @@
 // Each argument type below has a type caster (at the end of this file) that
 // converts with these rules and gives pybind11 the type name that help() and
 // raa.pyi show, such as "Sequence[int]"; Typed<"list[int]"> does the same
-// for results.
+// for results. An argument names itself in its messages ("seed is a str of
+// 1s and 0s, not int"): Arg<Partition, "row"> is a Partition converted with
+// the name row, where a bare Partition says "the partition".
 namespace raa::python {
 
 namespace py = pybind11;
@@ -50,11 +52,12 @@ struct Typed {
 };
 
 // A partition: a row of 20 integer labels (a list, a tuple, a NumPy array),
-// one per letter of AA, each within the range of a 32-bit label; or one line
+// one per letter of AA, each within the range of a 32-bit label; one line
 // of an alphabet file (a str or bytes), read as parse_partition reads it,
 // with a raa.PartitionWarning that gives the notes of a line that is not
 // clean (a letter not named or named twice, ...), as raa-reduce warns of
-// such an alphabet.
+// such an alphabet; or a result that holds one, a raa.ScoredPartition or a
+// raa.LineReport, taken by its normalized partition.
 struct Partition {
   PartitionRow labels{};
   // For a line: what it is, and its text, for the messages about it.
@@ -67,6 +70,11 @@ struct Partition {
   std::string line() const;
 };
 
+// Whether `object` is a result that holds a partition, taken by its
+// normalized partition, as the tools score and reduce by it: a
+// ScoredPartition of a search, a LineReport of inspect_partitions.
+bool holds_partition(py::handle object);
+
 // The labels of a partition that is to be scored: a label below 0 would put
 // its letter in no subset, and the score would leave it out without a word,
 // so it is a ValueError naming the letter ("row[A] is -1: a label to score
@@ -77,6 +85,11 @@ const PartitionRow& scored_labels(const Partition& partition);
 // none of the 20 letters would send every residue to one letter, so it is a
 // ValueError (check_reduces: "the alphabet 'ilmv fwy' names none of ...").
 const PartitionRow& reducing_labels(const Partition& partition);
+
+// A sequence of partitions, each as Partition takes it.
+struct PartitionList {
+  std::vector<Partition> items;
+};
 
 // A sequence of at most MAX_PARTITIONS partitions, each as Partition takes
 // it, in rows 0, 1, ... of `table`.
@@ -227,13 +240,21 @@ bool to_flag(py::handle flag, const char* name);
 double to_real(py::handle number, const char* name);
 std::optional<long long> to_whole(py::handle number, const char* name);
 
+// Each names the argument `name` in its messages.
+Partition to_partition(py::handle partition, const char* name);
+Rows to_rows(py::handle rows, const char* name);
+PartitionList to_partition_list(py::handle partitions, const char* name);
+Path to_path(py::handle path, const char* name);
+PathOrNone to_path_or_none(py::handle path, const char* name);
+Text to_text(py::handle text, const char* name);
+Sequence to_sequence(py::handle sequence, const char* name);
+StrOrNone to_str_or_none(py::handle text, const char* name);
+Paths to_paths(py::handle paths, const char* name);
+
+// The same with a name for a value that is no argument of its own.
 Partition to_partition(py::handle partition);
-Rows to_rows(py::handle rows);
 Path to_path(py::handle path);
-PathOrNone to_path_or_none(py::handle path);
 Text to_text(py::handle text);
-Sequence to_sequence(py::handle sequence);
-StrOrNone to_str_or_none(py::handle text);
 LetterPair to_letter_pair(py::handle pair);
 TablesOrNone to_tables(py::handle tables);
 Subsets to_subsets(py::handle subsets);
@@ -248,7 +269,11 @@ LowercaseReading to_lowercase(py::handle lowercase);
 // The name of a reading of lower case, as LowercaseReading takes it.
 std::string_view lowercase_name(Lowercase lowercase);
 Weights to_weights(py::handle weights);
-Paths to_paths(py::handle paths);
+
+// An argument of type T that names itself `name` in its messages, and is
+// a T to the code that takes it.
+template <class T, TypeName name>
+struct Arg : T {};
 
 // A partition row as a list of 20 ints.
 Typed<"list[int]"> row_list(const PartitionRow& row);
@@ -337,15 +362,6 @@ struct argument_caster {
   struct type_caster<raa::python::Type>        \
       : argument_caster<raa::python::Type, raa::python::convert, type_name> {}
 
-RAA_ARGUMENT(Partition, to_partition, "str | bytes | Sequence[int]");
-RAA_ARGUMENT(Rows, to_rows, "Sequence[str | bytes | Sequence[int]]");
-RAA_ARGUMENT(Path, to_path,
-             "str | bytes | os.PathLike[str] | os.PathLike[bytes]");
-RAA_ARGUMENT(PathOrNone, to_path_or_none,
-             "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None");
-RAA_ARGUMENT(Text, to_text, "str | bytes");
-RAA_ARGUMENT(Sequence, to_sequence, "str | bytes | object");
-RAA_ARGUMENT(StrOrNone, to_str_or_none, "str | None");
 RAA_ARGUMENT(LetterPair, to_letter_pair, "tuple[str, str]");
 
 RAA_ARGUMENT(TablesOrNone, to_tables, "Tables | None");
@@ -359,11 +375,77 @@ RAA_ARGUMENT(Together, to_together, "str | Iterable[str] | None");
 RAA_ARGUMENT(MaxSize, to_max_size, "int | None");
 RAA_ARGUMENT(LowercaseReading, to_lowercase, "Literal['insert', 'aligned']");
 RAA_ARGUMENT(Weights, to_weights, "Sequence[Sequence[float]]");
-RAA_ARGUMENT(Paths, to_paths,
-             "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "
-             "Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]]");
 
 #undef RAA_ARGUMENT
+
+// The arguments that name themselves, bare (with `bare`, a name of their
+// kind: "the partition") or as Arg<T, name>.
+template <class Value, Value (*convert)(handle, const char*),
+          raa::python::TypeName type_name, raa::python::TypeName bare>
+struct self_naming_caster {
+  static constexpr auto name = const_name(type_name.text);
+  static Value named(handle source, const char* argument) {
+    return convert(source, argument);
+  }
+  bool load(handle source, bool) {
+    value = convert(source, bare.text);
+    return true;
+  }
+  operator Value&() { return value; }
+  template <class>
+  using cast_op_type = Value&;
+
+ private:
+  Value value;
+};
+
+#define RAA_SELF_NAMING(Type, convert, type_name, bare)                        \
+  template <>                                                                  \
+  struct type_caster<raa::python::Type>                                        \
+      : self_naming_caster<raa::python::Type, raa::python::convert, type_name, \
+                           bare> {}
+
+RAA_SELF_NAMING(Partition, to_partition,
+                "str | bytes | Sequence[int] | ScoredPartition | LineReport",
+                "the partition");
+RAA_SELF_NAMING(
+    PartitionList, to_partition_list,
+    "Sequence[str | bytes | Sequence[int] | ScoredPartition | LineReport]",
+    "the partitions");
+RAA_SELF_NAMING(
+    Rows, to_rows,
+    "Sequence[str | bytes | Sequence[int] | ScoredPartition | LineReport]",
+    "the partitions");
+RAA_SELF_NAMING(Path, to_path,
+                "str | bytes | os.PathLike[str] | os.PathLike[bytes]",
+                "the path");
+RAA_SELF_NAMING(PathOrNone, to_path_or_none,
+                "str | bytes | os.PathLike[str] | os.PathLike[bytes] | None",
+                "the path");
+RAA_SELF_NAMING(Text, to_text, "str | bytes", "the text");
+RAA_SELF_NAMING(Sequence, to_sequence, "str | bytes | object", "the sequence");
+RAA_SELF_NAMING(StrOrNone, to_str_or_none, "str | None", "the text");
+RAA_SELF_NAMING(Paths, to_paths,
+                "str | bytes | os.PathLike[str] | os.PathLike[bytes] | "
+                "Iterable[str | bytes | os.PathLike[str] | os.PathLike[bytes]]",
+                "the paths");
+
+#undef RAA_SELF_NAMING
+
+template <class T, raa::python::TypeName argument>
+struct type_caster<raa::python::Arg<T, argument>> {
+  static constexpr auto name = type_caster<T>::name;
+  bool load(handle source, bool) {
+    static_cast<T&>(value) = type_caster<T>::named(source, argument.text);
+    return true;
+  }
+  operator raa::python::Arg<T, argument>&() { return value; }
+  template <class>
+  using cast_op_type = raa::python::Arg<T, argument>&;
+
+ private:
+  raa::python::Arg<T, argument> value;
+};
 
 // Flags and numbers, which name their argument in their messages; with
 // `or_none`, None as well (given false).

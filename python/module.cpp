@@ -26,10 +26,20 @@ namespace raa::python {
 PyObject* truncation_warning_type = nullptr;
 PyObject* partition_warning_type = nullptr;
 PyObject* nucleotide_warning_type = nullptr;
+PyObject* budget_warning_type = nullptr;
 
 void warn(PyObject* type, const std::string& message) {
   py::module_::import("warnings")
       .attr("warn")(message_of(message), py::handle(type), 1);
+}
+
+void warn_of_nucleotides(const std::vector<CountedFile>& files,
+                         std::string_view what) {
+  for (const CountedFile& file : files) {
+    if (mostly_nucleotides(file)) {
+      warn(nucleotide_warning_type, nucleotide_warning(file, what));
+    }
+  }
 }
 
 namespace {
@@ -82,6 +92,14 @@ PYBIND11_MODULE(raa, m) {
       PyExc_UserWarning, nullptr);
   if (nucleotide_warning_type == nullptr) throw py::error_already_set();
   m.attr("NucleotideWarning") = py::handle(nucleotide_warning_type);
+  budget_warning_type = PyErr_NewExceptionWithDoc(
+      "raa.BudgetWarning",
+      "No partition meets a seed budget of weight and chance: the warning "
+      "says the least chance hits any partition reaches at that weight and "
+      "the weight or chance that would be met, as the tools do.",
+      PyExc_UserWarning, nullptr);
+  if (budget_warning_type == nullptr) throw py::error_already_set();
+  m.attr("BudgetWarning") = py::handle(budget_warning_type);
 
   // Files that cannot be opened or read are OSError, bad tables ValueError,
   // with the tools' message without its " ERROR : ".

@@ -269,7 +269,7 @@ def test_tables_say_they_were_counted_from_alignments(tmp_path):
     "kwargs, error, message",
     [
         ({"paths": 3}, TypeError, "paths is a path or an iterable of paths, not int"),
-        ({"paths": [HAND, 3]}, TypeError, "expected str, bytes or os.PathLike object, not int"),
+        ({"paths": [HAND, 3]}, TypeError, "paths[1] is a str, bytes or os.PathLike, not int"),
         ({"identity": "62"}, TypeError, "identity is a number, not str"),
         ({"clustering": "no"}, TypeError, "clustering is True or False, not str"),
         ({"paths": []}, ValueError, "no alignment file given"),

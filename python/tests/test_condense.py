@@ -24,7 +24,7 @@ def test_option_line_is_that_of_raa_condense(random_files):
 
 def classes_text(condensation):
     """raa-inspect --classes rebuilt from the condensation."""
-    text = "class\tflags\tordered-pairs\tpairs\tf\tb\n"
+    text = "class\tflags\tordered_pairs\tpairs\tf\tb\n"
     for k, c in enumerate(condensation.classes, start=1):
         flags = "".join("1" if flag else "0" for flag in c.flags)
         text += f"{k}\t{flags}\t{c.ordered_pairs}\t{' '.join(c.pairs)}\t{c.f:.5f}\t{c.b:.5f}\n"

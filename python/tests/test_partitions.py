@@ -11,7 +11,7 @@ import warnings
 import pytest
 
 import raa
-from conftest import AA, EXAMPLES, alphabet_files, lists, plain_score, run, visible
+from conftest import AA, EXAMPLES, SOURCE, alphabet_files, lists, plain_score, run, visible
 
 PRINTED = b"* PRINTED (normalized) : \n"
 COMMAND_LINE = b"* COMMAND LINE : \n"
@@ -150,7 +150,7 @@ def test_line_report_fields(tmp_path):
     assert (third.notes, third.clean) == ("repeated=A,nul=4", False)
     # A name that is not UTF-8 gives its bytes back.
     assert fourth.name.encode("utf-8", "surrogateescape") == b"\xff"
-    assert (fourth.same_as, fourth.notes) == (1, "same-as=1")
+    assert (fourth.same_as, fourth.notes) == (1, "same_as=1")
 
 
 def test_named_partitions_are_the_rows_with_their_lines(random_files):
@@ -250,6 +250,32 @@ def test_files_that_cannot_be_read_are_os_errors(read, tmp_path):
         assert type(error.value) is OSError
         # The tool's line is the message after its " ERROR : ".
         assert " ERROR : " + str(error.value) + "\n" == expected.decode()
+
+
+def test_a_lower_case_word_of_letters_is_said_to_be_the_name():
+    # As raa-reduce warns: S and T in lower case are the line's name.
+    with pytest.warns(raa.PartitionWarning) as caught:
+        raa.letter_map("AG C DENQ HKR ILMV FWY P st")
+    expected = run("reduce", "--alphabet", "AG C DENQ HKR ILMV FWY P st", "--map").stderr.decode()
+    assert str(caught[0].message) == (
+        "not a clean partition line: ST never named (notes missing=ST); 'st' is amino-acid "
+        "letters in lower case, read as the name: letters are upper case, as 'ST'")
+    assert expected.endswith("; 'st' is amino-acid letters in lower case, read as the name: "
+                             "letters are upper case, as 'ST'\n")
+
+
+@pytest.mark.parametrize("read", [raa.inspect_partitions, raa.read_named_partitions])
+def test_files_of_another_kind_are_value_errors(read):
+    # Refused as raa-inspect refuses them, the kind and the line named; an
+    # alignment read as partitions would be lines of nonsense.
+    for path in [SOURCE / "tests" / "cli" / "raa-seeds" / "observed-hand" / "hand.sto", EXAMPLES / "blosum62.qij"]:
+        expected = run("inspect", path, status=255).stderr
+        with pytest.raises(ValueError) as error:
+            read(path)
+        assert " ERROR : " + str(error.value) + "\n" == expected.decode()
+        assert "this looks like " in str(error.value)
+    # read_partitions reads any file as raa-condense does.
+    assert len(raa.read_partitions(EXAMPLES / "blosum62.qij")) == 23
 
 
 @pytest.mark.parametrize(
@@ -456,3 +482,52 @@ def test_tables_must_be_tables():
         raa.eval_partition(DAYHOFF6, "BLOSUM62")
     with pytest.raises(TypeError, match="^tables is a raa.Tables or None, not list$"):
         raa.eval_partition(DAYHOFF6, lists(raa.BLOSUM62.f))
+
+
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        (lambda: raa.normalize(1.5), TypeError, "row is a line of an alphabet file (str or bytes), "
+         "a row of 20 integer labels or a ScoredPartition, not float"),
+        (lambda: raa.equals("ILMV FWY", 3), TypeError, "q is a line of an alphabet file (str or bytes), "
+         "a row of 20 integer labels or a ScoredPartition, not int"),
+        (lambda: raa.eval_partition([0] * 19 + [0.5]), TypeError, "row[V] is an integer, not float"),
+        (lambda: raa.subsets_text([0] * 21), ValueError,
+         "row has 20 integer labels, one per letter of ARNDCQEGHILKMFPSTWYV, not 21"),
+        (lambda: raa.parse_partition(7), TypeError, "text is a str or bytes, not int"),
+        (lambda: raa.read_partitions(3), TypeError, "path is a str, bytes or os.PathLike, not int"),
+        (lambda: raa.inspect_partitions(None), TypeError, "path is a str, bytes or os.PathLike, not NoneType"),
+        (lambda: raa.condense("ILMV FWY"), TypeError, "rows is a sequence of partitions, not str"),
+        (lambda: raa.condense(["ILMV FWY", 2]), TypeError, "rows[1] is a line of an alphabet file "
+         "(str or bytes), a row of 20 integer labels or a ScoredPartition, not int"),
+        (lambda: raa.compare_partitions([None]), TypeError, "partitions[0] is a line of an alphabet file "
+         "(str or bytes), a row of 20 integer labels or a ScoredPartition, not NoneType"),
+        (lambda: raa.Tables.read(EXAMPLES / "blosum62.qij", background=1), TypeError,
+         "background is a str, bytes, os.PathLike or None, not int"),
+        (lambda: raa.letter_map({}), TypeError, "partition is a line of an alphabet file (str or bytes), "
+         "a row of 20 integer labels or a ScoredPartition, not dict"),
+    ],
+)
+def test_a_wrong_argument_names_its_parameter(call, error, message):
+    with pytest.raises(error) as raised:
+        call()
+    assert type(raised.value) is error
+    assert str(raised.value) == message
+
+
+def test_results_that_hold_a_partition_are_taken_as_one():
+    """A ScoredPartition of a search and a LineReport of inspect_partitions
+    stand for their partition wherever one is taken."""
+    best = raa.best_partitions(subsets=[4, 8])
+    lines = raa.inspect_partitions(EXAMPLES / "published.txt")
+    for result in [*best, *lines]:
+        assert raa.subsets_text(result) == result.partition
+        assert raa.eval_partition(result) == raa.eval_partition(result.partition)
+        assert raa.letter_map(result) == raa.letter_map(result.partition)
+        assert raa.equals(result, result.row)
+    assert raa.condense(best).option_line == raa.condense([b.partition for b in best]).option_line
+    [compared] = raa.compare_partitions([best[1]])
+    assert compared.gap == 0
+    assert raa.reduce_sequence("MKVLAT", best[0]) == raa.reduce_sequence("MKVLAT", best[0].partition)
+    assert raa.reduced_matrix(best[1]).text() == raa.reduced_matrix(best[1].partition).text()
+

@@ -147,7 +147,7 @@ PSEUDOCOUNT_RANGE = "pseudocount is from 0 to 1e+300, not "
 THREADS_RANGE = "threads is from 1 to 4096, or 0 or None for one per core, not "
 SUBSETS_RANGE = "a number of subsets is from 1 to 20, not "
 SUBSETS_TYPE = "subsets is an int or an iterable of ints from 1 to 20, not "
-LABEL_RANGE = "the label of A is beyond the range of a 32-bit label"
+LABEL_RANGE = "row[A] is beyond the range of a 32-bit label"
 WEIGHT_RANGE = "weight is from 1 to 32, not "
 CHANCE_RANGE = "chance is a number between 0 and 1, both left out, not "
 MAX_SIZE_RANGE = "max_size is from 1 to 20, not "
@@ -287,7 +287,7 @@ CASES = [
     Case("label", label, 2**31 - 1, gives=[0] + [1] * 19),
     Case("label", label, -(2**31) - 1, error=ValueError, message=LABEL_RANGE),
     Case("label", label, 2**31, error=ValueError, message=LABEL_RANGE),
-    Case("label", label, "0", error=TypeError, message="the label of A is an integer, not str"),
+    Case("label", label, "0", error=TypeError, message="row[A] is an integer, not str"),
     Case("label", label, TEN_DIGITS, gives=[0] + [1] * 19),
 ]
 

@@ -148,23 +148,24 @@ def test_repr_shows_the_figures():
         (
             lambda: raa.letter_map(3.5),
             TypeError,
-            "a partition is a line of an alphabet file (str or bytes) or a row of 20 integer labels, not float",
+            "partition is a line of an alphabet file (str or bytes), a row of 20 integer labels or a "
+            "ScoredPartition, not float",
         ),
         (
             lambda: raa.reduce_sequence("MKV", [0] * 19),
             ValueError,
-            "a partition row has 20 integer labels, one per letter of ARNDCQEGHILKMFPSTWYV, not 19",
+            "partition has 20 integer labels, one per letter of ARNDCQEGHILKMFPSTWYV, not 19",
         ),
         (
             lambda: raa.reduce_sequence(None, EXAMPLE),
             TypeError,
-            "the sequence is a str, bytes or an object whose str() is the sequence, "
+            "text is a str, bytes or an object whose str() is the sequence, "
             "such as Bio.Seq.Seq (for a SeqRecord, its .seq), not NoneType",
         ),
         (
             lambda: raa.reduce_sequence(list("MKV"), EXAMPLE),
             TypeError,
-            "the sequence is a str, bytes or an object whose str() is the sequence, "
+            "text is a str, bytes or an object whose str() is the sequence, "
             "such as Bio.Seq.Seq (for a SeqRecord, its .seq), not list",
         ),
         (
@@ -182,7 +183,7 @@ def test_repr_shows_the_figures():
             KeyError,
             "\"no row or column 'U'; the letters are ARNDCQEGHILKMFPSTWYVBJZX*\"",
         ),
-        (lambda: raa.reduced_matrix(EXAMPLE).text(source=3), TypeError, "the text is a str or None, not int"),
+        (lambda: raa.reduced_matrix(EXAMPLE).text(source=3), TypeError, "source is a str or None, not int"),
         (
             lambda: raa.reduced_matrix(EXAMPLE).text(source="mine\n# Scale S = 9"),
             ValueError,

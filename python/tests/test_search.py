@@ -114,8 +114,8 @@ def compare_text(path, best, tables=None):
     best partition of its size, a gap within rounding of 0 written as 0, and
     the line's notes."""
     text = (
-        "line\tname\tsubsets\tscore\tinformation\tpartition\tbest-score\t"
-        "gap-score\tbest-partition\tnotes\n"
+        "line\tname\tsubsets\tscore\tinformation\tpartition\tbest_score\t"
+        "gap_score\tbest_partition\tnotes\n"
     )
     for line in raa.inspect_partitions(path):
         score = raa.eval_partition(line.partition, tables)
@@ -313,6 +313,41 @@ def test_seeds_are_raa_search_objective_seeds():
     assert raa.best_partitions(subsets=2).pop().chance is None
 
 
+@pytest.mark.parametrize(
+    "search, kwargs, words",
+    [
+        (raa.best_partitions, {"weight": 4, "chance": 1e-5}, []),
+        (raa.best_partitions, {"weight": 4, "chance": 1e-4, "subsets": [2, 3]}, ["--subsets", "2,3"]),
+        (raa.greedy_partitions, {"weight": 4, "chance": 1e-4, "together": "ILMV"}, ["--greedy", "--together", "ILMV"]),
+    ],
+)
+def test_a_budget_nothing_meets_warns_as_raa_search(search, kwargs, words):
+    # None is left: a BudgetWarning in the words raa-search writes, status 0.
+    with pytest.warns(raa.BudgetWarning) as caught:
+        assert search(objective="seeds", **kwargs) == []
+    expected = run("search", "--objective", "seeds", "--weight", str(kwargs["weight"]),
+                   "--chance", repr(kwargs["chance"]), *words)
+    assert [" WARNING : " + str(w.message) + "\n" for w in caught] == [expected.stderr.decode()]
+
+
+def test_what_the_budget_warning_names_is_met():
+    with pytest.warns(raa.BudgetWarning) as caught:
+        raa.best_partitions(objective="seeds", weight=4, chance=1e-5)
+    message = str(caught[0].message)
+    # "...; weight 5 meets the budget (...), and so does a chance of C or more"
+    weight = int(message.split("; weight ")[1].split()[0])
+    chance = float(message.split("a chance of ")[1].split()[0])
+    assert weight == 5
+    # The greedy chain starts from the 20 letters apart: quick, where the
+    # search takes seconds.
+    [apart] = raa.greedy_partitions(objective="seeds", weight=weight, chance=1e-5, subsets=20)
+    [also] = raa.greedy_partitions(objective="seeds", weight=4, chance=chance, subsets=20)
+    assert apart.partition == also.partition == " ".join(raa.AA)
+    # The chance is the least of its four digits that meets it.
+    with pytest.warns(raa.BudgetWarning):
+        raa.greedy_partitions(objective="seeds", weight=4, chance=chance - 1e-8, subsets=20)
+
+
 def test_constraints_are_raa_search_constraints():
     kwargs = {"apart": "CW", "together": "ILMV", "max_size": 5, "subsets": range(1, 9)}
     found = raa.best_partitions(**kwargs)
@@ -343,16 +378,16 @@ def test_compare_partitions_is_raa_search_compare(objective):
     out = run("search", "--objective", objective, "--compare", path).stdout.decode().splitlines()
     header = out[0].split("\t")
     value = "match" if objective == "seeds" else objective
-    assert header[header.index("partition") + 1:header.index("best-partition")] == [
-        f"best-{value}", f"gap-{value}"]
+    assert header[header.index("partition") + 1:header.index("best_partition")] == [
+        f"best_{value}", f"gap_{value}"]
     for line, c, row in zip(lines, compared, out[1:]):
         fields = dict(zip(header, row.split("\t")))
         assert c.subsets == line.subsets
         assert c.partition == line.partition == fields["partition"]
         assert f"{c.value:.6f}" == fields[value]
-        assert f"{c.best.value:.6f}" == fields[f"best-{value}"]
-        assert f"{c.gap:.6f}" == fields[f"gap-{value}"]
-        assert c.best.partition == fields["best-partition"]
+        assert f"{c.best.value:.6f}" == fields[f"best_{value}"]
+        assert f"{c.gap:.6f}" == fields[f"gap_{value}"]
+        assert c.best.partition == fields["best_partition"]
         assert c.gap >= 0
         if objective == "seeds":
             assert f"{c.chance:.6f}" == fields["chance"]

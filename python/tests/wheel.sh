@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs the README's offline install lines (the indented block with
 # `pip install --no-build-isolation`), as they are written, in a copy of
-# the source tree, with `python3` the interpreter under test and no package
-# index; checks what they installed and what it prints, then runs the
-# module's tests in that environment, which sees the system's pytest and
-# NumPy. Arguments: the source tree, the interpreter, the project's version
-# and the tests' directory; RAA_SEARCH and the other tools come from the
-# environment.
+# the source tree, with no package index and a `python3` first on the PATH
+# that stands for pyenv's or conda's, which sees no Debian package: the
+# lines must name Debian's interpreter themselves. Checks what they
+# installed and what it prints, then runs the module's tests in that
+# environment, which sees the system's pytest and NumPy. Arguments: the
+# source tree, the project's version and the tests' directory; RAA_SEARCH
+# and the other tools come from the environment.
 set -euo pipefail
-source=$1 python=$2 version=$3 tests=$4
+source=$1 version=$2 tests=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset PYTHONPATH
@@ -30,7 +31,12 @@ if [ -z "$lines" ]; then
   exit 1
 fi
 mkdir "$work/bin"
-ln -s "$python" "$work/bin/python3"
+cat >"$work/bin/python3" <<'DECOY'
+#!/bin/sh
+echo "python3 of another installation (pyenv, conda): no setuptools, no wheel" >&2
+exit 1
+DECOY
+chmod +x "$work/bin/python3"
 if ! (cd "$work/src" && PATH=$work/bin:$PATH bash -euo pipefail -c "$lines") \
   >"$work/log" 2>&1; then
   echo "failed: the README's lines, in a copy of the tree:"

@@ -83,9 +83,16 @@ InputTables read_input_tables(const std::string& path,
         read_tables(ahead.stream(), file.name(), background, INPUT_TABLES_READ);
     return input;
   }
+  if (background) throw BackgroundForAlignmentsError(file.name());
   input.counted = count_alignment_stream(ahead.stream(), file.name(), options);
-  input.loaded = with_background(input.counted->tables, background);
+  input.loaded = with_background(input.counted->tables, {});
   return input;
 }
+
+BackgroundForAlignmentsError::BackgroundForAlignmentsError(
+    std::string_view name)
+    : Error(std::string(name) +
+            " holds alignments; --background is for tables and score "
+            "matrices") {}
 
 }  // namespace raa

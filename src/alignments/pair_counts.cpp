@@ -310,13 +310,27 @@ bool mostly_nucleotides(const CountedFile& file) {
              NUCLEOTIDE_SHARE * static_cast<double>(file.residues);
 }
 
-std::string nucleotide_warning(const CountedFile& file) {
+void tally_residues(const Alignment& alignment, CountedFile& file) {
+  // Told apart once a byte value, as encode does.
+  std::array<std::size_t, 256> tally{};
+  for (const std::string& row : alignment.rows) {
+    for (const char c : row) ++tally[static_cast<unsigned char>(c)];
+  }
+  for (std::size_t b = 0; b < tally.size(); ++b) {
+    const char c = static_cast<char>(b);
+    if (!is_gap(c)) file.residues += tally[b];
+    if (is_nucleotide(c)) file.nucleotides += tally[b];
+  }
+  ++file.alignments;
+}
+
+std::string nucleotide_warning(const CountedFile& file, std::string_view what) {
   const std::size_t percent =
       file.residues == 0 ? 0 : file.nucleotides * 100 / file.residues;
   return visible(file.name) + ": " + std::to_string(percent) +
          "% of its residues are A, C, G, T, U or N; it looks like "
-         "nucleotides, and tables of amino-acid pairs counted from it mean "
-         "little";
+         "nucleotides, and " +
+         std::string(what) + " mean little";
 }
 
 CountOptionError::CountOptionError(std::string_view option, double value,

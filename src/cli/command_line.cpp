@@ -138,7 +138,9 @@ std::size_t LineOfFile::index(std::size_t count, std::string_view file,
   throw ToolError::refused(message);
 }
 
-bool Option::given() const { return cli_->count() > 0; }
+bool Option::given() const {
+  return cli_->count() > 0 || (alias_ != nullptr && alias_->count() > 0);
+}
 
 CommandLine::CommandLine(std::string name, std::string about)
     : name_(std::move(name)), about_(std::move(about)), sections_(1) {
@@ -171,7 +173,11 @@ Option* CommandLine::add(std::string_view names, CLI::Option* cli,
 
 Option* CommandLine::flag(std::string_view names, bool& value,
                           std::string help) {
-  return add(names, app_.add_flag(cli_names(names), value), std::move(help));
+  Option* option =
+      add(names, app_.add_flag(cli_names(names), value), std::move(help));
+  // Given by an old name (alias), the flag is set as by its own.
+  option->store_ = [&value](const std::vector<std::string>&) { value = true; };
+  return option;
 }
 
 Option* CommandLine::valued(std::string_view names, std::string needs,
@@ -297,6 +303,24 @@ void CommandLine::unexpected(
   unexpected_ = std::move(reason);
 }
 
+void CommandLine::alias(std::string_view old, Option* flag, std::string until) {
+  if (!flag->value_name_.empty() || flag->alias_ != nullptr) {
+    throw std::logic_error("an alias is for a flag, once: " + flag->name_);
+  }
+  flag->alias_ = app_.add_flag(std::string(old));
+  flag->alias_name_ = std::string(old);
+  flag->alias_until_ = std::move(until);
+}
+
+void CommandLine::warn_of_aliases(std::ostream& err) const {
+  for (const Option& option : options_) {
+    if (option.alias_ == nullptr || option.alias_->count() == 0) continue;
+    report_warning(err, option.alias_name_ + " is deprecated and goes in raa " +
+                            option.alias_until_ + "; it is " + option.name_ +
+                            " now");
+  }
+}
+
 void CommandLine::exclusive(const Option* a, const Option* b) {
   exclusive_.emplace_back(a, b);
 }
@@ -373,7 +397,10 @@ void CommandLine::check_extras() const {
 
 void CommandLine::check_values() const {
   for (const Option& option : options_) {
-    if (!option.repeatable_ && option.cli_->count() > 1) {
+    const std::size_t count =
+        option.cli_->count() +
+        (option.alias_ != nullptr ? option.alias_->count() : 0);
+    if (!option.repeatable_ && count > 1) {
       throw ToolError::usage(option.name_ + " is given twice");
     }
   }
@@ -500,7 +527,15 @@ int run_tool(int argc, const char* const* argv, CommandLine& line,
   return run_reporting_errors(
       err,
       [&] {
-        switch (line.parse(argc, argv)) {
+        Start start = Start::run;
+        try {
+          start = line.parse(argc, argv);
+        } catch (const ToolError&) {
+          line.warn_of_aliases(err);
+          throw;
+        }
+        if (start == Start::run) line.warn_of_aliases(err);
+        switch (start) {
           case Start::help:
             line.print_help(program, out);
             flush_output(out);

@@ -85,6 +85,11 @@ class Option {
   std::string invalid_;  // "a whole number from 1 to 4096"
   std::function<bool(const std::string&)> accepts_;  // empty: any value
   std::function<void(const std::vector<std::string>&)> store_;
+  // An old name, kept for a release (CommandLine::alias), and the version
+  // it goes in.
+  CLI::Option* alias_ = nullptr;
+  std::string alias_name_;
+  std::string alias_until_;
 };
 
 class CommandLine {
@@ -137,6 +142,14 @@ class CommandLine {
   // such a word is the usage error `unexpected(word)`.
   void positionals(std::vector<std::string>& words);
   void unexpected(std::function<std::string(const std::string&)> reason);
+
+  // `old`, the name a flag had before, taken for it one release more: the
+  // help and the usage leave it out, the checks of the flag hold for it,
+  // and run_tool warns "OLD is deprecated and goes in raa UNTIL; it is NAME
+  // now" before the run or its usage error. A flag alone may have one.
+  void alias(std::string_view old, Option* flag, std::string until);
+  // The warning of each old name given, on `err`.
+  void warn_of_aliases(std::ostream& err) const;
 
   // "A and B cannot be used together" when both are given, and "A needs B"
   // when A is given without B; where several apply, the first declared.

@@ -6,6 +6,7 @@
 #include <raa/base/limits.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/text.hpp>
+#include <raa/partitions/alphabet_file.hpp>
 #include <raa/partitions/reader.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/tables_input.hpp>
@@ -65,18 +66,23 @@ ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err) {
     }
     return {input.loaded.tables, tables_source(choice.file, background)};
   }
-  for (const CountedFile& file : input.counted->files) {
-    if (mostly_nucleotides(file)) report_warning(err, nucleotide_warning(file));
-  }
-  std::string source = counted_source(*input.counted);
-  if (background) source += "; background " + background->name();
-  return {input.loaded.tables, source};
+  warn_of_nucleotides(input.counted->files, err);
+  return {input.loaded.tables, counted_source(*input.counted)};
 }
 
-Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value) {
-  return line.whole("--threads N", value, 1, MAX_THREADS, "a number of threads",
-                    "worker threads, 1 to 4096 (default: one per core); the "
-                    "output is the same for every N");
+void warn_of_nucleotides(const std::vector<CountedFile>& files,
+                         std::ostream& err, std::string_view what) {
+  for (const CountedFile& file : files) {
+    if (mostly_nucleotides(file)) {
+      report_warning(err, nucleotide_warning(file, what));
+    }
+  }
+}
+
+Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value,
+                           std::string_view help) {
+  return line.whole("--threads N", value, 0, MAX_THREADS, "a number of threads",
+                    std::string(help));
 }
 
 CountingOptions add_counting_options(CommandLine& line,
@@ -122,39 +128,54 @@ CountOptions chosen_counting(const CountingChoice& choice) {
           .pseudocount = choice.pseudocount.value_or(0)};
 }
 
+LinePickOptions add_line_pick_options(CommandLine& line, LinePick& pick,
+                                      const Option* file,
+                                      FileLines without_line) {
+  pick.without_line = without_line;
+  const std::string of = file->name() == "--alphabet-file"
+                             ? ""
+                             : " of the file of " + file->name();
+  const LinePickOptions options{
+      line.line_of_file("--line N", pick.line, "a line number",
+                        "that line" + of + ", from 1"),
+      line.checked(
+          "--name NAME", pick.name, "a name", "a name",
+          [](const std::string& text) { return !text.empty(); },
+          "the line" + of +
+              " named NAME, its tokens without an amino-acid letter as "
+              "raa-inspect(1) shows them")};
+  line.exclusive(options.line, options.name);
+  line.needs(options.line, file);
+  line.needs(options.name, file);
+  return options;
+}
+
 AlphabetOptions add_alphabet_options(CommandLine& line, AlphabetChoice& choice,
                                      FileLines without_line) {
-  choice.without_line = without_line;
   const bool every = without_line == FileLines::every;
-  AlphabetOptions options{
+  Option* text =
       line.text("--alphabet TEXT", choice.text, "the text of an alphabet",
                 "the alphabet, read as a line of an alphabet file: 'AST RQEK "
-                "ND C G H ILMV FY P W'"),
+                "ND C G H ILMV FY P W'");
+  Option* file =
       line.text("--alphabet-file FILE", choice.file, "a file",
                 every ? "the alphabets of FILE, one a line: every line, or the "
                         "one of --line or --name"
                       : "the alphabet on a line of FILE: the first, or the "
-                        "one of --line or --name"),
-      line.line_of_file("--line N", choice.line, "a line number",
-                        "that line, from 1"),
-      line.checked(
-          "--name NAME", choice.name, "a name", "a name",
-          [](const std::string& text) { return !text.empty(); },
-          "the line named NAME, its tokens without an amino-acid letter as "
-          "raa-inspect(1) shows them"),
-      "(--alphabet | --alphabet-file [--line | --name])"};
+                        "one of --line or --name");
+  const LinePickOptions picks =
+      add_line_pick_options(line, choice.pick, file, without_line);
+  AlphabetOptions options{text, file, picks.line, picks.name,
+                          "(--alphabet | --alphabet-file [--line | --name])"};
   line.exclusive(options.text, options.file);
-  line.exclusive(options.line, options.name);
-  line.needs(options.line, options.file);
-  line.needs(options.name, options.file);
   line.check([&choice] {
     if (!choice.text && !choice.file) {
       throw ToolError::usage(
           "no alphabet is given (--alphabet or --alphabet-file)");
     }
-    const auto& text = choice.text;
-    if (text && text->find('\n') != std::string::npos &&
-        text->find('\n') + 1 != text->size()) {
+    const auto& given = choice.text;
+    if (given && given->find('\n') != std::string::npos &&
+        given->find('\n') + 1 != given->size()) {
       throw ToolError::usage("--alphabet takes one line, not several");
     }
   });
@@ -202,30 +223,47 @@ ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
     } else {
       chosen.lines.push_back(inspection.lines.front());
     }
-  } else {
-    const std::string& file = *choice.file;
-    Inspection inspection = inspect_partitions(file);
-    if (choice.name) {
-      chosen.lines.push_back(named_line(inspection, *choice.name, file, err));
-    } else if (choice.line.given() || choice.without_line == FileLines::first) {
-      const std::size_t count = inspection.lines.size();
-      std::size_t index = 0;
-      try {
-        index = choice.line.index(count, file);
-      } catch (const ToolError&) {
-        if (inspection.truncated) report_warning(err, truncation_warning(file));
-        throw;
-      }
-      chosen.lines.push_back(inspection.lines[index]);
-    } else {
-      chosen.lines = std::move(inspection.lines);
-      chosen.truncated = inspection.truncated;
-      return chosen;
+    // Which partition this line is, not which line it equals elsewhere.
+    chosen.lines.front().same_as = 0;
+    return chosen;
+  }
+  return picked_lines(inspect_alphabet_file(*choice.file), choice.pick,
+                      *choice.file, err);
+}
+
+ChosenAlphabets picked_lines(Inspection inspection, const LinePick& pick,
+                             const std::string& file, std::ostream& err) {
+  ChosenAlphabets chosen;
+  if (pick.name) {
+    chosen.lines.push_back(named_line(inspection, *pick.name, file, err));
+  } else if (pick.line.given() || pick.without_line == FileLines::first) {
+    const std::size_t count = inspection.lines.size();
+    std::size_t index = 0;
+    try {
+      index = pick.line.index(count, file);
+    } catch (const ToolError&) {
+      if (inspection.truncated) report_warning(err, truncation_warning(file));
+      throw;
     }
+    chosen.lines.push_back(inspection.lines[index]);
+  } else {
+    chosen.lines = std::move(inspection.lines);
+    chosen.truncated = inspection.truncated;
+    return chosen;
   }
   // Which partition this line is, not which line it equals elsewhere.
   chosen.lines.front().same_as = 0;
   return chosen;
+}
+
+void warn_if_not_clean(std::ostream& err, const LineReport& line,
+                       std::string_view which) {
+  LineReport alone = line;
+  alone.same_as = 0;
+  if (alone.clean()) return;
+  report_warning(err, std::string(which) +
+                          " is no clean partition: " + notes(alone) +
+                          " (see raa-inspect(1))" + lowercase_name_text(alone));
 }
 
 void check_one_standard_input(

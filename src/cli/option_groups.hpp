@@ -82,10 +82,11 @@ Option* add_background_option(CommandLine& line,
 
 // The tables of the file chosen, else the built-in BLOSUM62 ones, with the
 // background chosen (without a file, it replaces the built-in one unless it
-// is implied), and where they come from, as a reduced matrix's header says
-// it (tables_source, counted_source). Alignments are counted with the
-// options of counting, a warning on `err` for each file that looks like
-// nucleotides; those options given for a file of tables are ToolError::failed.
+// is implied; alignments refuse one), and where they come from, as a reduced
+// matrix's header says it (tables_source, counted_source). Alignments are
+// counted with the options of counting, a warning on `err` for each file that
+// looks like nucleotides; those options given for a file of tables are
+// ToolError::failed.
 struct ChosenTables {
   PairTables tables;
   std::string source;
@@ -93,9 +94,21 @@ struct ChosenTables {
 
 ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err);
 
-// --threads N, from 1 to MAX_THREADS (base/limits.hpp); without it, one
-// per core.
-Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value);
+// The warning of each file of alignments that looks like nucleotides
+// (nucleotide_warning, `what` what it makes of them), on `err`: the one
+// warning of every tool that reads alignments.
+void warn_of_nucleotides(const std::vector<CountedFile>& files,
+                         std::ostream& err,
+                         std::string_view what = COUNTED_TABLES);
+
+// --threads N, from 0 to MAX_THREADS (base/limits.hpp): 0, as when it is
+// not given, is the automatic choice (one per core), as the libraries take
+// 0 and the Python module threads=0. `help` says what the threads do.
+inline constexpr std::string_view THREADS_HELP =
+    "worker threads, 1 to 4096, or 0 for one per core (the default); the "
+    "output is the same for every N";
+Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value,
+                           std::string_view help = THREADS_HELP);
 
 // --alphabet TEXT | --alphabet-file FILE [--line N | --name NAME]: the
 // alphabet as a line of text, or lines of an alphabet file, picked by number
@@ -104,12 +117,17 @@ Option* add_threads_option(CommandLine& line, std::optional<unsigned>& value);
 // line for a tool that takes them all.
 enum class FileLines { first, every };
 
-struct AlphabetChoice {
-  std::optional<std::string> text;
-  std::optional<std::string> file;
+// --line N | --name NAME: which lines of an alphabet file to take.
+struct LinePick {
   LineOfFile line;
   std::optional<std::string> name;
   FileLines without_line = FileLines::first;
+};
+
+struct AlphabetChoice {
+  std::optional<std::string> text;
+  std::optional<std::string> file;
+  LinePick pick;
 };
 
 struct AlphabetOptions {
@@ -124,13 +142,25 @@ struct AlphabetOptions {
 AlphabetOptions add_alphabet_options(CommandLine& line, AlphabetChoice& choice,
                                      FileLines without_line);
 
+// --line N | --name NAME alone, for a tool whose alphabet file comes by an
+// option of its own, `file` (raa-search --compare), which they need.
+struct LinePickOptions {
+  Option* line;
+  Option* name;
+};
+
+LinePickOptions add_line_pick_options(CommandLine& line, LinePick& pick,
+                                      const Option* file,
+                                      FileLines without_line);
+
 // The lines chosen, as inspect_partitions reports them: the text's, the one
-// picked, or every line of the file. A line picked alone has `same_as` 0:
-// it is compared with nothing. Throws ToolError::refused for a line out of
-// range and a name that picks no line or several; `err` has the truncation
-// warning first when the file has more lines than are read and the line
-// picked may be among those not read. `truncated` tells a tool that takes
-// every line to warn.
+// picked, or every line of the file, which inspect_alphabet_file refuses
+// when it is of another kind (AlphabetFileError, status 255). A line picked
+// alone has `same_as` 0: it is compared with nothing. Throws ToolError::refused
+// for a line out of range and a name that picks no line or several; `err` has
+// the truncation warning first when the file has more lines than are read and
+// the line picked may be among those not read. `truncated` tells a tool that
+// takes every line to warn.
 struct ChosenAlphabets {
   std::vector<LineReport> lines;
   bool truncated = false;
@@ -138,6 +168,20 @@ struct ChosenAlphabets {
 
 ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
                                  std::ostream& err);
+
+// The lines of `inspection`, the alphabet file `file`, that `pick` picks, as
+// chosen_alphabets picks them.
+ChosenAlphabets picked_lines(Inspection inspection, const LinePick& pick,
+                             const std::string& file, std::ostream& err);
+
+// A line that is no clean partition is read as raa-condense reads it, with
+// a warning on `err` that says how: "WHICH is no clean partition: NOTES (see
+// raa-inspect(1))", and what a lower-case word of amino-acid letters was
+// read as (lowercase_name_text). `which` names the line: "the alphabet",
+// "line 2 (half) of two-lines.txt". A line the same as an earlier one is
+// no matter here.
+void warn_if_not_clean(std::ostream& err, const LineReport& line,
+                       std::string_view which);
 
 // "4", "2,4,8", "2-8" or a mix such as "2-4,10": which of the numbers of
 // subsets 1 to 20 to keep; nothing when the text is not such a list. The

@@ -52,7 +52,7 @@ void print_classes(const Inspection& inspection, const PairTables& tables,
 
   // The Writer of the option line, so that the sums are its bytes.
   Writer writer(out);
-  writer.write("class\tflags\tordered-pairs\tpairs\tf\tb\n");
+  writer.write("class\tflags\tordered_pairs\tpairs\tf\tb\n");
   for (std::size_t k = 0; k < listing.listed.size(); ++k) {
     const ListedClass& listed = listing.listed[k];
     writer.write_int(static_cast<long long>(k + 1));

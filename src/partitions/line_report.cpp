@@ -219,6 +219,38 @@ void check_reduces(const LineReport& line, std::string_view what) {
   throw EmptyAlphabetError(reason);
 }
 
+std::string lowercase_name_text(const LineReport& line) {
+  std::vector<std::string> words;
+  std::string upper;
+  for (const std::string_view word : split_words(line.name)) {
+    // Each letter of the word upper-cased, and each one the line misses.
+    std::string letters;
+    for (const char c : word) {
+      const char u =
+          c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : 0;
+      if (u == 0 || letter_index(u) == NOT_A_LETTER ||
+          line.missing.find(u) == std::string::npos) {
+        letters.clear();
+        break;
+      }
+      letters += u;
+    }
+    if (letters.empty()) continue;
+    words.push_back(quote(word));
+    upper += (upper.empty() ? "" : " ") + letters;
+  }
+  if (words.empty()) return "";
+  std::string text = "; ";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
+    text += words[i];
+  }
+  return text + (words.size() == 1 ? " is" : " are") +
+         " amino-acid letters in lower case, read as the name: letters are "
+         "upper case, as " +
+         quote(upper);
+}
+
 std::string notes(const LineReport& line) {
   std::string text;
   const auto add = [&text](std::string_view note) {
@@ -230,7 +262,7 @@ std::string notes(const LineReport& line) {
   if (!line.ignored.empty()) add("ignored=" + visible(line.ignored));
   if (line.nul != 0) add("nul=" + std::to_string(line.nul));
   if (line.empty) add("empty");
-  if (line.same_as != 0) add("same-as=" + std::to_string(line.same_as));
+  if (line.same_as != 0) add("same_as=" + std::to_string(line.same_as));
   return text;
 }
 
@@ -259,7 +291,7 @@ std::string not_clean_text(const LineReport& line) {
   for (std::size_t k = 0; k < faults.size(); ++k) {
     text += (k == 0 ? "" : "; ") + faults[k];
   }
-  return text + " (notes " + notes(line) + ")";
+  return text + " (notes " + notes(line) + ")" + lowercase_name_text(line);
 }
 
 void print_table(const Inspection& inspection, const PairTables& tables,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <raa/condense/class_report.hpp>
+#include <raa/partitions/alphabet_file.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/line_report.hpp>
 #include <raa/partitions/reader.hpp>
@@ -83,7 +84,7 @@ int run_inspect(int argc, const char* const* argv, std::ostream& out,
         const std::string& file = options.files.front();
         // The tables first: a bad one is reported before the file is read.
         const PairTables tables = chosen_tables(options.tables, err).tables;
-        const Inspection inspection = inspect_partitions(file);
+        const Inspection inspection = inspect_alphabet_file(file);
         // Like raa-condense, warn once the output is out.
         const auto warn = [&] {
           if (inspection.truncated) {

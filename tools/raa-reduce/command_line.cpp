@@ -34,6 +34,7 @@ struct Options {
   bool score_matrix = false;
   TablesChoice tables;
   std::optional<double> scale;
+  std::optional<unsigned> threads;
   std::vector<std::string> files;
 };
 
@@ -49,8 +50,15 @@ void declare(CommandLine& line, Options& options) {
   Option* scale =
       line.real("--scale S", options.scale, {0.1, 1e6}, "a number",
                 "its scores in 1/S bit units, from 0.1 to 1000000 (default 2)");
+  Option* threads = add_threads_option(
+      line, options.threads,
+      "at most N threads for a plain file of FASTA, 1 to 4096, or 0 for the "
+      "automatic choice (the default): up to four, no more than the cores; "
+      "the output is the same for every N");
   line.positionals(options.files);
   line.exclusive(map, score_matrix);
+  line.exclusive(threads, map);
+  line.exclusive(threads, score_matrix);
   for (const Option* option : {tables.tables, tables.background, scale}) {
     line.needs(option, score_matrix);
   }
@@ -77,7 +85,7 @@ void declare(CommandLine& line, Options& options) {
     }
     check_one_standard_input(inputs);
   });
-  line.usage(alphabet.usage + " [FASTA...]");
+  line.usage(alphabet.usage + " [--threads] [FASTA...]");
   line.usage(alphabet.usage + " --map");
   line.usage(alphabet.usage + " --score-matrix " + tables.usage + " [--scale]");
 }
@@ -98,10 +106,7 @@ PartitionRow chosen_row(const Options& options, std::ostream& err) {
   } catch (const EmptyAlphabetError& error) {
     throw ToolError::refused(error.what());
   }
-  if (!chosen.clean()) {
-    report_warning(err, "the alphabet is no clean partition: " + notes(chosen) +
-                            " (see raa-inspect(1))");
-  }
+  warn_if_not_clean(err, chosen, "the alphabet");
   return chosen.partition;
 }
 
@@ -115,7 +120,8 @@ void write_fasta(const Options& options, const ByteMap& map,
     InputFile input(file, {.dash_is_standard_input = true, .gzip = true});
     // The next file's first line must not join the last one of this file.
     if (inside_line) out.put('\n');
-    inside_line = reduce_fasta(input, map, out);
+    inside_line =
+        reduce_fasta(input, map, out, {.lanes = options.threads.value_or(0)});
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <raa/io/error.hpp>
 #include <raa/io/text.hpp>
+#include <raa/partitions/alphabet_file.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/format.hpp>
 #include <raa/partitions/line_report.hpp>
@@ -18,6 +19,7 @@
 #include <raa/search/constraints.hpp>
 #include <raa/search/greedy.hpp>
 #include <raa/search/search.hpp>
+#include <raa/search/unmet_budget.hpp>
 
 #include "cli/command_line.hpp"
 #include "cli/option_groups.hpp"
@@ -33,11 +35,12 @@ struct Options {
   Goal goal;
   Constraints constraints;
   bool greedy = false;
-  bool alphabet = false;
+  bool as_alphabets = false;
   bool best = false;
   std::optional<unsigned> threads;
   TablesChoice tables;
   std::optional<std::string> compare;
+  LinePick compare_lines;
   // As given.
   std::optional<std::string> subsets_text;
   std::optional<std::string> objective_text;
@@ -62,9 +65,14 @@ void declare(CommandLine& line, Options& options) {
       "only these numbers of subsets, a set in any order: 4, 2,4,8 or 2-8");
   Option* greedy = line.flag("--greedy", options.greedy,
                              "the chain of greedy merges instead of the best");
-  Option* alphabet = line.flag("--alphabet", options.alphabet,
-                               "an alphabet file instead of the table, one "
-                               "line per partition, named bestK (greedyK)");
+  Option* as_alphabets = line.flag(
+      "--as-alphabet-file", options.as_alphabets,
+      "an alphabet file instead of the table, one line per partition, named "
+      "after the search, the objective and k: best_score8, greedy_score8, "
+      "best_seeds8_w4_c1em05 (see raa-search(1))");
+  // Its name until 2.0.0, when the alphabet options of every tool took
+  // --alphabet for the text of an alphabet.
+  line.alias("--alphabet", as_alphabets, "3.0.0");
   Option* best = line.flag("--best", options.best,
                            "only the row of the number of subsets whose "
                            "partition is worth most");
@@ -103,14 +111,22 @@ void declare(CommandLine& line, Options& options) {
       "each partition of an alphabet file against the best one of its size "
       "(under seeds, of a chance at most its own), named after the "
       "objective, with the partitions and the notes of raa-inspect");
+  add_line_pick_options(line, options.compare_lines, compare, FileLines::every);
   const TablesOptions tables = add_tables_options(line, options.tables);
   add_threads_option(line, options.threads);
-  line.unexpected([](const std::string& word) {
+  line.unexpected([as_alphabets](const std::string& word) {
+    // The flag's old name, given as if it took the text of an alphabet.
+    if (as_alphabets->given()) {
+      return "unexpected argument " + word +
+             " (--as-alphabet-file, once --alphabet, takes no value; to "
+             "compare an alphabet with the best: echo 'AST RQEK ...' | "
+             "raa-search --compare -)";
+    }
     return "unexpected argument " + word +
            " (an alphabet file goes after --compare)";
   });
-  for (const Option* other : {subsets_option, greedy, alphabet, best, weight,
-                              chance, apart, together, max_size}) {
+  for (const Option* other : {subsets_option, greedy, as_alphabets, best,
+                              weight, chance, apart, together, max_size}) {
     line.exclusive(compare, other);
   }
   line.check([&options, objective, weight, chance, compare] {
@@ -158,15 +174,32 @@ void declare(CommandLine& line, Options& options) {
     }
   });
   line.usage(
-      "[--subsets] [--greedy] [--alphabet] [--best] [--objective] "
+      "[--subsets] [--greedy] [--as-alphabet-file] [--best] [--objective] "
       "[--weight --chance] [--apart] [--together]... [--max-size] " +
       tables.usage + " [--threads]");
-  line.usage("--compare [--objective] " + tables.usage + " [--threads]");
+  line.usage("--compare [--line | --name] [--objective] " + tables.usage +
+             " [--threads]");
 }
 
 // s^W, as raa-seeds writes the chance hits of a seed.
 std::string hits_text(double chance, unsigned weight) {
   return exponent_text(std::pow(chance, static_cast<double>(weight)));
+}
+
+// The name of the alphabet line of k subsets: the search, the objective and
+// k, and for seeds the budget ("best_seeds8_w4_c1em05"). A name is read
+// back as the tokens without an upper-case amino-acid letter, cut at the
+// delimiters " \t,;.-": the chance's point is written p and its minus m.
+std::string alphabet_name(const Options& options, std::size_t k) {
+  const Goal& goal = options.goal;
+  std::string name = std::string(options.greedy ? "greedy_" : "best_") +
+                     std::string(objective_name(goal.objective)) +
+                     std::to_string(k);
+  if (goal.objective != Objective::seeds) return name;
+  std::string chance = shortest_text(goal.budget.chance);
+  std::replace(chance.begin(), chance.end(), '.', 'p');
+  std::replace(chance.begin(), chance.end(), '-', 'm');
+  return name + "_w" + std::to_string(goal.budget.weight) + "_c" + chance;
 }
 
 // The result of k subsets, if any was found.
@@ -196,7 +229,7 @@ void print_results(const std::vector<ScoredPartition>& results,
     rows.clear();
     if (top != nullptr) rows.push_back(top->subsets);
   }
-  if (!options.alphabet) {
+  if (!options.as_alphabets) {
     if (options.constraints.any()) {
       out << "# constraints: " << constraints_text(options.constraints) << '\n';
     }
@@ -206,10 +239,9 @@ void print_results(const std::vector<ScoredPartition>& results,
   }
   for (const std::size_t k : rows) {
     const ScoredPartition* r = with_subsets(results, k);
-    if (options.alphabet) {
+    if (options.as_alphabets) {
       if (r == nullptr) continue;
-      out << (options.greedy ? "greedy" : "best") << k << ' '
-          << subsets_text(r->row) << '\n';
+      out << alphabet_name(options, k) << ' ' << subsets_text(r->row) << '\n';
     } else if (r == nullptr) {
       out << k << (seeds ? "\t-\t-\t-\t-\n" : "\t-\t-\n");
     } else if (seeds) {
@@ -237,8 +269,8 @@ void print_comparison(const Inspection& inspection,
       seeds ? "match" : std::string(objective_name(objective));
   out << "line\tname\tsubsets\t"
       << (seeds ? "match\tchance" : "score\tinformation")
-      << "\tpartition\tbest-" << value << "\tgap-" << value
-      << "\tbest-partition\tnotes\n";
+      << "\tpartition\tbest_" << value << "\tgap_" << value
+      << "\tbest_partition\tnotes\n";
   for (std::size_t i = 0; i < compared.size(); ++i) {
     const LineReport& line = inspection.lines[i];
     const Comparison& c = compared[i];
@@ -278,9 +310,15 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
         // reported before the search starts.
         const PairTables tables = chosen_tables(options.tables, err).tables;
         std::optional<Inspection> inspection;
-        if (options.compare) inspection = inspect_partitions(*options.compare);
+        if (options.compare) {
+          ChosenAlphabets picked =
+              picked_lines(inspect_alphabet_file(*options.compare),
+                           options.compare_lines, *options.compare, err);
+          inspection = Inspection{std::move(picked.lines), picked.truncated};
+        }
 
         std::optional<ProgressLine> progress;
+        std::optional<std::string> unmet;
         SearchOptions search{.constraints = options.constraints,
                              .threads = options.threads.value_or(0),
                              .progress = {}};
@@ -308,8 +346,12 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
                                              options.subsets, search);
           progress.reset();
           print_results(results, options, out);
+          unmet =
+              unmet_budget(tables, options.goal, options.constraints, results);
         }
         flush_output(out);
+        // Rows of "-", or a header alone, would say nothing of why.
+        if (unmet) report_warning(err, *unmet);
         // Like raa-condense, warn once the output is out.
         if (inspection && inspection->truncated) {
           report_warning(err, truncation_warning(*options.compare));

@@ -133,14 +133,7 @@ std::vector<AlphabetLine> alphabet_lines(const Options& options,
     } catch (const EmptyAlphabetError& error) {
       throw ToolError::refused(error.what());
     }
-    // A line that is no clean partition is read as raa-condense reads it;
-    // the warning says how, as raa-inspect's notes.
-    LineReport plain = report;
-    plain.same_as = 0;
-    if (!plain.clean()) {
-      report_warning(err, which + " is no clean partition: " + notes(plain) +
-                              " (see raa-inspect(1))");
-    }
+    warn_if_not_clean(err, report, which);
     lines.push_back({report.line, report.name, report.partition});
   }
   return lines;

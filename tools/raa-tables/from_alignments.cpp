@@ -22,9 +22,7 @@ constexpr int WEIGHT_DIGITS = 10;
 void write_counted(const AlignmentTables& counted,
                    const TablesToolOptions& options, std::ostream& out,
                    std::ostream& err) {
-  for (const CountedFile& file : counted.files) {
-    if (mostly_nucleotides(file)) report_warning(err, nucleotide_warning(file));
-  }
+  warn_of_nucleotides(counted.files, err);
   PairTables written;
   written.f = options.counts ? counted.weights : counted.frequencies;
   write_pair_tables(written, alignment_comments(counted, options.counts), out);
@@ -96,11 +94,7 @@ void write_tables_of_input(const TablesToolOptions& options, std::ostream& out,
     write_tables_of_stream(options, ahead.stream(), file.name(), out);
     return;
   }
-  if (options.background) {
-    throw ToolError::failed(file.name() +
-                            " holds alignments; --background is for tables "
-                            "and score matrices");
-  }
+  if (options.background) throw BackgroundForAlignmentsError(file.name());
   write_counted(count_alignment_stream(ahead.stream(), file.name(),
                                        chosen_counting(options.counting)),
                 options, out, err);

@@ -23,6 +23,7 @@
 #include <raa/alignments/pair_counts.hpp>
 #include <raa/alignments/residues.hpp>
 #include <raa/data/pair_tables.hpp>
+#include <raa/io/error.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/tables_input.hpp>
 
@@ -91,9 +92,19 @@ inline constexpr std::string_view INPUT_TABLES_READ =
     "tables are read as pair frequencies or counts, a score matrix, or "
     "alignments in Stockholm or aligned FASTA form";
 
+// Alignments are counted with their own letter frequencies: a background
+// given for them is refused, as raa-tables and every --tables refuse it.
+class BackgroundForAlignmentsError : public Error {
+ public:
+  // "NAME holds alignments; --background is for tables and score matrices".
+  explicit BackgroundForAlignmentsError(std::string_view name);
+};
+
 // `path` "-" reads standard input. Throws what read_tables throws for a
 // table or a score matrix, what count_alignment_stream throws for
-// alignments. The options of counting are checked whatever the file holds.
+// alignments, and BackgroundForAlignmentsError for alignments with a
+// background, before they are counted. The options of counting are checked
+// whatever the file holds.
 InputTables read_input_tables(const std::string& path,
                               const std::optional<Background>& background,
                               const CountOptions& options);

@@ -121,14 +121,23 @@ struct CountedFile {
 // taken for nucleotides, whose tables of amino-acid pairs mean little.
 inline constexpr double NUCLEOTIDE_SHARE = 0.9;
 
+// Adds one alignment to what `file` held, as PairCounter tallies the
+// alignments it counts: the bytes of its rows that are not gaps, and of them
+// the nucleotide letters. For every other reader of alignments (the seeds'
+// counts), so that each tool warns of nucleotides alike.
+void tally_residues(const Alignment& alignment, CountedFile& file);
+
 // Whether the file's residues are mostly nucleotides (NUCLEOTIDE_SHARE).
 bool mostly_nucleotides(const CountedFile& file);
 
 // The warning for such a file, which the tools write after " WARNING : ":
-// "NAME: P% of its residues are A, C, G, T, U or N; it looks
-// like nucleotides, and tables of amino-acid pairs counted from it mean
-// little", P rounded down.
-std::string nucleotide_warning(const CountedFile& file);
+// "NAME: P% of its residues are A, C, G, T, U or N; it looks like
+// nucleotides, and WHAT mean little", P rounded down; WHAT is by default
+// "tables of amino-acid pairs counted from it", what the counting makes.
+inline constexpr std::string_view COUNTED_TABLES =
+    "tables of amino-acid pairs counted from it";
+std::string nucleotide_warning(const CountedFile& file,
+                               std::string_view what = COUNTED_TABLES);
 
 // Counts the alignments of any number of files into one set of weights.
 class PairCounter {

@@ -43,7 +43,7 @@ ClassListing list_classes(std::size_t B, const PartitionTable& rows,
 
 // The pair classes of raa-condense's option line for the partitions of
 // `inspection`, in -M order, as a tab-separated table: the header
-// "class flags ordered-pairs pairs f b", then per class its number from 1,
+// "class flags ordered_pairs pairs f b", then per class its number from 1,
 // its -M flags as one 0 or 1 per partition, the number of ordered pairs it
 // holds, class_pairs_text, and its -f and -b values from `tables`, "%.5f".
 void print_classes(const Inspection& inspection, const PairTables& tables,

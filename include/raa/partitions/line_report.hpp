@@ -72,15 +72,23 @@ class EmptyAlphabetError : public Error {
 // 'ilmv fwy'", "line 3 of file.txt".
 void check_reduces(const LineReport& line, std::string_view what);
 
+// The words of the line's name that are amino-acid letters in lower case,
+// each of them a letter the line misses, read as its name where they were
+// surely meant as a subset (a name such as "half", whose L and F the line
+// names, is no such word): "; 'st' is amino-acid letters in lower case, read as
+// the name: letters are upper case, as 'ST'" for "... P st" (with "and"
+// between several words); empty when there is none.
+std::string lowercase_name_text(const LineReport& line);
+
 // The notes column: "missing=...", "repeated=...", "ignored=...", "nul=N",
-// "empty" and "same-as=N" in that order, comma-separated; empty for a clean
+// "empty" and "same_as=N" in that order, comma-separated; empty for a clean
 // line.
 std::string notes(const LineReport& line);
 
 // What a line with notes holds, in words, for a reader of single lines
 // that refuses or warns about it: "not a clean partition line: ILMV never
-// named; a NUL byte cuts off 5 bytes (notes missing=ILMV,nul=5)"; empty
-// for a clean line.
+// named; a NUL byte cuts off 5 bytes (notes missing=ILMV,nul=5)", then
+// lowercase_name_text; empty for a clean line.
 std::string not_clean_text(const LineReport& line);
 
 // The tab-separated table: a header line, then one row per line report,

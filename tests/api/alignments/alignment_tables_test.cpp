@@ -99,14 +99,13 @@ TEST(ReadInputTables, CountsAlignmentsAndReadsTables) {
   EXPECT_EQ(counted.loaded.tables.b, counted.counted->tables.b);
   EXPECT_EQ(counted.loaded.kind, TableKind::pair_table);
 
-  // A background replaces b as for a table of pairs.
-  const InputTables robinson =
-      read_input_tables(HAND_STO, Background::named("robinson"), {});
-  ASSERT_TRUE(robinson.counted);
-  const Frequencies p = robinson_frequencies();
-  EXPECT_EQ(robinson.loaded.tables.f, robinson.counted->tables.f);
-  EXPECT_EQ(robinson.loaded.tables.b[0], p[0] * p[0]);
-  EXPECT_EQ(robinson.loaded.background, "robinson");
+  // Alignments are counted with their own letter frequencies: a background
+  // is refused before the count, which would find no pair here.
+  EXPECT_ERROR(BackgroundForAlignmentsError,
+               read_input_tables(HAND_STO, Background::named("robinson"), {}),
+               HAND_STO +
+                   " holds alignments; --background is for tables and score "
+                   "matrices");
 
   const InputTables table = read_input_tables(QIJ, std::nullopt, {});
   EXPECT_FALSE(table.counted);

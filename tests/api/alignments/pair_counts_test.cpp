@@ -625,14 +625,26 @@ TEST(PairCounts, LettersWithoutWeightAndNucleotides) {
     EXPECT_EQ(file.residues, c.residues);
     EXPECT_EQ(file.nucleotides, c.nucleotides);
     EXPECT_EQ(mostly_nucleotides(file), c.mostly);
+    // Another reader of the same alignments tallies them alike.
+    std::istringstream in(c.rows);
+    AlignmentReader reader(in, "s.fa");
+    Alignment alignment;
+    CountedFile tallied{.name = "s.fa"};
+    while (reader.next(alignment)) tally_residues(alignment, tallied);
+    EXPECT_EQ(tallied.alignments, 1u);
+    EXPECT_EQ(tallied.residues, c.residues);
+    EXPECT_EQ(tallied.nucleotides, c.nucleotides);
   }
-  EXPECT_EQ(nucleotide_warning({.name = "dna.sto",
-                                .alignments = 1,
-                                .residues = 300,
-                                .nucleotides = 299}),
+  const CountedFile dna{
+      .name = "dna.sto", .alignments = 1, .residues = 300, .nucleotides = 299};
+  EXPECT_EQ(nucleotide_warning(dna),
             "dna.sto: 99% of its residues are A, C, G, T, U or N; "
             "it looks like nucleotides, and tables of amino-acid pairs counted "
             "from it mean little");
+  EXPECT_EQ(nucleotide_warning(dna, "the seeds' counts on it"),
+            "dna.sto: 99% of its residues are A, C, G, T, U or N; "
+            "it looks like nucleotides, and the seeds' counts on it mean "
+            "little");
 }
 
 }  // namespace

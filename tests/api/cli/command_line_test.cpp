@@ -361,6 +361,50 @@ TEST(RunTool, HelpVersionUsageErrorOrTheWork) {
             " * usage tool-as-called --help | --version\n");
 }
 
+// A flag's old name works as the flag, with a warning before the run or its
+// usage error, and is in neither the help nor the usage.
+TEST(RunTool, AnOldNameWarnsAndWorks) {
+  const auto ran = [](std::vector<const char*> argv) {
+    bool table = false;
+    bool quiet = false;
+    CommandLine line("raa-tool", "Writes.");
+    Option* as_table = line.flag("--as-table", table, "a table");
+    Option* hush = line.flag("--quiet", quiet, "quietly");
+    line.alias("--table", as_table, "3.0.0");
+    line.exclusive(as_table, hush);
+    line.usage("[--as-table | --quiet]");
+    std::ostringstream out;
+    std::ostringstream err;
+    argv.insert(argv.begin(), "tool");
+    const int status = run_tool(
+        static_cast<int>(argv.size()), argv.data(), line,
+        [&] { return out << (table ? "table" : "text"), 0; }, out, err);
+    return Ran{status, out.str(), err.str(), 0};
+  };
+  const std::string warning =
+      " WARNING : --table is deprecated and goes in raa 3.0.0; it is "
+      "--as-table now\n";
+  const Ran old = ran({"--table"});
+  EXPECT_EQ(old.status, 0);
+  EXPECT_EQ(old.out, "table");
+  EXPECT_EQ(old.err, warning);
+  const Ran both = ran({"--table", "--quiet"});
+  EXPECT_EQ(both.status, EXIT_USAGE);
+  EXPECT_TRUE(both.err.starts_with(
+      warning + " ERROR : --as-table and --quiet cannot be used together\n"))
+      << both.err;
+  const Ran twice = ran({"--table", "--as-table"});
+  EXPECT_TRUE(
+      twice.err.starts_with(warning + " ERROR : --as-table is given twice\n"))
+      << twice.err;
+  const Ran help = ran({"--help"});
+  EXPECT_EQ(help.out.find("--table"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const Ran plain = ran({"--as-table"});
+  EXPECT_EQ(plain.out, "table");
+  EXPECT_EQ(plain.err, "");
+}
+
 TEST(WholeNumber, DigitsAloneWithinTheRange) {
   EXPECT_EQ(whole_number("1", 1, 20), 1u);
   EXPECT_EQ(whole_number("020", 1, 20), 20u);

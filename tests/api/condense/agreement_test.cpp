@@ -85,7 +85,7 @@ TEST_P(ReportAgreement, ClassesGiveTheOptionLine) {
     std::istringstream table(classes.str());
     std::string row;
     ASSERT_TRUE(std::getline(table, row));
-    ASSERT_EQ(row, "class\tflags\tordered-pairs\tpairs\tf\tb");
+    ASSERT_EQ(row, "class\tflags\tordered_pairs\tpairs\tf\tb");
     std::vector<std::string> flags, f, b;
     std::size_t ordered = 0;
     std::set<std::string> listed;

@@ -25,7 +25,7 @@ TEST(PrintClasses, OneLineByHand) {
   std::ostringstream out;
   print_classes(inspection, scaled_tables(ones), out);
   EXPECT_EQ(out.str(),
-            "class\tflags\tordered-pairs\tpairs\tf\tb\n"
+            "class\tflags\tordered_pairs\tpairs\tf\tb\n"
             "1\t0\t38\tAR RN RD RC RQ RE RG RH RI RL RK RM RF RP RS RT RW RY "
             "RV\t0.09500\t0.09500\n"
             "2\t1\t362\tAA AN AD AC AQ AE AG AH AI AL AK AM AF AP AS AT AW "
@@ -84,7 +84,7 @@ TEST(PrintClasses, EmptyFile) {
   ones.fill(1.0);
   std::ostringstream out;
   print_classes(inspect_partitions(text), scaled_tables(ones), out);
-  EXPECT_EQ(out.str(), "class\tflags\tordered-pairs\tpairs\tf\tb\n1\t\t400\t" +
+  EXPECT_EQ(out.str(), "class\tflags\tordered_pairs\tpairs\tf\tb\n1\t\t400\t" +
                            pairs + "\t1.00000\t1.00000\n");
 }
 

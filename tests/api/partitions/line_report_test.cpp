@@ -269,12 +269,12 @@ TEST(Notes, AllKindsInTheirOrder) {
   line.nul = 14;
   line.same_as = 3;
   EXPECT_EQ(notes(line),
-            "missing=WY,repeated=A,ignored=x\\\\,nul=14,same-as=3");
+            "missing=WY,repeated=A,ignored=x\\\\,nul=14,same_as=3");
   LineReport empty;
   empty.nul = 1;
   empty.empty = true;
   empty.same_as = 12;
-  EXPECT_EQ(notes(empty), "nul=1,empty,same-as=12");
+  EXPECT_EQ(notes(empty), "nul=1,empty,same_as=12");
 }
 
 TEST(NotCleanText, EachFaultInWordsThenTheNotes) {
@@ -292,8 +292,47 @@ TEST(NotCleanText, EachFaultInWordsThenTheNotes) {
   again.same_as = 2;
   EXPECT_EQ(not_clean_text(again),
             "not a clean partition line: the same partition as line 2 (notes "
-            "same-as=2)");
+            "same_as=2)");
   EXPECT_EQ(not_clean_text(inspect_line("AGPST C DENQ FWY HKR ILMV")), "");
+}
+
+// A lower-case word of amino-acid letters is a name, as raa-condense reads
+// it: said where the line misses one of its letters, so that "... P st" is
+// not left at "missing=ST".
+struct LowercaseCase {
+  std::string text;
+  std::string said;
+};
+
+class LowercaseName : public ::testing::TestWithParam<LowercaseCase> {};
+
+TEST_P(LowercaseName, SaidWhereItsLettersAreMissing) {
+  EXPECT_EQ(lowercase_name_text(inspect_line(GetParam().text)),
+            GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LowercaseName,
+    ::testing::ValuesIn(std::vector<LowercaseCase>{
+        {"AG C DENQ HKR ILMV FWY P st",
+         "; 'st' is amino-acid letters in lower case, read as the name: "
+         "letters are upper case, as 'ST'"},
+        {"ILMV FWY dn qe",
+         "; 'dn' and 'qe' are amino-acid letters in lower case, read as the "
+         "name: letters are upper case, as 'DN QE'"},
+        // The letters named elsewhere, some or all, or a word of other
+        // characters.
+        {"ST AG C DENQ HKR ILMV FWY P st", ""},
+        {"half ILMV FWY", ""},
+        {"murphy10 LVIM C A G ST P FYW EDNQ KR H", ""},
+        {"ILMV FWY hp2 xo", ""},
+    }));
+
+TEST(NotCleanText, EndsWithTheLowerCaseName) {
+  EXPECT_EQ(not_clean_text(inspect_line("AG C DENQ HKR ILMV FWY P st")),
+            "not a clean partition line: ST never named (notes missing=ST); "
+            "'st' is amino-acid letters in lower case, read as the name: "
+            "letters are upper case, as 'ST'");
 }
 
 TEST(PrintTable, HeaderThenOneRowPerLine) {

@@ -9,9 +9,9 @@
 # - subsets: the "N subsets" of the note;
 # - "valid partition": nothing missing or repeated; "INVALID" comes with a
 #   "check:" giving missing=LETTERS and repeated=LETTERS ("-" for none);
-# - "same partition as NAME": same-as the line of NAME when NAME is in the
+# - "same partition as NAME": same_as the line of NAME when NAME is in the
 #   catalogue (a coincidence with a grouping outside it, "also in DECIPHER",
-#   "in RAACBook id N", is no same-as within the file);
+#   "in RAACBook id N", is no same_as within the file);
 # - nothing is ignored and no line is empty: each line is a lower-case name,
 #   then the subsets (doc/raa-condense.md, on the catalogue).
 # Only the catalogue's first token is read, for the name and the order.
@@ -74,7 +74,7 @@ END {
       add(field(check, "missing"), "missing")
       add(field(check, "repeated"), "repeated")
     }
-    if (first[i] < i) add(first[i], "same-as")
+    if (first[i] < i) add(first[i], "same_as")
     print i "\t" name_at[i] "\t" subsets "\t" notes
   }
 }

@@ -3,7 +3,7 @@
 # full stop and hyphen-minus; the last token naming a letter holds it;
 # letters never named join the first letter token; a token without a letter
 # is part of the name), and prints line, name, subsets, partition (normalized) and the
-# missing=, repeated= and same-as= notes. It uses none of the project's code,
+# missing=, repeated= and same_as= notes. It uses none of the project's code,
 # and checks the partition and subsets columns of ../catalogue-strict/stdout
 # and the notes that derive.awk takes from the sources:
 #
@@ -54,7 +54,7 @@ BEGIN {
   if (missing != "") notes = "missing=" missing
   if (repeated != "") notes = notes (notes == "" ? "" : ",") "repeated=" repeated
   if (partition in line_of)
-    notes = notes (notes == "" ? "" : ",") "same-as=" line_of[partition]
+    notes = notes (notes == "" ? "" : ",") "same_as=" line_of[partition]
   else
     line_of[partition] = NR
   print NR "\t" name "\t" subsets "\t" partition "\t" notes

@@ -1,2 +1,2 @@
 awk -F '\t' 'NR == 1 { print "line\tname\tsubsets\tscore\tpartition\tnotes"; next }
-  { print $1 "\tbest" $1 "\t" $1 "\t" $2 "\t" $3 "\t" }' ../default/stdout
+  { print $1 "\tbest_score" $1 "\t" $1 "\t" $2 "\t" $3 "\t" }' ../default/stdout
