@@ -261,10 +261,12 @@ BENCHMARK(BM_EvalPartitionLogTerms);
 // The exact search on the built-in tables, every k at once, on one thread
 // and on all of them; the process CPU time counts every thread's work.
 void BM_BestPartitions(benchmark::State& state) {
-  const SearchOptions options{static_cast<unsigned>(state.range(0)), {}};
+  SearchOptions options;
+  options.threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ, options).back());
+        best_score_partitions(blosum62_tables(), SubsetChoice::all(), options)
+            .back());
   }
 }
 BENCHMARK(BM_BestPartitions)
@@ -292,7 +294,8 @@ BENCHMARK(BM_BestPartitionsLiteral)
 
 void BM_GreedyPartitions(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ).back());
+    benchmark::DoNotOptimize(
+        greedy_partitions(blosum62_tables(), {}, SubsetChoice::all()).back());
   }
 }
 BENCHMARK(BM_GreedyPartitions)->Unit(benchmark::kMillisecond);

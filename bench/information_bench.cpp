@@ -21,7 +21,7 @@ namespace raa {
 namespace {
 
 PairTables tables_of(std::int64_t which) {
-  if (which == 0) return BLOSUM62;
+  if (which == 0) return blosum62_tables();
   std::mt19937 rng(1);
   std::uniform_real_distribution<double> draw(0.0, 1.0);
   PairTables t{};
@@ -57,7 +57,7 @@ void BM_InformationTable(benchmark::State& state) {
   std::uint64_t nodes = 0;
   for (auto _ : state) {
     const auto found = detail::best_information_partitions_of_first(
-        AA_COUNT, tables.f, tables.b, {});
+        AA_COUNT, tables.f, tables.b, SubsetChoice::all());
     nodes = 0;
     for (const std::uint64_t n : found.nodes) nodes += n;
     benchmark::DoNotOptimize(found.values.back());
@@ -81,7 +81,7 @@ void BM_InformationOneK(benchmark::State& state) {
   std::uint64_t nodes = 0;
   for (auto _ : state) {
     const auto found = detail::best_information_partitions_of_first(
-        AA_COUNT, tables.f, tables.b, {}, {k});
+        AA_COUNT, tables.f, tables.b, {k});
     nodes = found.nodes[0];
     benchmark::DoNotOptimize(found.values[0]);
   }

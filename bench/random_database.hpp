@@ -22,7 +22,7 @@ inline std::vector<std::string> random_database(std::size_t letters,
                                                 std::mt19937& rng) {
   std::array<double, AA_COUNT> q{};
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    q[i] = std::sqrt(BLOSUM62.b[pair_index(i, i)]);
+    q[i] = std::sqrt(blosum62_tables().b[pair_index(i, i)]);
   }
   std::discrete_distribution<std::size_t> letter(q.begin(), q.end());
   constexpr std::size_t LENGTH = 400;

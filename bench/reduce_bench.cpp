@@ -9,6 +9,7 @@
 #include <raa/reduce/fasta_reducer.hpp>
 
 #include "random_input.hpp"
+#include "reduce/fasta_reducer_detail.hpp"
 #include "reduce_plain.hpp"
 
 namespace raa {
@@ -40,7 +41,7 @@ void reduce_with(benchmark::State& state, Kernel kernel) {
   const ByteMap map = byte_map(letter_map(parse_partition(ALPHABET)));
   std::string bytes = text();
   for (auto _ : state) {
-    FastaReducer reducer(map, "bench", kernel);
+    detail::FastaState reducer(map, "bench", kernel);
     for (std::size_t from = 0; from < bytes.size(); from += BLOCK) {
       reducer.reduce(bytes.data() + from, std::min(BLOCK, bytes.size() - from));
     }

@@ -35,9 +35,9 @@
 #include <raa/seeds/observed.hpp>
 #include <raa/seeds/scheme.hpp>
 
+#include "base/tasks.hpp"
 #include "random_alignment.hpp"
 #include "random_database.hpp"
-#include "search/tasks.hpp"
 #include "seeds_plain.hpp"
 
 namespace raa {

@@ -21,7 +21,7 @@ namespace {
 // The counters every benchmark gives, as the CSV output needs: the nodes
 // of the branch and bound, the queries with a partition, and whether it
 // finished.
-void count(benchmark::State& state, const detail::SeedsResult& result) {
+void count(benchmark::State& state, const detail::BoundResult& result) {
   std::uint64_t nodes = 0;
   for (const std::uint64_t n : result.nodes) nodes += n;
   state.counters["nodes"] = static_cast<double>(nodes);
@@ -34,15 +34,17 @@ void BM_SeedsBudget(benchmark::State& state) {
   const SeedBudget budget{static_cast<unsigned>(state.range(0)),
                           std::pow(10.0, -static_cast<double>(state.range(1)))};
   const auto threads = static_cast<unsigned>(state.range(2));
-  std::vector<SeedQuery> queries;
+  std::vector<detail::SeedQuery> queries;
   for (std::size_t k = 1; k <= AA_COUNT; ++k) {
     queries.push_back({k, budget.chance_limit()});
   }
-  detail::SeedsResult result;
+  SearchOptions options;
+  options.threads = threads;
+  detail::BoundResult result;
   for (auto _ : state) {
     result = detail::best_seed_partitions_of_first(
-        AA_COUNT, BLOSUM62.f, BLOSUM62.b, queries, {threads, {}});
-    benchmark::DoNotOptimize(result.match.data());
+        AA_COUNT, blosum62_tables().f, blosum62_tables().b, queries, options);
+    benchmark::DoNotOptimize(result.values.data());
   }
   count(state, result);
 }
@@ -64,7 +66,7 @@ BENCHMARK(BM_SeedsBudget)
 double limit_of(std::size_t letters, std::int64_t tenths) {
   double alone = 0;
   for (std::size_t i = 0; i < letters; ++i) {
-    alone += BLOSUM62.b[pair_index(i, i)];
+    alone += blosum62_tables().b[pair_index(i, i)];
   }
   return alone * static_cast<double>(tenths) / 10;
 }
@@ -72,13 +74,15 @@ double limit_of(std::size_t letters, std::int64_t tenths) {
 void BM_SeedsLetters(benchmark::State& state) {
   const auto letters = static_cast<std::size_t>(state.range(0));
   const double limit = limit_of(letters, state.range(1));
-  std::vector<SeedQuery> queries;
+  std::vector<detail::SeedQuery> queries;
   for (std::size_t k = 1; k <= letters; ++k) queries.push_back({k, limit});
-  detail::SeedsResult result;
+  SearchOptions one_thread;
+  one_thread.threads = 1;
+  detail::BoundResult result;
   for (auto _ : state) {
     result = detail::best_seed_partitions_of_first(
-        letters, BLOSUM62.f, BLOSUM62.b, queries, {1, {}});
-    benchmark::DoNotOptimize(result.match.data());
+        letters, blosum62_tables().f, blosum62_tables().b, queries, one_thread);
+    benchmark::DoNotOptimize(result.values.data());
   }
   count(state, result);
 }
@@ -93,8 +97,9 @@ void BM_SeedsPlainLetters(benchmark::State& state) {
   for (auto _ : state) {
     nodes = 0;
     for (std::size_t k = 1; k <= letters && finished; ++k) {
-      const plain::SeedsBest best = plain::best_seed_partition(
-          letters, k, BLOSUM62.f, BLOSUM62.b, limit, MOST_NODES);
+      const plain::SeedsBest best =
+          plain::best_seed_partition(letters, k, blosum62_tables().f,
+                                     blosum62_tables().b, limit, MOST_NODES);
       finished = best.finished;
       nodes += best.nodes;
       found += best.found ? 1 : 0;

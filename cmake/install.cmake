@@ -1,9 +1,10 @@
 # Installs the tools, their man pages, the libraries with their public
 # headers and a CMake package, so that after find_package(raa) a project
-# links raa::data, raa::io, raa::partitions, raa::tables, raa::alignments,
-# raa::condense, raa::search, raa::reduce, raa::seeds or raa::kmers, and
-# includes the headers as in the tree: #include <raa/partitions/partition.hpp>. The
-# command-line layer and the tools' own code are not part of it. The Python module installs itself
+# links raa::base, raa::data, raa::io, raa::partitions, raa::tables,
+# raa::alignments, raa::condense, raa::search, raa::reduce, raa::seeds or
+# raa::kmers, and includes the headers as in the tree:
+# #include <raa/partitions/partition.hpp>. The command-line layer and the
+# tools' own code are not part of it. The Python module installs itself
 # (python/CMakeLists.txt).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)

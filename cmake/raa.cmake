@@ -31,8 +31,8 @@ function(raa_add_library module)
                                   PRIVATE $<BUILD_INTERFACE:raa_warnings>)
   # Nothing interposes the libraries' functions, and saying so keeps calls
   # inside a library inlined as in a program, although the code is built
-  # position-independent for the Python module: without it raa-condense runs
-  # some 3% more instructions.
+  # position-independent for the Python module (doc/performance.md has what
+  # it saves raa-condense).
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   set_property(GLOBAL APPEND PROPERTY RAA_LIBRARIES ${target})
 endfunction()
@@ -50,6 +50,23 @@ function(raa_add_tool name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} raa_warnings)
   set_property(GLOBAL APPEND PROPERTY RAA_TOOLS ${name})
+endfunction()
+
+# raa_link_statically(TOOL): with RAA_STATIC_LINK (the release presets set
+# it), TOOL is linked statically; where the C library cannot be, the C++
+# runtime at least is.
+option(RAA_STATIC_LINK "Link the tools that ask for it statically" OFF)
+function(raa_link_statically tool)
+  if(NOT RAA_STATIC_LINK)
+    return()
+  endif()
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -static RAA_CAN_LINK_STATIC)
+  if(RAA_CAN_LINK_STATIC)
+    target_link_options(${tool} PRIVATE -static)
+  else()
+    target_link_options(${tool} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
 
 # The tools as the environment of a test: RAA_CONDENSE=path/raa-condense and

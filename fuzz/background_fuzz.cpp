@@ -24,10 +24,8 @@ namespace {
 
 // A frequency the format accepts (finite, above 0), or nothing.
 std::optional<double> frequency(std::string_view t) {
-  if (!decimal(t)) return std::nullopt;
-  const std::string text(t);
-  const double v = std::strtod(text.c_str(), nullptr);
-  if (std::isinf(v) || !(v > 0)) return std::nullopt;
+  const std::optional<double> v = decimal_value(t);
+  if (!v || !(*v > 0)) return std::nullopt;
   return v;
 }
 
@@ -51,19 +49,8 @@ Outcome model(std::string_view text) {
   std::vector<double> value(AA_COUNT, 0);
   std::vector<std::size_t> line_of(AA_COUNT, 0);
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    std::vector<std::string_view> words;
-    const std::string_view line = lines[n];
-    for (std::size_t i = 0; i < line.size();) {
-      if (blank(line[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < line.size() && !blank(line[j])) ++j;
-      words.push_back(line.substr(i, j - i));
-      i = j;
-    }
-    if (words.empty() || words[0][0] == '#') continue;
+    const std::vector<std::string_view> words = words_of(lines[n]);
+    if (words.empty()) continue;
     const std::size_t k =
         words[0].size() == 1 ? AA.find(words[0][0]) : std::string_view::npos;
     const auto v = words.size() == 2 ? frequency(words[1]) : std::nullopt;

@@ -36,6 +36,7 @@
 #include "raa-search/command_line_detail.hpp"
 #include "raa-seeds/command_line.hpp"
 #include "raa-tables/command_line.hpp"
+#include "search/compare_detail.hpp"
 
 namespace raa::fuzz {
 namespace {
@@ -62,25 +63,22 @@ const detail::Searches STAND_INS{
        const SearchOptions&) {
       check_goal(goal);
       std::vector<ScoredPartition> results;
-      for (const std::size_t k : wanted_counts(wanted)) {
+      for (const std::size_t k : wanted.counts()) {
         results.push_back(stand_in(tables, goal.objective, k));
       }
       return results;
     },
     [](const std::vector<PartitionRow>& rows, const PairTables& tables,
        Objective objective, const SearchOptions&) {
-      std::vector<Comparison> compared;
-      for (PartitionRow row : rows) {
-        normalize(row);
-        Comparison c;
-        c.row = row;
-        c.subsets = static_cast<std::size_t>(max_partition(row)) + 1;
-        c.value = value_under(objective, row, tables);
-        c.best = stand_in(tables, objective, c.subsets);
-        c.gap = std::max(0.0, c.best.value - c.value);
-        compared.push_back(c);
-      }
-      return compared;
+      return detail::compare_partitions(
+          rows, tables, objective,
+          [&](const std::vector<Comparison>& compared) {
+            std::vector<ScoredPartition> best;
+            for (const Comparison& c : compared) {
+              best.push_back(stand_in(tables, objective, c.subsets));
+            }
+            return best;
+          });
     }};
 
 // The options that write files (raa-kmers', and the scheme files of

@@ -6,8 +6,8 @@
 // them. That pins the best values, the tie rule (the subsets in normalized
 // order, read as numbers, the smallest first) and where letters of no
 // weight go; tables the search cannot take must be refused, and only those,
-// and so must lists of numbers of subsets out of range, repeated or out of
-// order.
+// and so must numbers of subsets out of range; numbers repeated or out of
+// order are a set.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -33,8 +33,8 @@ struct Input {
   std::size_t letters = 1;
   unsigned threads = 1;
   // The numbers of subsets asked for, none for all of them; any number from
-  // 0 to letters + 1, in any order, so that lists the search must refuse
-  // come up too.
+  // 0 to letters + 1, in any order and repeated, so that numbers the choice
+  // or the search must refuse come up too.
   std::vector<std::size_t> subsets;
   std::array<double, PAIR_COUNT> f{};
   std::array<double, PAIR_COUNT> b{};
@@ -202,21 +202,41 @@ void check_input(const std::uint8_t* data, std::size_t size) {
   const Input input = decode(data, size);
   const std::size_t n = input.letters;
   const bool tables_good = acceptable(input);
-  // Numbers of subsets from 1 to the letters, in increasing order.
-  bool subsets_good = true;
-  for (std::size_t i = 0; i < input.subsets.size(); ++i) {
-    const std::size_t k = input.subsets[i];
-    subsets_good &= k >= 1 && k <= n && (i == 0 || k > input.subsets[i - 1]);
+  // Numbers of subsets from 1 to the letters, as a set: 0 the choice
+  // refuses, more than the letters the search.
+  std::vector<std::size_t> ks = input.subsets;
+  if (ks.empty()) {
+    for (std::size_t k = 1; k <= n; ++k) ks.push_back(k);
   }
+  std::sort(ks.begin(), ks.end());
+  ks.erase(std::unique(ks.begin(), ks.end()), ks.end());
+  SubsetChoice choice;
+  bool subsets_good = true;
+  for (const std::size_t k : ks) {
+    if (k == 0) {
+      bool refused = false;
+      try {
+        choice.add(k);
+      } catch (const ArgumentError&) {
+        refused = true;
+      }
+      FUZZ_CHECK(refused);
+      return;
+    }
+    choice.add(k);
+    subsets_good &= k <= n;
+  }
+  SearchOptions options;
+  options.threads = input.threads;
   if (!tables_good || !subsets_good) {
     // Either refusal will do where both are wrong.
     bool refused = false;
     try {
-      detail::best_information_partitions_of_first(
-          n, input.f, input.b, {input.threads, {}}, input.subsets);
+      detail::best_information_partitions_of_first(n, input.f, input.b, choice,
+                                                   options);
     } catch (const InformationTablesError&) {
       refused = !tables_good;
-    } catch (const std::invalid_argument&) {
+    } catch (const ArgumentError&) {
       refused = !subsets_good;
     }
     FUZZ_CHECK(refused);
@@ -229,12 +249,8 @@ void check_input(const std::uint8_t* data, std::size_t size) {
   std::array<std::uint32_t, MOST_LETTERS> subsets{};
   place(terms, n, 0, 0, subsets, best);
 
-  std::vector<std::size_t> ks = input.subsets;
-  if (ks.empty()) {
-    for (std::size_t k = 1; k <= n; ++k) ks.push_back(k);
-  }
   const auto result = detail::best_information_partitions_of_first(
-      n, input.f, input.b, {input.threads, {}}, input.subsets);
+      n, input.f, input.b, choice, options);
   FUZZ_CHECK(result.subsets == ks);
   FUZZ_CHECK(result.partitions.size() == ks.size() &&
              result.values.size() == ks.size());

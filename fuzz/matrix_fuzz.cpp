@@ -23,17 +23,7 @@ namespace raa::fuzz {
 namespace {
 
 // A score the format accepts, or nothing.
-std::optional<double> score(std::string_view t) {
-  if (!decimal(t)) return std::nullopt;
-  const std::string text(t);
-  const double v = std::strtod(text.c_str(), nullptr);
-  if (std::isinf(v)) return std::nullopt;
-  const std::string mantissa = text.substr(0, text.find_first_of("eE"));
-  if (v == 0 && mantissa.find_first_of("123456789") != std::string::npos) {
-    return std::nullopt;
-  }
-  return v == 0 ? 0.0 : v;
-}
+std::optional<double> score(std::string_view t) { return decimal_value(t); }
 
 bool label(std::string_view w) {
   return w.size() == 1 && ((w[0] >= 'A' && w[0] <= 'Z') ||
@@ -60,19 +50,8 @@ Outcome model(std::string_view text) {
   std::map<std::pair<char, char>, double> cell;  // (row, column) -> score
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::size_t number = n + 1;
-    std::vector<std::string_view> words;
-    const std::string_view line = lines[n];
-    for (std::size_t i = 0; i < line.size();) {
-      if (blank(line[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < line.size() && !blank(line[j])) ++j;
-      words.push_back(line.substr(i, j - i));
-      i = j;
-    }
-    if (words.empty() || words[0][0] == '#') continue;
+    const std::vector<std::string_view> words = words_of(lines[n]);
+    if (words.empty()) continue;
     if (header.empty()) {
       for (const std::string_view w : words) {
         if (!label(w) || header.find(w[0]) != std::string::npos) {

@@ -22,6 +22,7 @@
 
 #include "check.hpp"
 #include "format_model.hpp"
+#include "partitions/reader_detail.hpp"
 
 namespace raa::fuzz {
 namespace {
@@ -110,7 +111,7 @@ void check_input(std::string_view text) {
       if (letter != TOKEN_END) {
         renumbered[static_cast<std::size_t>(letter)] = subset;
       } else {
-        subset = next_subset(renumbered, subset, 1);
+        subset = detail::next_subset(renumbered, subset, 1);
       }
     }
     normalize(renumbered);

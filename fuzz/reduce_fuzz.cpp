@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                          size - HEAD);
   const fuzz::Outcome expected = fuzz::model(text, row);
   for (const auto kernel : {Kernel::automatic, Kernel::portable}) {
-    FastaReducer reducer(byte_map(letter_map(row)), "fuzz", kernel);
+    detail::FastaState reducer(byte_map(letter_map(row)), "fuzz", kernel);
     std::string bytes = text;
     std::size_t error_line = 0;
     try {

@@ -141,8 +141,10 @@ void check_input(const std::uint8_t* data, std::size_t size) {
   m.used = 0;
   place(m, 0);
 
-  const auto result = detail::best_partitions_of_first(
-      n, input.f, input.b, {input.threads, {}}, input.kernel);
+  SearchOptions options;
+  options.threads = input.threads;
+  const auto result = detail::best_partitions_of_first(n, input.f, input.b,
+                                                       options, input.kernel);
   FUZZ_CHECK(result.partitions.size() == n && result.values.size() == n);
   for (std::size_t k = 1; k <= n; ++k) {
     FUZZ_CHECK(result.partitions[k - 1] == tie_rule(m, all, k));

@@ -34,7 +34,7 @@ struct Input {
   std::uint32_t apart = 0;
   std::vector<std::uint32_t> together;
   std::size_t max_size = AA_COUNT;
-  std::vector<SeedQuery> queries;
+  std::vector<detail::SeedQuery> queries;
 };
 
 Input decode(const std::uint8_t* data, std::size_t size) {
@@ -114,12 +114,14 @@ struct Best {
 void check_input(const std::uint8_t* data, std::size_t size) {
   const Input input = decode(data, size);
   const std::size_t n = input.letters;
-  Constraints constraints{input.apart, input.together, input.max_size};
+  SearchOptions options;
+  options.constraints = {input.apart, input.together, input.max_size};
+  options.threads = input.threads;
   if (contradictory(input)) {
     bool refused = false;
     try {
       detail::best_seed_partitions_of_first(n, input.f, input.b, input.queries,
-                                            {input.threads, {}}, constraints);
+                                            options);
     } catch (const ConstraintsError&) {
       refused = true;
     }
@@ -148,7 +150,7 @@ void check_input(const std::uint8_t* data, std::size_t size) {
         }
       }
       for (std::size_t q = 0; q < best.size(); ++q) {
-        const SeedQuery& query = input.queries[q];
+        const detail::SeedQuery& query = input.queries[q];
         if (query.subsets != used || chance > query.limit) continue;
         Best& b = best[q];
         if (!b.found || match > b.match ||
@@ -166,16 +168,16 @@ void check_input(const std::uint8_t* data, std::size_t size) {
   place(0, 0);
 
   const auto result = detail::best_seed_partitions_of_first(
-      n, input.f, input.b, input.queries, {input.threads, {}}, constraints);
+      n, input.f, input.b, input.queries, options);
   std::size_t at = 0;
   for (std::size_t q = 0; q < best.size(); ++q) {
     if (!best[q].found) continue;
     FUZZ_CHECK(at < result.queries.size());
-    FUZZ_CHECK(result.queries[at].subsets == input.queries[q].subsets);
-    FUZZ_CHECK(result.queries[at].limit == input.queries[q].limit);
+    FUZZ_CHECK(result.queries[at] == q);
+    FUZZ_CHECK(result.subsets[at] == input.queries[q].subsets);
     FUZZ_CHECK(result.partitions[at] == best[q].subsets);
-    FUZZ_CHECK(result.match[at] == best[q].match);
-    FUZZ_CHECK(result.chance[at] == best[q].chance);
+    FUZZ_CHECK(result.values[at] == best[q].match);
+    FUZZ_CHECK(result.chances[at] == best[q].chance);
     ++at;
   }
   FUZZ_CHECK(at == result.queries.size());

@@ -2,7 +2,6 @@
 // against a plain model of the format, worked out here from its description
 // alone: either the same error line, or the same tables, computed in long
 // double from the same numbers.
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,18 +23,9 @@ namespace {
 
 // A number the format accepts, or nothing.
 std::optional<double> entry(std::string_view t) {
-  if (!decimal(t)) return std::nullopt;
-  const std::string text(t);
-  errno = 0;
-  const double v = std::strtod(text.c_str(), nullptr);
-  if (std::isinf(v) || v < 0) return std::nullopt;
-  // A mantissa with some digit other than 0 that comes out as 0 lies below
-  // the range of a double.
-  const std::string mantissa = text.substr(0, text.find_first_of("eE"));
-  if (v == 0 && mantissa.find_first_of("123456789") != std::string::npos) {
-    return std::nullopt;
-  }
-  return v == 0 ? 0.0 : v;
+  const std::optional<double> v = decimal_value(t);
+  if (!v || *v < 0) return std::nullopt;
+  return v;
 }
 
 struct Outcome {
@@ -44,18 +34,9 @@ struct Outcome {
 };
 
 Outcome model(std::string_view text) {
-  std::vector<std::string_view> lines;
+  const std::vector<std::string_view> lines = split_lines(text);
   std::size_t newlines = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    ++newlines;
-    start = end + 1;
-  }
+  for (const char c : text) newlines += c == '\n';
   Outcome out;
   std::vector<std::size_t> order;  // header position -> letter
   std::vector<std::vector<double>> square(AA_COUNT,
@@ -63,19 +44,8 @@ Outcome model(std::string_view text) {
   std::vector<std::size_t> row_count;  // numbers on each row read
   std::size_t last_row = 0;
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    std::vector<std::string_view> words;
-    const std::string_view line = lines[n];
-    for (std::size_t i = 0; i < line.size();) {
-      if (blank(line[i])) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < line.size() && !blank(line[j])) ++j;
-      words.push_back(line.substr(i, j - i));
-      i = j;
-    }
-    if (words.empty() || words[0][0] == '#') continue;
+    const std::vector<std::string_view> words = words_of(lines[n]);
+    if (words.empty()) continue;
     const std::size_t number = n + 1;
     if (order.empty()) {
       std::string seen;

@@ -49,50 +49,43 @@ std::string repr_of(const Found& f) {
   return text + ", partition=" + quoted(subsets_text(f.partition.row)) + ")";
 }
 
-// The results whose number of subsets is wanted, as Python objects.
-// A BudgetWarning when nothing of `subsets` meets the seed budget, in the
-// words of raa-search's warning.
+// A BudgetWarning when nothing of the numbers of subsets asked meets the
+// seed budget, in the words of raa-search's warning.
 void warn_if_unmet(const PairTables& tables, const raa::Goal& goal,
-                   const std::vector<ScoredPartition>& all,
-                   const Subsets& subsets) {
-  const auto unmet =
-      unmet_budget(tables, goal, keep_wanted(all, subsets.choice));
+                   const SearchOptions& options,
+                   const std::vector<ScoredPartition>& all) {
+  const auto unmet = unmet_budget(tables, goal, options.constraints, all);
   if (unmet) warn(budget_warning_type, *unmet);
 }
 
-Typed<"list[ScoredPartition]"> found(const std::vector<ScoredPartition>& all,
-                                     const Subsets& subsets) {
+// The results, as Python objects.
+Typed<"list[ScoredPartition]"> found(const std::vector<ScoredPartition>& all) {
   py::list list;
-  for (const ScoredPartition& partition : keep_wanted(all, subsets.choice)) {
+  for (const ScoredPartition& partition : all) {
     list.append(py::cast(Found{partition}));
   }
   return {list};
 }
 
-// What the keywords ask for, checked as raa-search checks its options: the
-// budget with objective='seeds' only, and always with it.
-raa::Goal goal_of(const Goal& objective, const Weight& weight,
-                  const Chance& chance, const Apart& apart,
-                  const Together& together, const MaxSize& max_size) {
-  raa::Goal goal;
-  goal.objective = objective.objective;
-  const bool seeds = goal.objective == Objective::seeds;
-  for (const auto& [given, name] :
-       {std::pair{weight.value.has_value(), "weight"},
-        std::pair{chance.value.has_value(), "chance"}}) {
-    if (given && !seeds) {
-      throw py::value_error(std::string(name) + " is for objective='seeds'");
-    }
-    if (!given && seeds) {
-      throw py::value_error(std::string("objective='seeds' needs ") + name);
-    }
-  }
-  if (seeds) goal.budget = {*weight.value, *chance.value};
-  goal.constraints.apart = apart.letters;
-  goal.constraints.together = together.groups;
-  goal.constraints.max_size = max_size.value;
-  check_goal(goal);  // ConstraintsError: a ValueError with its message
-  return goal;
+// The goal the keywords ask for, by the rule raa-search holds its options
+// to (a GoalError is a ValueError with its message).
+raa::Goal goal_from(const Goal& objective, const Weight& weight,
+                    const Chance& chance) {
+  return goal_of(objective.objective, weight.value, chance.value,
+                 {"weight", "chance", "objective='seeds'"});
+}
+
+// The constraints the keywords ask for, checked before the search (a
+// ConstraintsError is a ValueError with its message).
+SearchOptions options_of(const Apart& apart, const Together& together,
+                         const MaxSize& max_size, const Threads& threads) {
+  SearchOptions options{.constraints = {.apart = apart.letters,
+                                        .together = together.groups,
+                                        .max_size = max_size.value},
+                        .threads = threads.count,
+                        .progress = {}};
+  joined_groups(options.constraints);
+  return options;
 }
 
 std::string repr_of(const Comparison& c) {
@@ -162,16 +155,16 @@ void bind_search(py::module_& m) {
          const Chance& chance, const Apart& apart, const Together& together,
          const MaxSize& max_size) {
         const PairTables& weights = tables.chosen();
-        const raa::Goal goal =
-            goal_of(objective, weight, chance, apart, together, max_size);
-        const SearchOptions options{threads.count, {}};
+        const raa::Goal goal = goal_from(objective, weight, chance);
+        const SearchOptions options =
+            options_of(apart, together, max_size, threads);
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
           all = best_partitions(weights, goal, subsets.choice, options);
         }
-        warn_if_unmet(weights, goal, all, subsets);
-        return found(all, subsets);
+        warn_if_unmet(weights, goal, options, all);
+        return found(all);
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("threads") = py::none(),
@@ -202,15 +195,16 @@ void bind_search(py::module_& m) {
          const Apart& apart, const Together& together,
          const MaxSize& max_size) {
         const PairTables& weights = tables.chosen();
-        const raa::Goal goal =
-            goal_of(objective, weight, chance, apart, together, max_size);
+        const raa::Goal goal = goal_from(objective, weight, chance);
+        const SearchOptions options =
+            options_of(apart, together, max_size, Threads{});
         std::vector<ScoredPartition> all;
         {
           py::gil_scoped_release release;
-          all = greedy_partitions(weights.f, weights.b, goal);
+          all = greedy_partitions(weights, goal, subsets.choice, options);
         }
-        warn_if_unmet(weights, goal, all, subsets);
-        return found(all, subsets);
+        warn_if_unmet(weights, goal, options, all);
+        return found(all);
       },
       py::arg("tables") = py::none(), py::kw_only(),
       py::arg("subsets") = py::none(), py::arg("objective") = "score",
@@ -263,8 +257,10 @@ void bind_search(py::module_& m) {
         std::vector<Comparison> compared;
         {
           py::gil_scoped_release release;
-          compared = compare_partitions(rows, weights, objective.objective,
-                                        {threads.count, {}});
+          SearchOptions options;
+          options.threads = threads.count;
+          compared =
+              compare_partitions(rows, weights, objective.objective, options);
         }
         return compared;
       },

@@ -1012,7 +1012,8 @@ void bind_seeds(py::module_& m) {
         reducing_labels(alphabet);
         const PartitionRow row = alphabet.normalized();
         const std::vector<PlannedRow> rows = planned([&] {
-          return plan.rows({row}, BLOSUM62, {}, threads_of(threads))[0];
+          return plan.rows({row}, blosum62_tables(), {},
+                           threads_of(threads))[0];
         });
         std::vector<Observed> results;
         std::vector<SeedProbe> probes;

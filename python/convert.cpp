@@ -335,7 +335,7 @@ TablesOrNone to_tables(py::handle tables) {
 Subsets to_subsets(py::handle subsets) {
   Subsets wanted;
   if (subsets.is_none()) {
-    wanted.choice.fill(true);
+    wanted.choice = SubsetChoice::all();
     return wanted;
   }
   const auto take = [&wanted](py::handle item) {
@@ -344,7 +344,7 @@ Subsets to_subsets(py::handle subsets) {
       throw py::value_error("a number of subsets is from 1 to 20, not " +
                             std::string(py::str(item)));
     }
-    wanted.choice[static_cast<std::size_t>(*k)] = true;
+    wanted.choice.add(static_cast<std::size_t>(*k));
   };
   if (PyIndex_Check(subsets.ptr())) {
     take(subsets);
@@ -439,55 +439,48 @@ Chance to_chance(py::handle chance) {
 
 namespace {
 
-// The letters of a str for `keyword`: upper-case amino-acid letters, at
-// least `fewest` of them.
-LetterSet letters_for(py::handle text, const char* keyword, int fewest,
-                      const std::string& expected) {
+// What `rule` wants, as the messages name it: "a str of amino-acid letters
+// in upper case, as 'CW'".
+std::string letters_wanted(const LettersRule& rule) {
+  return "a str of " + std::string(rule.what) + ", as '" +
+         std::string(rule.example) + "'";
+}
+
+// The letters of a str for `keyword`, as `rule` takes them.
+LetterSet letters_for(py::handle text, const char* keyword,
+                      const LettersRule& rule) {
+  const std::string expected =
+      std::string(keyword) + " is " + letters_wanted(rule) + ", not ";
   if (!py::isinstance<py::str>(text)) {
-    throw py::type_error(std::string(keyword) + " is " + expected + ", not " +
-                         type_name(text));
+    throw py::type_error(expected + type_name(text));
   }
   const std::string bytes = to_text(text).bytes;
-  LetterSet letters = 0;
-  for (const char c : bytes) {
-    const int i = letter_index(c);
-    if (i < 0) {
-      letters = 0;
-      break;
-    }
-    letters |= LetterSet{1} << i;
-  }
-  if (std::popcount(letters) < fewest) {
-    throw py::value_error(std::string(keyword) + " is " + expected + ", not " +
-                          quote(bytes));
-  }
-  return letters;
+  const std::optional<LetterSet> letters = letters_of(bytes, rule);
+  if (!letters) throw py::value_error(expected + quote(bytes));
+  return *letters;
 }
 
 }  // namespace
 
 Apart to_apart(py::handle apart) {
   if (apart.is_none()) return {};
-  return {letters_for(apart, "apart", 1,
-                      "a str of amino-acid letters in upper case, as 'CW'")};
+  return {letters_for(apart, "apart", APART_LETTERS)};
 }
 
 Together to_together(py::handle together) {
   if (together.is_none()) return {};
-  const std::string group =
-      "a str of two amino-acid letters or more in upper case, as 'ILMV'";
   if (py::isinstance<py::str>(together)) {
-    return {{letters_for(together, "together", 2, group)}};
+    return {{letters_for(together, "together", GROUP_LETTERS)}};
   }
   if (is_text(together) || !py::isinstance<py::iterable>(together)) {
-    throw py::type_error("together is " + group +
-                         ", or an iterable of them, "
-                         "not " +
+    throw py::type_error("together is " + letters_wanted(GROUP_LETTERS) +
+                         ", or an iterable of them, not " +
                          type_name(together));
   }
   Together groups;
   for (const py::handle item : together) {
-    groups.groups.push_back(letters_for(item, "a group of together", 2, group));
+    groups.groups.push_back(
+        letters_for(item, "a group of together", GROUP_LETTERS));
   }
   return groups;
 }

@@ -45,12 +45,13 @@
 #include <stdexcept>
 
 #include <raa/alignments/pair_counts.hpp>
-#include <raa/data/cpu.hpp>
+#include <raa/io/error.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
-#include "alignments/equal_bytes.hpp"
 #include "alignments/pair_counts_detail.hpp"
+#include "base/cpu.hpp"
+#include "base/equal_bytes.hpp"
 
 namespace raa {
 namespace {
@@ -112,7 +113,7 @@ Encoded encode(const Alignment& alignment, Lowercase lowercase) {
   for (std::size_t r = 0; r < e.rows; ++r) {
     const std::string& row = alignment.rows[r];
     if (row.size() != e.columns) {
-      throw std::invalid_argument("alignment rows of unequal length");
+      throw ArgumentError("alignment rows of unequal length");
     }
     std::uint8_t* codes = e.codes.data() + r * e.stride;
     std::uint64_t* bits = e.letters.data() + r * e.words;
@@ -236,12 +237,12 @@ std::vector<std::uint32_t> clusters_of(const Encoded& e,
 std::array<double, PAIR_COUNT> count_pairs(
     const Encoded& e, std::span<const std::uint32_t> clusters) {
   if (clusters.size() != e.rows) {
-    throw std::invalid_argument("one cluster label a row expected");
+    throw ArgumentError("one cluster label a row expected");
   }
   std::vector<std::vector<std::uint32_t>> members(e.rows);
   for (std::uint32_t r = 0; r < e.rows; ++r) {
     if (clusters[r] >= e.rows) {
-      throw std::invalid_argument("a cluster label beyond the row count");
+      throw ArgumentError("a cluster label beyond the row count");
     }
     members[clusters[r]].push_back(r);
   }
@@ -279,12 +280,6 @@ std::array<double, PAIR_COUNT> count_pairs(
     }
   }
   return weights;
-}
-
-double sum_of(const std::array<double, PAIR_COUNT>& weights) {
-  double sum = 0;
-  for (const double w : weights) sum += w;
-  return sum;
 }
 
 }  // namespace
@@ -404,7 +399,7 @@ void PairCounter::add_file(std::istream& in, std::string_view name) {
   files_.push_back(std::move(file));
 }
 
-double PairCounter::total_weight() const { return sum_of(weights_); }
+double PairCounter::total_weight() const { return table_sum(weights_); }
 
 std::string PairCounter::letters_without_weight() const {
   std::string letters;

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include <raa/alignments/pair_counts.hpp>
-#include <raa/data/cpu.hpp>
+
+#include "base/cpu.hpp"
 
 namespace raa::detail {
 

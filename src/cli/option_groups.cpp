@@ -3,11 +3,11 @@
 #include <sstream>
 
 #include <raa/alignments/alignment_tables.hpp>
+#include <raa/base/limits.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/text.hpp>
 #include <raa/partitions/alphabet_file.hpp>
 #include <raa/partitions/reader.hpp>
-#include <raa/search/search.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/tables_input.hpp>
 
@@ -45,7 +45,7 @@ ChosenTables chosen_tables(const TablesChoice& choice, std::ostream& err) {
   std::optional<Background> background;
   if (choice.background) background = Background::named(*choice.background);
   if (!choice.file) {
-    return {builtin_tables(background), tables_source({}, background)};
+    return {blosum62_tables(background), tables_source({}, background)};
   }
   const InputTables input = read_input_tables(*choice.file, background,
                                               chosen_counting(choice.counting));
@@ -279,9 +279,8 @@ void check_one_standard_input(
   }
 }
 
-std::optional<std::array<bool, AA_COUNT + 1>> subsets_list(
-    std::string_view text) {
-  std::array<bool, AA_COUNT + 1> wanted{};
+std::optional<SubsetChoice> subsets_list(std::string_view text) {
+  SubsetChoice wanted;
   constexpr auto most = static_cast<unsigned>(AA_COUNT);
   for (std::size_t start = 0;;) {
     const std::size_t comma = text.find(',', start);
@@ -292,7 +291,7 @@ std::optional<std::array<bool, AA_COUNT + 1>> subsets_list(
                           ? first
                           : whole_number(item.substr(dash + 1), 1, most);
     if (!first || !last || *first > *last) return std::nullopt;
-    for (unsigned k = *first; k <= *last; ++k) wanted[k] = true;
+    for (unsigned k = *first; k <= *last; ++k) wanted.add(k);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }

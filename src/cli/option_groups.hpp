@@ -12,6 +12,7 @@
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/partitions/line_report.hpp>
+#include <raa/partitions/subset_choice.hpp>
 
 #include "cli/command_line.hpp"
 
@@ -100,7 +101,7 @@ void warn_of_nucleotides(const std::vector<CountedFile>& files,
                          std::ostream& err,
                          std::string_view what = COUNTED_TABLES);
 
-// --threads N, from 0 to MAX_THREADS (search/search.hpp): 0, as when it is
+// --threads N, from 0 to MAX_THREADS (base/limits.hpp): 0, as when it is
 // not given, is the automatic choice (one per core), as the libraries take
 // 0 and the Python module threads=0. `help` says what the threads do.
 inline constexpr std::string_view THREADS_HELP =
@@ -187,8 +188,7 @@ void warn_if_not_clean(std::ostream& err, const LineReport& line,
 // "4", "2,4,8", "2-8" or a mix such as "2-4,10": which of the numbers of
 // subsets 1 to 20 to keep; nothing when the text is not such a list. The
 // list is a set: a number given twice, or out of order, is kept once.
-std::optional<std::array<bool, AA_COUNT + 1>> subsets_list(
-    std::string_view text);
+std::optional<SubsetChoice> subsets_list(std::string_view text);
 
 // Standard input is read once: ToolError::usage "--tables and --background
 // cannot both read standard input" when two of the inputs, each a name and

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <raa/condense/condense.hpp>
+#include <raa/io/error.hpp>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -286,7 +287,7 @@ void write_sums(Writer& writer, const PairClasses& classes,
 }  // namespace
 
 PairClasses pair_classes(std::size_t B, const PartitionTable& table) {
-  if (B > MAX_PARTITIONS) throw std::out_of_range("pair_classes: B > 256");
+  if (B > MAX_PARTITIONS) throw ArgumentError("pair_classes: B > 256");
   Classes found;
   find_classes(B, table, found);
   const auto order = order_classes(found);
@@ -346,7 +347,7 @@ void condensate(std::size_t B, const PartitionTable& table,
                 const std::array<double, PAIR_COUNT>& f_table,
                 const std::array<double, PAIR_COUNT>& b_table,
                 std::ostream& out) {
-  if (B > MAX_PARTITIONS) throw std::out_of_range("condensate: B > 256");
+  if (B > MAX_PARTITIONS) throw ArgumentError("condensate: B > 256");
   write_option_line(pair_classes(B, table), f_table, b_table, out);
 }
 

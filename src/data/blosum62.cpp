@@ -17,4 +17,10 @@ static_assert(is_symmetric(BLOSUM_FIJ));
 static_assert(is_symmetric(BLOSUM_BIJ));
 
 }  // namespace
+
+const PairTables& blosum62_tables() {
+  static constexpr PairTables TABLES{BLOSUM_FIJ, BLOSUM_BIJ};
+  return TABLES;
+}
+
 }  // namespace raa

@@ -4,16 +4,47 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <streambuf>
 
 #include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
 
 namespace raa {
+namespace detail {
+
+// Where the bytes come from: a file descriptor, through zlib when the input
+// is gzip. Reads return 0 at the end and throw ReadError on failure.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::size_t read(char* data, std::size_t size) = 0;
+};
+
+// A read-only stream buffer over a ByteSource.
+class SourceBuf : public std::streambuf {
+ public:
+  explicit SourceBuf(ByteSource& source) : source_(source) {}
+
+ protected:
+  int_type underflow() override;
+  std::streamsize xsgetn(char* data, std::streamsize size) override;
+
+ private:
+  ByteSource& source_;
+  std::array<char, std::size_t{1} << 16> buffer_;
+};
+
+}  // namespace detail
+
 namespace {
+
+using detail::ByteSource;
+using detail::SourceBuf;
 
 constexpr std::size_t RAW_BLOCK = std::size_t{1} << 16;
 constexpr unsigned char GZIP_MAGIC[] = {0x1F, 0x8B};
@@ -164,14 +195,14 @@ int open_readable(const std::string& path, const std::string& name,
 
 }  // namespace
 
-SourceBuf::int_type SourceBuf::underflow() {
+detail::SourceBuf::int_type detail::SourceBuf::underflow() {
   const std::size_t got = source_.read(buffer_.data(), buffer_.size());
   if (got == 0) return traits_type::eof();
   setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
   return traits_type::to_int_type(buffer_[0]);
 }
 
-std::streamsize SourceBuf::xsgetn(char* data, std::streamsize size) {
+std::streamsize detail::SourceBuf::xsgetn(char* data, std::streamsize size) {
   std::streamsize done = std::min<std::streamsize>(size, egptr() - gptr());
   // Before the first underflow there is no buffer at all: gptr() is null,
   // which memcpy must not be given even for no bytes.

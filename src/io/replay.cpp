@@ -1,8 +1,8 @@
+#include "io/replay.hpp"
+
 #include <utility>
 
-#include <raa/io/replay.hpp>
-
-namespace raa {
+namespace raa::detail {
 
 ReplayBuf::ReplayBuf(std::string prefix, std::streambuf* source,
                      std::exception_ptr failure)
@@ -58,4 +58,4 @@ LookAhead::LookAhead(std::istream& in,
   stream_.exceptions(in.exceptions());
 }
 
-}  // namespace raa
+}  // namespace raa::detail

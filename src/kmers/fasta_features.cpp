@@ -16,8 +16,6 @@
 // begins with a '>' that starts a line, so each holds whole records and
 // is read from the state the text is in at a header; records do not
 // depend on each other.
-#include <sched.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -29,6 +27,7 @@
 #include <raa/kmers/fasta_features.hpp>
 #include <raa/reduce/fasta_reducer.hpp>
 
+#include "base/tasks.hpp"
 #include "kmers/ordered_lanes.hpp"
 
 namespace raa {
@@ -310,10 +309,7 @@ class CounterPool {
 };
 
 unsigned lanes_here() {
-  cpu_set_t cores;
-  const int count =
-      sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-  return std::clamp(static_cast<unsigned>(count), 1U, MOST_FEATURE_LANES);
+  return std::min(detail::cores_here(), MOST_FEATURE_LANES);
 }
 
 }  // namespace

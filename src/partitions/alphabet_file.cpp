@@ -7,9 +7,10 @@
 #include <raa/data/amino_acids.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/file_kind.hpp>
-#include <raa/io/replay.hpp>
 #include <raa/io/text.hpp>
 #include <raa/partitions/alphabet_file.hpp>
+
+#include "io/replay.hpp"
 
 namespace raa {
 namespace {
@@ -102,8 +103,8 @@ AlphabetFileError::AlphabetFileError(std::string_view name, std::size_t line,
 
 Inspection inspect_alphabet_file(std::istream& in, std::string_view name) {
   KindOfLines kind;
-  LookAhead look(in,
-                 [&kind](const std::string& text) { return kind.line(text); });
+  detail::LookAhead look(
+      in, [&kind](const std::string& text) { return kind.line(text); });
   const std::string_view other = kind.other_kind();
   if (!other.empty()) throw AlphabetFileError(name, kind.where(), other);
   return inspect_partitions(look.stream(), name);

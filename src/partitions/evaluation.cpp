@@ -13,9 +13,9 @@
 #endif
 
 #include <raa/data/bits.hpp>
-#include <raa/data/cpu.hpp>
 #include <raa/io/error.hpp>
 
+#include "base/cpu.hpp"
 #include "partitions/evaluation_detail.hpp"
 
 namespace raa {
@@ -309,6 +309,10 @@ double information(const PartitionRow& row,
   double sum = 0.0;
   for (std::size_t t = 0; t < size; ++t) sum += terms[t];
   return sum;
+}
+
+double eval_partition(const PartitionRow& row, const PairTables& tables) {
+  return eval_partition(row, tables.f, tables.b);
 }
 
 double information(const PartitionRow& row, const PairTables& tables) {

@@ -12,6 +12,8 @@
 #include <raa/partitions/line_report.hpp>
 #include <raa/partitions/reader.hpp>
 
+#include "partitions/reader_detail.hpp"
+
 namespace raa {
 namespace {
 
@@ -143,7 +145,7 @@ class LineInspector {
 
   std::vector<LineReport>& lines_;
   PartitionTable table_{};
-  RowFiller filler_;
+  detail::RowFiller filler_;
   // The current token: its bytes until its first letter, and its letters.
   std::string token_;
   Letters token_letters_;
@@ -169,7 +171,7 @@ Inspection inspect_partitions(std::istream& in, std::string_view name) {
   Inspection inspection;
   inspection.lines.reserve(MAX_PARTITIONS);
   LineInspector inspector(inspection.lines);
-  inspection.truncated = scan_lines(in, name, inspector).truncated;
+  inspection.truncated = detail::scan_lines(in, name, inspector).truncated;
   return inspection;
 }
 

@@ -4,14 +4,17 @@
 #include <stdexcept>
 #include <string>
 
+#include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/writer.hpp>
 #include <raa/partitions/reader.hpp>
 
+#include "partitions/reader_detail.hpp"
+
 namespace raa {
 
-std::int32_t next_subset(PartitionRow& row, std::int32_t subset,
-                         std::int32_t limit) {
+std::int32_t detail::next_subset(PartitionRow& row, std::int32_t subset,
+                                 std::int32_t limit) {
   if (subset < limit) return subset + 1;
   PartitionRow sorted = row;
   std::sort(sorted.begin(), sorted.end());
@@ -30,8 +33,8 @@ ReadResult read_partitions(std::istream& in, PartitionTable& table,
     writer.emplace(*echo);
     writer->write("* READ : \n");
   }
-  RowFiller filler(table, writer ? &*writer : nullptr);
-  const ScanResult scan = scan_lines(in, name, filler);
+  detail::RowFiller filler(table, writer ? &*writer : nullptr);
+  const detail::ScanResult scan = detail::scan_lines(in, name, filler);
   if (writer) writer->flush();
   return {scan.lines, scan.truncated};
 }
@@ -51,7 +54,7 @@ ReadResult read_partitions(const std::string& path, PartitionTable& table,
 PartitionRow parse_partition(std::string_view text) {
   const std::size_t newline = text.find('\n');
   if (newline != std::string_view::npos && newline + 1 != text.size()) {
-    throw std::invalid_argument(
+    throw ArgumentError(
         "a partition is one line of an alphabet file; this text has a "
         "newline before its end");
   }

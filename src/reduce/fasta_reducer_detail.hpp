@@ -1,42 +1,67 @@
 #pragma once
 
-// The FASTA reducer's loops, for the tests that hold the vector one to the
-// portable one and for the benchmarks; not installed.
+// The FASTA reducer's state machine, with the kernel a caller chooses, for
+// the tests that hold the vector loops to the portable ones, the lanes and
+// the benchmarks; not installed.
 #include <cstddef>
 #include <ostream>
+#include <string>
 
-#include <raa/data/cpu.hpp>
 #include <raa/reduce/fasta_reducer.hpp>
 #include <raa/reduce/letter_map.hpp>
 
+#include "base/cpu.hpp"
+#include "reduce/fasta_kernels.hpp"
+
 namespace raa::detail {
 
-ReduceTables reduce_tables(const ByteMap& map);
+// Where the text stands after the first header: whether the next byte
+// begins a line, and whether it lies inside a header line.
+struct TextState {
+  bool line_start = true;
+  bool in_header = false;
+};
 
-// Maps [p, end) in place up to the first '>' and returns where it stopped:
-// at that '>', left unmapped with all after it, or at `end`.
-char* map_to_next_mark(char* p, char* end, const ReduceTables& tables,
-                       Kernel kernel = Kernel::automatic);
-
-// Whether the automatic kernel is the vector one on this machine.
-bool vector_kernel_available();
-
-// With the vector kernel, reduces [p, end) in place from the state given
-// (as FastaReducer keeps it, after the first header) until fewer than 32
-// bytes are left, and returns where it stopped with the state there; with
-// the portable one, returns p.
-char* reduce_vectors(char* p, char* end, const ReduceTables& tables,
-                     Kernel kernel, bool& line_start, bool& in_header);
-
-// Stages 2 and 3 on [p, end), after the first header, from the state given
-// (whether p begins a line, whether it is inside a header); leaves the
-// state at `end` in them.
+// The text [p, end), after the first header, from `state`, which it leaves
+// as the text leaves it at `end`: headers pass, everything else is mapped.
 void reduce_text(char* p, char* end, const ReduceTables& tables, Kernel kernel,
-                 bool& line_start, bool& in_header);
+                 TextState& state);
 
-// reduce_fasta with blocks of `block` bytes, in up to `lanes` lanes, for the
-// tests that hold the lanes to the one-block reading with small blocks.
+// What FastaReducer keeps: the tables, the state, and before the first
+// header the line reached, for the error.
+class FastaState {
+ public:
+  FastaState(const ByteMap& map, std::string name,
+             Kernel kernel = Kernel::automatic);
+
+  // As FastaReducer::reduce.
+  void reduce(char* data, std::size_t size);
+
+  bool inside_line() const { return !text_.line_start; }
+  bool started() const { return started_; }
+  bool in_header() const { return text_.in_header; }
+  TextState text() const { return text_; }
+  const ReduceTables& tables() const { return tables_; }
+  Kernel kernel() const { return kernel_; }
+
+ private:
+  // Before the first header: checks the blank lines, byte by byte, and
+  // returns where the first header starts, or `end`.
+  char* leading_blank_lines(char* p, char* end);
+
+  ReduceTables tables_;
+  std::string name_;
+  Kernel kernel_;
+  bool started_ = false;  // the first header has begun
+  TextState text_;
+  std::size_t line_ = 1;  // counted only before the first header
+};
+
+// reduce_fasta with blocks of `block` bytes, in `lanes` lanes whatever the
+// cores (0: as ReduceOptions's 0), for the tests that hold the lanes to the
+// one-block reading with small blocks.
 bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out,
-                  std::size_t block, unsigned lanes, Kernel kernel);
+                  std::size_t block, unsigned lanes,
+                  Kernel kernel = Kernel::automatic);
 
 }  // namespace raa::detail

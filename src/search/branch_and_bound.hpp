@@ -51,9 +51,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/tasks.hpp"
 #include "search/positions.hpp"
 #include "search/subset_program.hpp"
-#include "search/tasks.hpp"
 
 namespace raa::detail {
 

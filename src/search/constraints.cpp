@@ -15,6 +15,21 @@ std::string letters_text(LetterSet letters) {
 
 }  // namespace
 
+std::optional<LetterSet> letters_of(std::string_view text,
+                                    const LettersRule& rule) {
+  LetterSet letters = 0;
+  for (const char c : text) {
+    const int i = letter_index(c);
+    if (i == NOT_A_LETTER) return std::nullopt;
+    letters |= LetterSet{1} << i;
+  }
+  if (static_cast<std::size_t>(std::popcount(letters)) < rule.fewest ||
+      letters == 0) {
+    return std::nullopt;
+  }
+  return letters;
+}
+
 bool Constraints::any() const {
   return apart != 0 || !together.empty() || max_size < AA_COUNT;
 }

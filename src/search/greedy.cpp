@@ -19,23 +19,22 @@ LetterSet subset_of(const PartitionRow& row, std::int32_t g) {
 
 }  // namespace
 
-std::vector<ScoredPartition> greedy_partitions(
-    const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table, const Goal& goal) {
-  const PairTables tables{f_table, b_table};
-  const Constraints& constraints = goal.constraints;
+std::vector<ScoredPartition> greedy_partitions(const PairTables& tables,
+                                               const Goal& goal,
+                                               const SubsetChoice& subsets,
+                                               const SearchOptions& options) {
+  const Constraints& constraints = options.constraints;
   const std::vector<LetterSet> groups = joined_groups(constraints);
   const bool seeds = goal.objective == Objective::seeds;
   double limit = 0;
   check_goal(goal);
   if (seeds) limit = goal.budget.chance_limit();
   // The partition as a result; under seeds, none when over the limit.
-  const auto scored =
-      [&](const PartitionRow& row,
-          std::size_t subsets) -> std::optional<ScoredPartition> {
-    ScoredPartition result{subsets, goal.objective, row, 0.0};
+  const auto scored = [&](const PartitionRow& row,
+                          std::size_t count) -> std::optional<ScoredPartition> {
+    ScoredPartition result{count, goal.objective, row, 0.0};
     if (seeds) {
-      const SeedProbabilities p = seed_probabilities(row, f_table, b_table);
+      const SeedProbabilities p = seed_probabilities(row, tables);
       if (!(p.chance <= limit)) return std::nullopt;
       result.value = p.match;
       result.chance = p.chance;
@@ -91,6 +90,9 @@ std::vector<ScoredPartition> greedy_partitions(
     }
   }
   std::reverse(chain.begin(), chain.end());
+  std::erase_if(chain, [&](const ScoredPartition& partition) {
+    return !subsets.contains(partition.subsets);
+  });
   return chain;
 }
 

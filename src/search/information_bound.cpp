@@ -17,10 +17,11 @@
 #include <string>
 
 #include <raa/data/bits.hpp>
+#include <raa/io/error.hpp>
 #include <raa/io/text.hpp>
 #include <raa/search/information_search.hpp>
 
-#include "search/tasks.hpp"
+#include "base/tasks.hpp"
 
 namespace raa::detail {
 namespace {
@@ -200,7 +201,7 @@ InformationProblem information_problem(
     const std::array<double, PAIR_COUNT>& b_table,
     const Constraints& constraints) {
   if (letters == 0 || letters > AA_COUNT) {
-    throw std::out_of_range("information search: 1 to 20 letters");
+    throw ArgumentError("information search: 1 to 20 letters");
   }
   check_tables(letters, f_table, b_table);
   LetterSet weighted = 0;

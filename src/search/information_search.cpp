@@ -16,14 +16,18 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <map>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include <raa/data/bits.hpp>
+#include <raa/io/error.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/information_search.hpp>
 
+#include "base/tasks.hpp"
+#include "search/bound_search.hpp"
 #include "search/branch_and_bound.hpp"
 #include "search/information_bound.hpp"
 #include "search/information_search_detail.hpp"
@@ -146,86 +150,43 @@ std::vector<double> first_values(const InformationProblem& p) {
   return firsts;
 }
 
-// The numbers of subsets asked for, checked: all of them when none are
-// given.
-std::vector<std::size_t> checked_counts(
-    std::size_t letters, const std::vector<std::size_t>& subsets) {
-  if (subsets.empty()) {
-    std::vector<std::size_t> all(letters);
-    for (std::size_t k = 0; k < letters; ++k) all[k] = k + 1;
-    return all;
-  }
-  for (std::size_t i = 0; i < subsets.size(); ++i) {
-    if (subsets[i] == 0 || subsets[i] > letters ||
-        (i > 0 && subsets[i] <= subsets[i - 1])) {
-      throw std::invalid_argument(
-          "information search: numbers of subsets from 1 to the letters, in "
-          "increasing order, each once");
-    }
-  }
-  return subsets;
-}
-
 }  // namespace
 
-InformationResult best_information_partitions_of_first(
+BoundResult best_information_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
-    const std::vector<std::size_t>& subsets, const Constraints& constraints) {
+    const std::array<double, PAIR_COUNT>& b_table, const SubsetChoice& subsets,
+    const SearchOptions& options) {
   InformationProblem p =
-      information_problem(letters, f_table, b_table, constraints);
+      information_problem(letters, f_table, b_table, options.constraints);
   const Positions& pos = p.positions;
-  const std::vector<std::size_t> ks = checked_counts(letters, subsets);
+  const std::vector<std::size_t> ks =
+      counts_within(letters, subsets, "information search");
   const unsigned threads = thread_count(options.threads);
+  const auto groups = [](std::size_t j) { return j; };
 
-  // The walks the k asked for need: one for each number of groups.
-  std::map<std::size_t, Kept> walks;
-  for (const std::size_t k : ks) {
-    for (std::size_t j = 1; j <= std::min(k, p.n()); ++j) {
-      if (completes(pos, j, k)) walks[j];
-    }
-  }
+  Walks<std::size_t> walks;
+  for (const std::size_t k : ks) add_walks(pos, k, groups, walks);
   // A tenth of the progress for the tables, the rest shared by the walks.
-  const auto report = [&](double done) {
-    if (options.progress) options.progress(std::min(1.0, done));
-  };
-  if (!walks.empty()) {
-    bound_tables(p, threads, [&](double done) { report(0.1 * done); });
-    const std::vector<double> firsts = first_values(p);
-    const double each = 0.9 / static_cast<double>(walks.size());
-    double base = 0.1;
-    const InformationSpace space(p);
-    for (auto& [j, kept] : walks) {
-      kept = walk(space, space.root(), j, firsts[j], threads,
-                  [&](double done) { report(base + each * done); });
-      base += each;
-      report(base);
-    }
-  }
-  report(1.0);
+  const InformationSpace space(p);
+  std::vector<double> firsts;
+  run_walks(
+      walks, 0.1, options.progress,
+      [&](const std::function<void(double)>& report) {
+        bound_tables(p, threads, report);
+        firsts = first_values(p);
+      },
+      [&](std::size_t j, const std::function<void(double)>& report) {
+        return walk(space, space.root(), j, firsts[j], threads, report);
+      });
 
-  InformationResult result;
-  for (const std::size_t k : ks) {
-    std::vector<const Kept*> searched;
-    for (std::size_t j = 1; j <= std::min(k, p.n()); ++j) {
-      if (completes(pos, j, k)) searched.push_back(&walks.at(j));
-    }
-    const Completed tied = completed(pos, searched, p.slack, k);
-    const std::vector<LetterSet>* chosen = nullptr;
-    double chosen_value = NONE;
-    for (const auto& partition : tied.partitions) {
-      const double value = information(row_of(partition), f_table, b_table);
-      if (chosen == nullptr || value > chosen_value ||
-          (value == chosen_value && partition < *chosen)) {
-        chosen = &partition;
-        chosen_value = value;
-      }
-    }
-    if (chosen == nullptr) continue;  // no partition meets the constraints
-    result.subsets.push_back(k);
-    result.partitions.push_back(*chosen);
-    result.values.push_back(chosen_value);
-    result.nodes.push_back(tied.nodes);
+  BoundResult result;
+  for (std::size_t q = 0; q < ks.size(); ++q) {
+    best_completed(
+        pos, walks, q, ks[q], groups, p.slack,
+        [&](const std::vector<LetterSet>& partition) -> std::optional<Valued> {
+          return Valued{information(row_of(partition), f_table, b_table), 0};
+        },
+        result);
   }
   return result;
 }
@@ -245,14 +206,14 @@ double information_bound(std::size_t letters,
   for (const std::uint32_t g : fixed) {
     const Set set = pos.set_of(g);
     if ((set & (Set{1} << (std::bit_width(node.free) - 1))) == 0) {
-      throw std::invalid_argument(
+      throw ArgumentError(
           "information_bound: each fixed group holds the first letter left");
     }
     node = information_child(p, groups, node, set);
     groups.push_back(set);
   }
   if (groups.empty()) {
-    throw std::invalid_argument("information_bound: no fixed group");
+    throw ArgumentError("information_bound: no fixed group");
   }
   if (node.free == 0) return more == 0 ? node.exact : NONE;
   return node_bound(p, node, more);
@@ -261,25 +222,17 @@ double information_bound(std::size_t letters,
 }  // namespace detail
 
 std::vector<ScoredPartition> best_information_partitions(
-    const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
-    const std::vector<std::size_t>& subsets, const Constraints& constraints) {
-  const detail::InformationResult found =
-      detail::best_information_partitions_of_first(
-          AA_COUNT, f_table, b_table, options, subsets, constraints);
+    const PairTables& tables, const SubsetChoice& subsets,
+    const SearchOptions& options) {
+  const detail::BoundResult found =
+      detail::best_information_partitions_of_first(AA_COUNT, tables.f, tables.b,
+                                                   subsets, options);
   std::vector<ScoredPartition> result;
   for (std::size_t i = 0; i < found.partitions.size(); ++i) {
     result.push_back({found.subsets[i], Objective::information,
                       detail::row_of(found.partitions[i]), found.values[i]});
   }
   return result;
-}
-
-std::vector<ScoredPartition> best_information_partitions(
-    const PairTables& tables, const SearchOptions& options,
-    const std::vector<std::size_t>& subsets, const Constraints& constraints) {
-  return best_information_partitions(tables.f, tables.b, options, subsets,
-                                     constraints);
 }
 
 }  // namespace raa

@@ -11,26 +11,19 @@
 #include <raa/search/constraints.hpp>
 #include <raa/search/search.hpp>
 
+#include "search/bound_search.hpp"
+
 namespace raa::detail {
 
 // The search on the first `letters` letters of AA (1 to 20), for tests that
-// check it against enumeration on small letter sets and for the benchmarks:
-// partition i has subsets[i] subsets, each a set of letters with bit i for
-// AA[i], in normalized order; values[i] is information of it; nodes[i] the
-// nodes the branch and bound visited for it. A k that no partition of the
-// constraints meets is left out.
-struct InformationResult {
-  std::vector<std::size_t> subsets;
-  std::vector<std::vector<std::uint32_t>> partitions;
-  std::vector<double> values;
-  std::vector<std::uint64_t> nodes;
-};
-InformationResult best_information_partitions_of_first(
+// check it against enumeration on small letter sets and for the benchmarks,
+// for the k of `subsets` (each at most `letters`, or ArgumentError), each a
+// query of the result: the values are information. A k that no partition
+// of the constraints meets is left out.
+BoundResult best_information_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table,
-    const SearchOptions& options = {},
-    const std::vector<std::size_t>& subsets = {},
-    const Constraints& constraints = {});
+    const std::array<double, PAIR_COUNT>& b_table, const SubsetChoice& subsets,
+    const SearchOptions& options = {});
 
 // The bound the search puts on a node, for tests: the node has the subsets
 // `fixed` (sets of letters, bit i for AA[i]) and must make `more` subsets

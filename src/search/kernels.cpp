@@ -8,7 +8,7 @@
 #include <array>
 #include <utility>
 
-#include <raa/data/cpu.hpp>
+#include "base/cpu.hpp"
 
 #ifdef RAA_X86_AVX2
 #include <immintrin.h>

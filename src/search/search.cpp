@@ -16,18 +16,19 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include <raa/data/bits.hpp>
+#include <raa/io/error.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/information_search.hpp>
 #include <raa/search/search.hpp>
 #include <raa/search/seeds_search.hpp>
 
+#include "base/tasks.hpp"
 #include "search/positions.hpp"
 #include "search/search_detail.hpp"
 #include "search/subset_program.hpp"
-#include "search/tasks.hpp"
 
 namespace raa {
 namespace detail {
@@ -123,16 +124,30 @@ std::vector<double> subset_terms(std::size_t letters,
   return f;
 }
 
-unsigned thread_count(unsigned asked) {
-  return asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
+SubsetChoice first_counts(std::size_t letters) {
+  SubsetChoice counts;
+  for (std::size_t k = 1; k <= letters; ++k) counts.add(k);
+  return counts;
+}
+
+std::vector<std::size_t> counts_within(std::size_t letters,
+                                       const SubsetChoice& subsets,
+                                       std::string_view search) {
+  if (subsets.largest() > letters) {
+    throw ArgumentError(std::string(search) +
+                        ": numbers of subsets from 1 to the letters, " +
+                        std::to_string(letters));
+  }
+  return subsets.counts();
 }
 
 LetterSetResult best_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
     const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
-    Kernel kernel, const Constraints& constraints) {
+    Kernel kernel) {
+  const Constraints& constraints = options.constraints;
   if (letters == 0 || letters > AA_COUNT) {
-    throw std::out_of_range("search: 1 to 20 letters");
+    throw ArgumentError("search: 1 to 20 letters");
   }
   joined_groups(constraints);
   const unsigned threads = thread_count(options.threads);
@@ -208,17 +223,21 @@ LetterSetResult best_partitions_of_first(
 }  // namespace detail
 
 std::vector<ScoredPartition> best_score_partitions(
-    const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
-    const Constraints& constraints) {
+    const PairTables& tables, const SubsetChoice& subsets,
+    const SearchOptions& options) {
+  if (subsets.empty()) {
+    joined_groups(options.constraints);
+    return {};
+  }
   const detail::LetterSetResult found = detail::best_partitions_of_first(
-      AA_COUNT, f_table, b_table, options, Kernel::automatic, constraints);
+      AA_COUNT, tables.f, tables.b, options, Kernel::automatic);
   std::vector<ScoredPartition> result;
-  for (const auto& subsets : found.partitions) {
-    if (subsets.empty()) continue;  // no partition the constraints allow
-    ScoredPartition best{subsets.size(), Objective::score,
-                         detail::row_of(subsets), 0.0};
-    best.value = eval_partition(best.row, f_table, b_table);
+  for (const auto& partition : found.partitions) {
+    // A k no partition the constraints allow reaches has no subsets.
+    if (partition.empty() || !subsets.contains(partition.size())) continue;
+    ScoredPartition best{partition.size(), Objective::score,
+                         detail::row_of(partition), 0.0};
+    best.value = eval_partition(best.row, tables);
     result.push_back(best);
   }
   return result;
@@ -240,79 +259,66 @@ double SeedBudget::chance_limit() const {
   return std::pow(chance, 1.0 / static_cast<double>(weight));
 }
 
-SubsetChoice all_subset_counts() {
-  SubsetChoice all;
-  all.fill(true);
-  all[0] = false;
-  return all;
-}
-
-std::vector<std::size_t> wanted_counts(const SubsetChoice& wanted) {
-  std::vector<std::size_t> counts;
-  for (std::size_t k = 1; k <= AA_COUNT; ++k) {
-    if (wanted[k]) counts.push_back(k);
-  }
-  return counts;
-}
-
-std::vector<ScoredPartition> keep_wanted(
-    const std::vector<ScoredPartition>& results, const SubsetChoice& wanted) {
-  std::vector<ScoredPartition> kept;
-  for (const ScoredPartition& result : results) {
-    if (result.subsets <= AA_COUNT && wanted[result.subsets]) {
-      kept.push_back(result);
-    }
-  }
-  return kept;
-}
-
 double value_under(Objective objective, const PartitionRow& row,
                    const PairTables& tables) {
   switch (objective) {
     case Objective::score:
-      return eval_partition(row, tables.f, tables.b);
+      return eval_partition(row, tables);
     case Objective::information:
-      return information(row, tables.f, tables.b);
+      return information(row, tables);
     case Objective::seeds:
-      return seed_probabilities(row, tables.f, tables.b).match;
+      return seed_probabilities(row, tables).match;
   }
   return 0.0;
 }
 
 void check_goal(const Goal& goal) {
-  joined_groups(goal.constraints);
   if (goal.objective != Objective::seeds) return;
   const SeedBudget& budget = goal.budget;
   if (budget.weight < 1 || budget.weight > MOST_SEED_WEIGHT) {
-    throw std::invalid_argument("seeds search: a weight from 1 to " +
-                                std::to_string(MOST_SEED_WEIGHT));
+    throw ArgumentError("seeds search: a weight from 1 to " +
+                        std::to_string(MOST_SEED_WEIGHT));
   }
   if (!(budget.chance > 0 && budget.chance < 1)) {
-    throw std::invalid_argument("seeds search: a chance above 0 and below 1");
+    throw ArgumentError("seeds search: a chance above 0 and below 1");
   }
+}
+
+Goal goal_of(Objective objective, std::optional<unsigned> weight,
+             std::optional<double> chance, const GoalNames& names) {
+  const bool seeds = objective == Objective::seeds;
+  for (const auto& [given, name] :
+       {std::pair{weight.has_value(), names.weight},
+        std::pair{chance.has_value(), names.chance}}) {
+    if (given && !seeds) {
+      throw GoalError(std::string(name) + " needs " + std::string(names.seeds));
+    }
+    if (!given && seeds) {
+      throw GoalError(std::string(names.seeds) + " needs " + std::string(name));
+    }
+  }
+  Goal goal{objective, {}};
+  if (seeds) goal.budget = {*weight, *chance};
+  check_goal(goal);
+  return goal;
 }
 
 std::vector<ScoredPartition> best_partitions(const PairTables& tables,
                                              const Goal& goal,
-                                             const SubsetChoice& wanted,
+                                             const SubsetChoice& subsets,
                                              const SearchOptions& options) {
+  // Nothing asked is nothing searched, once the goal and the constraints
+  // are known to be sound.
   check_goal(goal);
-  const std::vector<std::size_t> counts = wanted_counts(wanted);
-  if (counts.empty()) return {};
+  joined_groups(options.constraints);
+  if (subsets.empty()) return {};
   switch (goal.objective) {
     case Objective::score:
-      return keep_wanted(
-          best_score_partitions(tables.f, tables.b, options, goal.constraints),
-          wanted);
+      return best_score_partitions(tables, subsets, options);
     case Objective::information:
-      return best_information_partitions(tables, options, counts,
-                                         goal.constraints);
-    case Objective::seeds: {
-      std::vector<SeedQuery> queries;
-      const double limit = goal.budget.chance_limit();
-      for (const std::size_t k : counts) queries.push_back({k, limit});
-      return best_seed_partitions(tables, queries, options, goal.constraints);
-    }
+      return best_information_partitions(tables, subsets, options);
+    case Objective::seeds:
+      return best_seed_partitions(tables, goal.budget, subsets, options);
   }
   return {};
 }

@@ -5,17 +5,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include <raa/data/amino_acids.hpp>
-#include <raa/data/cpu.hpp>
 #include <raa/search/constraints.hpp>
 #include <raa/search/search.hpp>
 
-namespace raa::detail {
+#include "base/cpu.hpp"
 
-// The threads a search runs on: `asked`, or one per core for 0.
-unsigned thread_count(unsigned asked);
+namespace raa::detail {
 
 // What one subset adds to the score, f ln(f / b) when both sums are
 // positive, for every set of the first `letters` letters of the tables, in
@@ -39,7 +38,17 @@ struct LetterSetResult {
 };
 LetterSetResult best_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table, const SearchOptions& options,
-    Kernel kernel = Kernel::automatic, const Constraints& constraints = {});
+    const std::array<double, PAIR_COUNT>& b_table,
+    const SearchOptions& options = {}, Kernel kernel = Kernel::automatic);
+
+// The numbers of subsets 1 to `letters`, for the searches on the first
+// letters only.
+SubsetChoice first_counts(std::size_t letters);
+
+// The k of `subsets`, each at most `letters`; throws ArgumentError, naming
+// the search, for a larger one.
+std::vector<std::size_t> counts_within(std::size_t letters,
+                                       const SubsetChoice& subsets,
+                                       std::string_view search);
 
 }  // namespace raa::detail

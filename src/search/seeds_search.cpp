@@ -20,22 +20,26 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include <raa/data/bits.hpp>
+#include <raa/io/error.hpp>
 #include <raa/io/text.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/seeds_search.hpp>
 
+#include "base/tasks.hpp"
+#include "search/bound_search.hpp"
 #include "search/branch_and_bound.hpp"
 #include "search/positions.hpp"
 #include "search/search_detail.hpp"
 #include "search/seeds_search_detail.hpp"
 #include "search/subset_program.hpp"
-#include "search/tasks.hpp"
 
 namespace raa {
 
@@ -50,10 +54,9 @@ namespace {
 // drops most children in most walks, so it comes first; the others by how
 // much match a partition buys with its chance, which is from about 1 (few
 // large subsets) to 4 and more (near the singletons) for tables of
-// substitutions. Each adds a table of the subset program. On BLOSUM62, for
-// every W from 2 to 8 and C from 1e-4 to 1e-9, 0, 1 and 2 alone visit as
-// few nodes but for the tightest budgets (five times as many at W = 8, C =
-// 1e-9); 8 added makes no fewer; 0, 1.5 and 3 make five times as many.
+// substitutions. Each adds a table of the subset program; these four are
+// the fewest that keep the walks small on every budget of the built-in
+// tables (doc/raa-search.md, "How fast", has the measurements).
 constexpr std::array<double, 4> LAMBDAS = {0.0, 1.0, 2.0, 4.0};
 
 // The float next to a float, up or down: `near` finite or infinite on the
@@ -129,7 +132,7 @@ SeedsProblem seeds_problem(std::size_t letters,
                            const Constraints& constraints,
                            const std::vector<double>& lambdas) {
   if (letters == 0 || letters > AA_COUNT) {
-    throw std::out_of_range("seeds search: 1 to 20 letters");
+    throw ArgumentError("seeds search: 1 to 20 letters");
   }
   if (const std::string refused = entries_refused(letters, f_table, b_table);
       !refused.empty()) {
@@ -188,7 +191,7 @@ SeedsProblem seeds_problem(std::size_t letters,
     if (lambdas.front() != 0 ||
         std::any_of(lambdas.begin(), lambdas.end(),
                     [](double l) { return !(l >= 0 && l < INFINITY); })) {
-      throw std::invalid_argument(
+      throw ArgumentError(
           "seeds search: multipliers from 0, finite and not below 0");
     }
     p.lambdas = lambdas;
@@ -392,22 +395,22 @@ using WalkKey = std::pair<double, std::size_t>;
 
 }  // namespace
 
-SeedsResult best_seed_partitions_of_first(
+BoundResult best_seed_partitions_of_first(
     std::size_t letters, const std::array<double, PAIR_COUNT>& f_table,
     const std::array<double, PAIR_COUNT>& b_table,
     const std::vector<SeedQuery>& queries, const SearchOptions& options,
-    const Constraints& constraints, const std::vector<double>& lambdas) {
+    const std::vector<double>& lambdas) {
   for (const SeedQuery& q : queries) {
     if (q.subsets == 0 || q.subsets > letters) {
-      throw std::invalid_argument(
+      throw ArgumentError(
           "seeds search: numbers of subsets from 1 to the letters");
     }
     if (std::isnan(q.limit)) {
-      throw std::invalid_argument("seeds search: a limit that is a number");
+      throw ArgumentError("seeds search: a limit that is a number");
     }
   }
   SeedsProblem p =
-      seeds_problem(letters, f_table, b_table, constraints, lambdas);
+      seeds_problem(letters, f_table, b_table, options.constraints, lambdas);
   const Positions& pos = p.positions;
   const unsigned threads = thread_count(options.threads);
   // Merging subsets only adds chance: no partition has less than the finest
@@ -415,69 +418,61 @@ SeedsResult best_seed_partitions_of_first(
   double least = 0;
   for (const Set g : finest_groups(pos)) least += p.chance[g];
 
-  std::map<WalkKey, Kept> walks;
+  Walks<WalkKey> walks;
   std::size_t most = 1;  // groups in a walk
   for (const SeedQuery& q : queries) {
     if (least > q.limit + p.chance_slack) continue;
-    for (std::size_t j = 1; j <= std::min(q.subsets, p.n()); ++j) {
-      if (completes(pos, j, q.subsets)) {
-        walks[{q.limit, j}];
-        most = std::max(most, j);
-      }
-    }
+    const auto key = [&](std::size_t j) { return WalkKey{q.limit, j}; };
+    most = std::max(most, add_walks(pos, q.subsets, key, walks));
   }
   // Half of the progress for the tables, the rest shared by the walks.
-  const auto report = [&](double done) {
-    if (options.progress) options.progress(std::min(1.0, done));
-  };
-  if (!walks.empty()) {
-    bound_tables(p, most, threads, [&](double done) { report(0.5 * done); });
-    const double each = 0.5 / static_cast<double>(walks.size());
-    double base = 0.5;
-    std::map<double, std::vector<double>> firsts;
-    for (auto& [key, kept] : walks) {
-      const auto [limit, j] = key;
-      const SeedsSpace space(p, limit);
-      auto at = firsts.find(limit);
-      if (at == firsts.end()) {
-        at = firsts.emplace(limit, first_matches(p, limit)).first;
-      }
-      kept = walk(space, space.root(), j, at->second[j], threads,
-                  [&](double done) { report(base + each * done); });
-      base += each;
-      report(base);
-    }
-  }
-  report(1.0);
+  std::map<double, std::vector<double>> firsts;  // for each limit
+  run_walks(
+      walks, 0.5, options.progress,
+      [&](const std::function<void(double)>& report) {
+        bound_tables(p, most, threads, report);
+      },
+      [&](const WalkKey& key, const std::function<void(double)>& report) {
+        const auto [limit, j] = key;
+        const SeedsSpace space(p, limit);
+        auto at = firsts.find(limit);
+        if (at == firsts.end()) {
+          at = firsts.emplace(limit, first_matches(p, limit)).first;
+        }
+        return walk(space, space.root(), j, at->second[j], threads, report);
+      });
 
-  SeedsResult result;
-  for (const SeedQuery& q : queries) {
-    // No walk for a limit below the finest partition.
-    std::vector<const Kept*> searched;
-    for (std::size_t j = 1; j <= std::min(q.subsets, p.n()); ++j) {
-      if (!completes(pos, j, q.subsets)) continue;
-      const auto at = walks.find({q.limit, j});
-      if (at != walks.end()) searched.push_back(&at->second);
-    }
-    const Completed tied = completed(pos, searched, p.match_slack, q.subsets);
-    const std::vector<LetterSet>* chosen = nullptr;
-    SeedProbabilities chosen_value;
-    for (const auto& partition : tied.partitions) {
-      const SeedProbabilities value =
-          seed_probabilities(row_of(partition), f_table, b_table);
-      if (!(value.chance <= q.limit)) continue;
-      if (chosen == nullptr || value.match > chosen_value.match ||
-          (value.match == chosen_value.match && partition < *chosen)) {
-        chosen = &partition;
-        chosen_value = value;
-      }
-    }
-    if (chosen == nullptr) continue;
-    result.queries.push_back(q);
-    result.partitions.push_back(*chosen);
-    result.match.push_back(chosen_value.match);
-    result.chance.push_back(chosen_value.chance);
-    result.nodes.push_back(tied.nodes);
+  BoundResult result;
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    // No walk for a limit below the finest partition: none is found.
+    const double limit = queries[q].limit;
+    best_completed(
+        pos, walks, q, queries[q].subsets,
+        [&](std::size_t j) {
+          return WalkKey{limit, j};
+        },
+        p.match_slack,
+        [&](const std::vector<LetterSet>& partition) -> std::optional<Valued> {
+          const SeedProbabilities value =
+              seed_probabilities(row_of(partition), f_table, b_table);
+          if (!(value.chance <= limit)) return std::nullopt;
+          return Valued{value.match, value.chance};
+        },
+        result);
+  }
+  return result;
+}
+
+std::vector<ScoredPartition> seed_partitions(
+    const PairTables& tables, const std::vector<SeedQuery>& queries,
+    const SearchOptions& options) {
+  const BoundResult found = best_seed_partitions_of_first(
+      AA_COUNT, tables.f, tables.b, queries, options);
+  std::vector<ScoredPartition> result;
+  for (std::size_t i = 0; i < found.partitions.size(); ++i) {
+    result.push_back({found.subsets[i], Objective::seeds,
+                      row_of(found.partitions[i]), found.values[i],
+                      found.chances[i]});
   }
   return result;
 }
@@ -485,17 +480,15 @@ SeedsResult best_seed_partitions_of_first(
 }  // namespace detail
 
 std::vector<ScoredPartition> best_seed_partitions(
-    const PairTables& tables, const std::vector<SeedQuery>& queries,
-    const SearchOptions& options, const Constraints& constraints) {
-  const detail::SeedsResult found = detail::best_seed_partitions_of_first(
-      AA_COUNT, tables.f, tables.b, queries, options, constraints);
-  std::vector<ScoredPartition> result;
-  for (std::size_t i = 0; i < found.partitions.size(); ++i) {
-    result.push_back({found.queries[i].subsets, Objective::seeds,
-                      detail::row_of(found.partitions[i]), found.match[i],
-                      found.chance[i]});
-  }
-  return result;
+    const PairTables& tables, const SeedBudget& budget,
+    const SubsetChoice& subsets, const SearchOptions& options) {
+  joined_groups(options.constraints);
+  check_goal({Objective::seeds, budget});
+  const double limit = budget.chance_limit();
+  std::vector<detail::SeedQuery> queries;
+  for (const std::size_t k : subsets.counts()) queries.push_back({k, limit});
+  if (queries.empty()) return {};
+  return detail::seed_partitions(tables, queries, options);
 }
 
 }  // namespace raa

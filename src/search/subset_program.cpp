@@ -21,8 +21,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include <raa/io/error.hpp>
+
+#include "base/tasks.hpp"
 #include "search/kernels.hpp"
-#include "search/tasks.hpp"
 
 namespace raa::detail {
 namespace {
@@ -109,7 +111,7 @@ std::unique_ptr<Levels[]> best_partition_sums(
     std::size_t letters, const double* terms, unsigned threads, Kernel kernel,
     const std::function<void(double)>& progress) {
   if (letters == 0 || letters > AA_COUNT) {
-    throw std::out_of_range("search: 1 to 20 letters");
+    throw ArgumentError("search: 1 to 20 letters");
   }
   const Leaf leaf = leaf_loop(kernel);
   const unsigned below = static_cast<unsigned>(letters) - 1;

@@ -16,7 +16,8 @@
 #include <memory>
 
 #include <raa/data/amino_acids.hpp>
-#include <raa/data/cpu.hpp>
+
+#include "base/cpu.hpp"
 
 namespace raa::detail {
 

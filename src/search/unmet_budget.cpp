@@ -63,14 +63,14 @@ std::optional<std::string> chance_that_meets(double s, unsigned weight) {
 }  // namespace
 
 std::optional<std::string> unmet_budget(
-    const PairTables& tables, const Goal& goal,
+    const PairTables& tables, const Goal& goal, const Constraints& constraints,
     const std::vector<ScoredPartition>& results) {
   if (goal.objective != Objective::seeds || !results.empty()) return {};
   const SeedBudget& budget = goal.budget;
-  const PartitionRow finest = finest_allowed(goal.constraints);
+  const PartitionRow finest = finest_allowed(constraints);
   const double s = seed_probabilities(finest, tables).chance;
   const std::string which =
-      goal.constraints.together.empty()
+      constraints.together.empty()
           ? "the 20 letters apart (s = " + score_text(s) + ")"
           : "the finest partition the constraints allow (" +
                 subsets_text(finest) + ", s = " + score_text(s) + ")";

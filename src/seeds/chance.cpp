@@ -7,7 +7,7 @@
 // in all and n_Ak in alignment A: linear in the residues.
 #include <bit>
 
-#include "search/tasks.hpp"
+#include "base/tasks.hpp"
 #include "seeds/observed_stages.hpp"
 
 namespace raa::detail {

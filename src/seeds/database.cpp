@@ -31,7 +31,7 @@
 #include <raa/io/text.hpp>
 #include <raa/seeds/database.hpp>
 
-#include "search/tasks.hpp"
+#include "base/tasks.hpp"
 
 namespace raa {
 namespace {

@@ -24,7 +24,7 @@
 #include <raa/seeds/observed.hpp>
 #include <raa/seeds/scheme_model.hpp>
 
-#include "search/tasks.hpp"
+#include "base/tasks.hpp"
 
 namespace raa {
 namespace {
@@ -80,10 +80,11 @@ Symbols design_symbols(const DesignRequest& request,
     others.push_back(symbol);
   }
   if (request.best_subsets) {
-    SubsetChoice wanted{};
-    wanted[static_cast<std::size_t>(*request.best_subsets)] = true;
-    const std::vector<ScoredPartition> best =
-        best_partitions(tables, Goal{}, wanted, {threads, {}});
+    SearchOptions search;
+    search.threads = threads;
+    const std::vector<ScoredPartition> best = best_partitions(
+        tables, Goal{}, {static_cast<std::size_t>(*request.best_subsets)},
+        search);
     others.push_back({BEST_SYMBOL, best.at(0).row});
   }
   Symbols symbols;
@@ -232,8 +233,10 @@ DesignResult design_jointly(std::size_t span, double chance,
     Goal goal;
     goal.objective = Objective::seeds;
     goal.budget = {static_cast<unsigned>(weight), chance};
+    SearchOptions search;
+    search.threads = threads;
     const std::vector<ScoredPartition> rows =
-        best_partitions(tables, goal, all_subset_counts(), {threads, {}});
+        best_partitions(tables, goal, SubsetChoice::all(), search);
     // The highest p, ties to the fewest subsets (rows come in increasing
     // numbers of subsets).
     const ScoredPartition* top = nullptr;

@@ -1,12 +1,11 @@
 // Stage 4 of observed_stages.hpp: each pair's identity as the clustering
 // measures it (alignments/pair_counts.hpp), for the identity deciles: the
-// rows as bytes compared 32 at a time (alignments/equal_bytes.hpp), per
+// rows as bytes compared 32 at a time (base/equal_bytes.hpp), per
 // pair of a block, in code compiled twice, for any x86-64 and for AVX2.
 #include <algorithm>
 
-#include <raa/data/cpu.hpp>
-
-#include "alignments/equal_bytes.hpp"
+#include "base/cpu.hpp"
+#include "base/equal_bytes.hpp"
 #include "seeds/observed_stages.hpp"
 
 namespace raa::detail {

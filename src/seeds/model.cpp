@@ -31,7 +31,7 @@
 #include <raa/partitions/format.hpp>
 #include <raa/seeds/model.hpp>
 
-#include "search/tasks.hpp"
+#include "base/tasks.hpp"
 
 namespace raa {
 

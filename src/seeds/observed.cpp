@@ -10,7 +10,7 @@
 #include <raa/reduce/letter_map.hpp>
 #include <raa/seeds/observed.hpp>
 
-#include "search/tasks.hpp"
+#include "base/tasks.hpp"
 #include "seeds/observed_stages.hpp"
 
 namespace raa {

@@ -23,7 +23,7 @@
 #include <limits>
 #include <numeric>
 
-#include "search/tasks.hpp"
+#include "base/tasks.hpp"
 #include "seeds/observed_stages.hpp"
 
 namespace raa::detail {
@@ -32,15 +32,6 @@ namespace {
 // Rows and columns handed to one task at a time.
 constexpr std::size_t ROW_PIECE = 16;
 constexpr std::size_t COLUMN_PIECE = 8;
-
-template <class Task>
-void in_pieces(std::size_t count, std::size_t piece, unsigned threads,
-               const Task& task) {
-  run_tasks(
-      (count + piece - 1) / piece, threads,
-      [&](std::size_t i) { task(i * piece, std::min(count, (i + 1) * piece)); },
-      [] {});
-}
 
 // The groups of every residue under each distinct symbol of the pattern,
 // and at each position the one it reads.
@@ -81,26 +72,29 @@ Classes fixed_classes(const Residues& r, const PatternCodes& pattern,
   // The residues that start a window that can hit, and its hash.
   std::vector<std::uint8_t> starts(residues, 0);
   std::vector<std::uint64_t> hash(residues, 0);
-  in_pieces(r.rows, ROW_PIECE, threads, [&](std::size_t from, std::size_t to) {
-    for (std::size_t row = from; row < to; ++row) {
-      const std::size_t end = r.start[row + 1];
-      for (std::size_t k = r.start[row]; k + span <= end; ++k) {
-        bool can_hit = true;
-        std::uint64_t h = 0;
-        for (std::size_t j = 0; j < span; ++j) {
-          const std::uint8_t group = g.at[j][k + j];
-          can_hit = can_hit && group != INSERT && group != NO_GROUP;
-          h += MULTIPLIERS[j] * (r.column[k + j] - r.column[k]);
+  run_in_pieces(
+      r.rows, threads,
+      [&](std::size_t from, std::size_t to) {
+        for (std::size_t row = from; row < to; ++row) {
+          const std::size_t end = r.start[row + 1];
+          for (std::size_t k = r.start[row]; k + span <= end; ++k) {
+            bool can_hit = true;
+            std::uint64_t h = 0;
+            for (std::size_t j = 0; j < span; ++j) {
+              const std::uint8_t group = g.at[j][k + j];
+              can_hit = can_hit && group != INSERT && group != NO_GROUP;
+              h += MULTIPLIERS[j] * (r.column[k + j] - r.column[k]);
+            }
+            if (!can_hit) continue;
+            for (const std::size_t j : pattern.keyed) {
+              h += MULTIPLIERS[MAX_SEED_SPAN + j] * g.at[j][k + j];
+            }
+            starts[k] = 1;
+            hash[k] = finish(h);
+          }
         }
-        if (!can_hit) continue;
-        for (const std::size_t j : pattern.keyed) {
-          h += MULTIPLIERS[MAX_SEED_SPAN + j] * g.at[j][k + j];
-        }
-        starts[k] = 1;
-        hash[k] = finish(h);
-      }
-    }
-  });
+      },
+      ROW_PIECE);
   // The windows by start column, in row order within each.
   std::vector<std::size_t> offset(r.columns + 1, 0);
   for (std::size_t k = 0; k < residues; ++k) {
@@ -134,8 +128,9 @@ Classes fixed_classes(const Residues& r, const PatternCodes& pattern,
   classes.end.assign(offset.begin(), offset.end() - 1);
   classes.entries.resize(offset.back());
   std::vector<std::size_t> labels(r.columns, 0);
-  in_pieces(
-      r.columns, COLUMN_PIECE, threads, [&](std::size_t from, std::size_t to) {
+  run_in_pieces(
+      r.columns, threads,
+      [&](std::size_t from, std::size_t to) {
         // A table of (hash, class) with room for twice the windows; a slot of
         // the same hash but another key is passed over, as an empty one ends
         // the search.
@@ -183,7 +178,8 @@ Classes fixed_classes(const Residues& r, const PatternCodes& pattern,
             }
           }
         }
-      });
+      },
+      COLUMN_PIECE);
   classes.labels =
       labels.empty() ? 0 : *std::max_element(labels.begin(), labels.end());
   return classes;
@@ -318,8 +314,9 @@ Classes adaptive_classes(const Residues& r, const PatternCodes& pattern,
     }
   }
   std::vector<ColumnClasses> columns(r.columns);
-  in_pieces(
-      r.columns, COLUMN_PIECE, threads, [&](std::size_t from, std::size_t to) {
+  run_in_pieces(
+      r.columns, threads,
+      [&](std::size_t from, std::size_t to) {
         std::vector<Active> active;
         for (std::size_t c = from; c < to; ++c) {
           active.assign(
@@ -333,7 +330,8 @@ Classes adaptive_classes(const Residues& r, const PatternCodes& pattern,
           }
           if (any) columns[c] = split_column(active, r, g, period);
         }
-      });
+      },
+      COLUMN_PIECE);
   Classes classes;
   classes.all_sources = false;
   for (ColumnClasses& column : columns) {

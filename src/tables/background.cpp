@@ -9,11 +9,11 @@
 #include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/file_kind.hpp>
-#include <raa/io/replay.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/table_reader.hpp>
 
+#include "io/replay.hpp"
 #include "tables/tokens.hpp"
 
 namespace raa {
@@ -72,7 +72,7 @@ Frequencies blosum62_frequencies() {
   Frequencies p{};
   for (std::size_t i = 0; i < AA_COUNT; ++i) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      p[i] += BLOSUM62.f[pair_index(i, j)];
+      p[i] += blosum62_tables().f[pair_index(i, j)];
     }
   }
   return scaled_to_one(p);
@@ -80,8 +80,8 @@ Frequencies blosum62_frequencies() {
 
 Frequencies read_background(std::istream& source, std::string_view name) {
   FileKind kind;
-  LookAhead look(source,
-                 [&kind](const std::string& text) { return kind.line(text); });
+  detail::LookAhead look(
+      source, [&kind](const std::string& text) { return kind.line(text); });
   if (!kind.kind().empty() && kind.kind() != "a background file") {
     throw TableError(name, kind.where(),
                      "this looks like " + std::string(kind.kind()) + "; " +
@@ -172,7 +172,7 @@ Frequencies background_frequencies(const Background& background) {
     case Background::Kind::implied:
       break;
   }
-  throw std::invalid_argument(
+  throw ArgumentError(
       "background_frequencies: the implied background depends on the tables");
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <raa/io/error.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/scaling.hpp>
 
@@ -16,13 +17,24 @@ std::string entry_name(std::size_t i, std::size_t j) {
   return std::string("weights[") + AA[i] + "][" + AA[j] + "]";
 }
 
-double sum_of(const std::array<double, PAIR_COUNT>& table) {
+}  // namespace
+
+double table_sum(const std::array<double, PAIR_COUNT>& table) {
   double sum = 0.0;
   for (const double value : table) sum += value;
   return sum;
 }
 
-}  // namespace
+std::array<double, PAIR_COUNT> pair_products(
+    const std::array<double, AA_COUNT>& p) {
+  std::array<double, PAIR_COUNT> b;
+  for (std::size_t i = 0; i < AA_COUNT; ++i) {
+    for (std::size_t j = 0; j < AA_COUNT; ++j) {
+      b[pair_index(i, j)] = p[i] * p[j];
+    }
+  }
+  return b;
+}
 
 std::array<double, AA_COUNT> row_sums(
     const std::array<double, PAIR_COUNT>& table) {
@@ -40,19 +52,19 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
     for (std::size_t j = 0; j < AA_COUNT; ++j) {
       const double w = weights[pair_index(i, j)];
       if (!std::isfinite(w)) {
-        throw std::invalid_argument(entry_name(i, j) +
-                                    " is not finite: " + shortest_text(w));
+        throw ArgumentError(entry_name(i, j) +
+                            " is not finite: " + shortest_text(w));
       }
       if (w < 0) {
-        throw std::invalid_argument(entry_name(i, j) +
-                                    " is negative: " + shortest_text(w));
+        throw ArgumentError(entry_name(i, j) +
+                            " is negative: " + shortest_text(w));
       }
       const double mirror = weights[pair_index(j, i)];
       if (w != mirror && std::isfinite(mirror) && mirror >= 0) {
-        throw std::invalid_argument(
-            entry_name(i, j) + " is " + shortest_text(w) + " but " +
-            entry_name(j, i) + " is " + shortest_text(mirror) +
-            ": the weights are not symmetric");
+        throw ArgumentError(entry_name(i, j) + " is " + shortest_text(w) +
+                            " but " + entry_name(j, i) + " is " +
+                            shortest_text(mirror) +
+                            ": the weights are not symmetric");
       }
     }
   }
@@ -62,29 +74,24 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights) {
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) {
     w[r] = weights[r] == 0 ? 0.0 : weights[r];
   }
-  double total = sum_of(w);
+  double total = table_sum(w);
   if (std::isinf(total)) {
     // 400 entries of at most DBL_MAX add up to less than 2^1033; scaling by
     // a power of two leaves every ratio as it was.
     for (double& value : w) value = std::ldexp(value, -16);
-    total = sum_of(w);
+    total = table_sum(w);
   }
-  if (total == 0) throw std::invalid_argument("the weights are all 0");
+  if (total == 0) throw ArgumentError("the weights are all 0");
 
   PairTables tables;
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) tables.f[r] = w[r] / total;
-  const std::array<double, AA_COUNT> marginal = row_sums(tables.f);
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      tables.b[pair_index(i, j)] = marginal[i] * marginal[j];
-    }
-  }
+  tables.b = pair_products(row_sums(tables.f));
   return tables;
 }
 
 std::array<double, PAIR_COUNT> unit_sum(
     const std::array<double, PAIR_COUNT>& weights) {
-  const double total = sum_of(weights);
+  const double total = table_sum(weights);
   std::array<double, PAIR_COUNT> f;
   for (std::size_t r = 0; r < PAIR_COUNT; ++r) f[r] = weights[r] / total;
   // The sum of all but the last lies in [1/2, 2], so 1 - rest is exact

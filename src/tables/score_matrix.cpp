@@ -23,14 +23,13 @@ std::string missing_letters(const std::array<bool, AA_COUNT>& seen) {
   return text;
 }
 
-class MatrixParser {
+class MatrixParser : tokens::LineParser {
  public:
-  explicit MatrixParser(std::string_view name) : name_(name) {}
+  explicit MatrixParser(std::string_view name) : LineParser(name) {}
 
   void line(std::string_view text) {
-    ++line_;
-    const std::vector<std::string_view> words = split_words(text);
-    if (tokens::skipped(words)) return;
+    const std::vector<std::string_view> words = next_words(text);
+    if (words.empty()) return;
     if (columns_.empty()) {
       header(words);
     } else {
@@ -56,13 +55,6 @@ class MatrixParser {
   }
 
  private:
-  [[noreturn]] void fail(std::size_t line, const std::string& reason) const {
-    throw TableError(name_, line, reason);
-  }
-  [[noreturn]] void fail(const std::string& reason) const {
-    fail(line_, reason);
-  }
-
   void header(const std::vector<std::string_view>& words) {
     std::array<bool, AA_COUNT> named{};
     std::string others;  // the other letters named so far
@@ -135,8 +127,6 @@ class MatrixParser {
     matrix_.last_row_line = line_;
   }
 
-  std::string_view name_;
-  std::size_t line_ = 0;
   std::vector<std::size_t> columns_;       // header position -> AA, or NOT_CORE
   std::string labels_;                     // the header's letters, in its order
   std::vector<std::size_t> row_of_label_;  // header position -> its line

@@ -12,14 +12,13 @@
 namespace raa {
 namespace {
 
-class TableParser {
+class TableParser : tokens::LineParser {
  public:
-  explicit TableParser(std::string_view name) : name_(name) {}
+  explicit TableParser(std::string_view name) : LineParser(name) {}
 
   void line(std::string_view text) {
-    ++line_;
-    const std::vector<std::string_view> words = split_words(text);
-    if (tokens::skipped(words)) return;
+    const std::vector<std::string_view> words = next_words(text);
+    if (words.empty()) return;
     if (!header_read_) {
       header(words);
     } else {
@@ -42,13 +41,6 @@ class TableParser {
   }
 
  private:
-  [[noreturn]] void fail(std::size_t line, const std::string& reason) const {
-    throw TableError(name_, line, reason);
-  }
-  [[noreturn]] void fail(const std::string& reason) const {
-    fail(line_, reason);
-  }
-
   void header(const std::vector<std::string_view>& tokens) {
     std::array<bool, AA_COUNT> named{};
     std::size_t count = 0;
@@ -125,8 +117,6 @@ class TableParser {
     return number.value;  // -0 read as 0: kept without its sign
   }
 
-  std::string_view name_;
-  std::size_t line_ = 0;
   bool header_read_ = false;
   std::array<std::size_t, AA_COUNT> letters_{};  // header position -> AA
   bool square_ = false;

@@ -10,7 +10,6 @@
 #include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
 #include <raa/io/file_kind.hpp>
-#include <raa/io/replay.hpp>
 #include <raa/io/text.hpp>
 #include <raa/tables/log_odds.hpp>
 #include <raa/tables/scaling.hpp>
@@ -18,29 +17,11 @@
 #include <raa/tables/table_reader.hpp>
 #include <raa/tables/tables_input.hpp>
 
+#include "io/replay.hpp"
 #include "tables/tokens.hpp"
 
 namespace raa {
 namespace {
-
-Frequencies row_sums(const PairTables& tables) {
-  Frequencies p{};
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j) {
-      p[i] += tables.f[pair_index(i, j)];
-    }
-  }
-  return p;
-}
-
-std::array<double, PAIR_COUNT> products(const Frequencies& p) {
-  std::array<double, PAIR_COUNT> b;
-  for (std::size_t i = 0; i < AA_COUNT; ++i) {
-    for (std::size_t j = 0; j < AA_COUNT; ++j)
-      b[pair_index(i, j)] = p[i] * p[j];
-  }
-  return b;
-}
 
 std::string described(const Background& background) {
   if (background.kind == Background::Kind::file) {
@@ -78,7 +59,7 @@ LoadedTables score_matrix(const ScoreMatrix& matrix, std::string_view name,
     lambda = implied->lambda;
     // b as reading f back as a table forms it.
     loaded.tables = scaled_tables(target_frequencies(s, p, lambda));
-    loaded.frequencies = row_sums(loaded.tables);
+    loaded.frequencies = row_sums(loaded.tables.f);
   } else {
     p = background_frequencies(background);
     const double expected = expected_score(s, p);
@@ -91,7 +72,7 @@ LoadedTables score_matrix(const ScoreMatrix& matrix, std::string_view name,
     if (!root) fail("lambda lies beyond the range of a double");
     lambda = *root;
     loaded.tables.f = target_frequencies(s, p, lambda);
-    loaded.tables.b = products(p);
+    loaded.tables.b = pair_products(p);
     loaded.frequencies = p;
   }
   double weighted = 0;
@@ -121,7 +102,7 @@ LoadedTables read_tables(std::istream& in, std::string_view name,
   std::size_t significant = 0;
   bool matrix = false;
   FileKind kind;
-  LookAhead look(in, [&](const std::string& text) {
+  detail::LookAhead look(in, [&](const std::string& text) {
     kind.line(text);
     const std::vector<std::string_view> words = split_words(text);
     if (tokens::skipped(words) || ++significant < 2) return false;
@@ -152,10 +133,10 @@ LoadedTables with_background(const PairTables& tables,
   loaded.tables = tables;
   if (background && background->kind != Background::Kind::implied) {
     loaded.frequencies = background_frequencies(*background);
-    loaded.tables.b = products(loaded.frequencies);
+    loaded.tables.b = pair_products(loaded.frequencies);
   } else {
     // The table's own letter frequencies, those scaled_tables forms b of.
-    loaded.frequencies = row_sums(tables);
+    loaded.frequencies = row_sums(tables.f);
   }
   if (background) loaded.background = background->name();
   loaded.entropy = relative_entropy(loaded.tables.f, loaded.frequencies);
@@ -171,10 +152,10 @@ std::string tables_source(const std::optional<std::string>& file,
   return source;
 }
 
-PairTables builtin_tables(const std::optional<Background>& background) {
-  PairTables tables = BLOSUM62;
+PairTables blosum62_tables(const std::optional<Background>& background) {
+  PairTables tables = blosum62_tables();
   if (background && background->kind != Background::Kind::implied) {
-    tables.b = products(background_frequencies(*background));
+    tables.b = pair_products(background_frequencies(*background));
   }
   return tables;
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <raa/io/error.hpp>
+#include <raa/io/text.hpp>
+#include <raa/tables/table_reader.hpp>
 
 namespace raa::tokens {
 
@@ -45,6 +47,34 @@ inline Number finite_number(std::string_view word) {
   if (number.value == 0) number.value = 0.0;
   return number;
 }
+
+// What the parsers of the pair tables and the score matrices keep: the
+// file's name, the number of the line they are at, and their errors there.
+class LineParser {
+ protected:
+  explicit LineParser(std::string_view name) : name_(name) {}
+
+  // Counts the line `text`, and gives its words: none for a skipped line.
+  std::vector<std::string_view> next_words(std::string_view text) {
+    ++line_;
+    std::vector<std::string_view> words = split_words(text);
+    if (skipped(words)) words.clear();
+    return words;
+  }
+
+  // "NAME:LINE: REASON".
+  [[noreturn]] void fail(std::size_t line, const std::string& reason) const {
+    throw TableError(name_, line, reason);
+  }
+  [[noreturn]] void fail(const std::string& reason) const {
+    fail(line_, reason);
+  }
+
+  std::size_t line_ = 0;  // the line read last, from 1
+
+ private:
+  std::string_view name_;
+};
 
 // Hands every line of `in` to parser.line(text), then returns
 // parser.finish(n), n being the number of the line after the last newline:

@@ -47,12 +47,13 @@ int main() {
                      std::cout);
 
   // The greedy chain's two subsets.
-  const auto chain = raa::greedy_partitions(raa::BLOSUM_FIJ, raa::BLOSUM_BIJ);
-  std::cout << raa::subsets_text(chain[1].row) << '\t' << chain[1].value
+  const auto chain = raa::greedy_partitions(raa::blosum62_tables(), {}, {2});
+  std::cout << raa::subsets_text(chain[0].row) << '\t' << chain[0].value
             << '\n';
 
   // The best two subsets by the information: hp2, 0.1491358 by hand.
-  const auto two = raa::best_information_partitions(raa::BLOSUM62, {}, {2});
+  const auto two =
+      raa::best_information_partitions(raa::blosum62_tables(), {2});
   std::cout << raa::subsets_text(two[0].row) << '\t' << two[0].value << '\n';
 
   // Two placements of 11 in three columns share one: 2 p^2 - p^3, 0.375 at

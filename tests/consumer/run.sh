@@ -22,28 +22,32 @@ step() {
 }
 
 step "$cmake" --install "$build" --prefix "$prefix"
-expected=(include/raa/search/search.hpp include/raa/data/amino_acids.hpp
-  include/raa/data/version.hpp include/raa/io/error.hpp
-  include/raa/partitions/partition.hpp include/raa/condense/condense.hpp
-  include/raa/condense/report.hpp include/raa/partitions/line_report.hpp
-  include/raa/tables/table_reader.hpp include/raa/alignments/pair_counts.hpp
-  include/raa/reduce/reduced_matrix.hpp)
+# Every public header of the tree, and the generated version.hpp, exactly:
+# nothing private, and nothing of the tools' command-line layer.
+source_include=$here/../../include
+expected=(include/raa/data/version.hpp)
+while IFS= read -r header; do
+  expected+=("include/$header")
+done < <(cd "$source_include" && find raa -name '*.hpp' | sort)
 for tool in "${tools[@]}"; do
   expected+=("bin/$tool" "share/man/man1/$tool.1")
 done
 for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
-for library in data io partitions tables alignments condense search reduce; do
+installed=$(cd "$prefix" && find . -name '*.hpp' | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | grep '\.hpp$' | sort -u)
+if [ "$installed" != "$wanted" ]; then
+  echo "installed headers that are no interface, or missing:"
+  diff <(echo "$wanted") <(echo "$installed") || true
+  exit 1
+fi
+for library in base data io partitions tables alignments condense search \
+  reduce seeds kmers; do
   found=$(find "$prefix" -name "libraa_$library.a")
   [ -n "$found" ] || { echo "not installed: libraa_$library.a"; exit 1; }
 done
-# The libraries' interface alone: no command-line layer, no tool's code, no
-# private header, and every header under include/raa/.
-unwanted=$(find "$prefix" -path '*/cli/*' -o -name 'command_line.hpp' \
-  -o -name 'tool_start.hpp' -o -name 'libraa_cli.a' -o -name '*_detail.hpp' \
-  -o -name 'kernels.hpp' -o -name 'share.hpp' -o -name 'subset_program.hpp' \
-  -o -name 'tokens.hpp' -o -name '*.hpp' -not -path "$prefix/include/raa/*")
+unwanted=$(find "$prefix" -name 'libraa_cli.a')
 [ -z "$unwanted" ] || { echo "installed but not an interface: $unwanted"; exit 1; }
 
 flags=()

@@ -120,7 +120,8 @@ void write_fasta(const Options& options, const ByteMap& map,
     InputFile input(file, {.dash_is_standard_input = true, .gzip = true});
     // The next file's first line must not join the last one of this file.
     if (inside_line) out.put('\n');
-    inside_line = reduce_fasta(input, map, out, options.threads.value_or(0));
+    inside_line =
+        reduce_fasta(input, map, out, {.lanes = options.threads.value_or(0)});
   }
 }
 

@@ -1,8 +1,6 @@
 #include "command_line.hpp"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include <raa/io/text.hpp>
 #include <raa/partitions/alphabet_file.hpp>
 #include <raa/partitions/evaluation.hpp>
+#include <raa/partitions/format.hpp>
 #include <raa/partitions/line_report.hpp>
 #include <raa/partitions/reader.hpp>
 #include <raa/search/compare.hpp>
@@ -37,8 +36,9 @@ namespace raa {
 namespace {
 
 struct Options {
-  SubsetChoice subsets{};
+  SubsetChoice subsets;
   Goal goal;
+  Constraints constraints;
   bool greedy = false;
   bool as_alphabets = false;
   bool best = false;
@@ -58,17 +58,10 @@ struct Options {
   std::optional<std::string> pattern;
 };
 
-// The letters of a text of upper-case amino-acid letters, none when it
-// holds anything else or nothing.
-std::optional<LetterSet> letters_of(std::string_view text) {
-  LetterSet letters = 0;
-  for (const char c : text) {
-    const int i = letter_index(c);
-    if (i < 0) return std::nullopt;
-    letters |= LetterSet{1} << i;
-  }
-  if (letters == 0) return std::nullopt;
-  return letters;
+// What a text of letters must be, as the help and the usage errors say it:
+// "amino-acid letters in upper case, as in CW".
+std::string letters_wanted(const LettersRule& rule) {
+  return std::string(rule.what) + ", as in " + std::string(rule.example);
 }
 
 void declare(CommandLine& line, Options& options) {
@@ -76,8 +69,7 @@ void declare(CommandLine& line, Options& options) {
       "--subsets LIST", options.subsets_text, "a list of numbers of subsets",
       "numbers from 1 to 20, as in 4, 2,4,8 or 2-8",
       [](const std::string& text) { return subsets_list(text).has_value(); },
-      "only these numbers of subsets, each once and in increasing order: 4, "
-      "2,4,8 or 2-8");
+      "only these numbers of subsets, a set in any order: 4, 2,4,8 or 2-8");
   Option* greedy = line.flag("--greedy", options.greedy,
                              "the chain of greedy merges instead of the best");
   Option* as_alphabets = line.flag(
@@ -104,19 +96,18 @@ void declare(CommandLine& line, Options& options) {
       "--chance C", options.chance, {0, 1, End::open, End::open}, "a chance",
       "with --objective seeds, the chance hits a placement pair may make: a "
       "partition's chance s is at most C^(1/W)");
-  const auto letters = [](const std::string& text) {
-    return letters_of(text).has_value();
-  };
-  Option* apart =
-      line.checked("--apart LETTERS", options.apart, "letters",
-                   "amino-acid letters in upper case, as in CW", letters,
-                   "each of these letters alone in its subset");
+  Option* apart = line.checked(
+      "--apart LETTERS", options.apart, "letters",
+      letters_wanted(APART_LETTERS),
+      [](const std::string& text) {
+        return letters_of(text, APART_LETTERS).has_value();
+      },
+      "each of these letters alone in its subset");
   Option* together = line.texts(
       "--together GROUP", options.together, "letters",
-      "two amino-acid letters or more in upper case, as in ILMV",
+      letters_wanted(GROUP_LETTERS),
       [](const std::string& text) {
-        const auto set = letters_of(text);
-        return set && std::popcount(*set) >= 2;
+        return letters_of(text, GROUP_LETTERS).has_value();
       },
       "these letters in one subset; given again, another group");
   Option* max_size =
@@ -174,30 +165,33 @@ void declare(CommandLine& line, Options& options) {
     if (options.subsets_text) {
       options.subsets = *subsets_list(*options.subsets_text);
     } else {
-      options.subsets = all_subset_counts();
+      options.subsets = SubsetChoice::all();
     }
+    Objective chosen = Objective::score;
     if (options.objective_text == "information") {
-      options.goal.objective = Objective::information;
+      chosen = Objective::information;
     } else if (options.objective_text == "seeds") {
-      options.goal.objective = Objective::seeds;
+      chosen = Objective::seeds;
     }
-    const bool seeds = options.goal.objective == Objective::seeds;
-    for (const Option* budget : {weight, chance}) {
-      if (budget->given() && !seeds) {
-        throw ToolError::usage(budget->name() + " needs --objective seeds");
+    // --compare holds each line to its own chance: no budget, as no budget
+    // option goes with it.
+    if (compare->given()) {
+      options.goal.objective = chosen;
+    } else {
+      const std::string seeds = objective->name() + " seeds";
+      try {
+        options.goal = goal_of(chosen, options.weight, options.chance,
+                               {weight->name(), chance->name(), seeds});
+      } catch (const GoalError& error) {
+        throw ToolError::usage(error.what());
       }
-      if (seeds && !budget->given() && !compare->given()) {
-        throw ToolError::usage(objective->name() + " seeds needs " +
-                               budget->name());
-      }
     }
-    if (seeds && !compare->given()) {
-      options.goal.budget = {*options.weight, *options.chance};
+    Constraints& constraints = options.constraints;
+    if (options.apart) {
+      constraints.apart = *letters_of(*options.apart, APART_LETTERS);
     }
-    Constraints& constraints = options.goal.constraints;
-    if (options.apart) constraints.apart = *letters_of(*options.apart);
     for (const std::string& group : options.together) {
-      constraints.together.push_back(*letters_of(group));
+      constraints.together.push_back(*letters_of(group, GROUP_LETTERS));
     }
     if (options.max_size) constraints.max_size = *options.max_size;
     try {
@@ -215,18 +209,9 @@ void declare(CommandLine& line, Options& options) {
              " [--threads]");
 }
 
-std::string fixed_text(double value) {
-  std::array<char, 64> text;
-  std::snprintf(text.data(), text.size(), "%.6f", value);
-  return text.data();
-}
-
 // s^W, as raa-seeds writes the chance hits of a seed.
 std::string hits_text(double chance, unsigned weight) {
-  std::array<char, 64> text;
-  std::snprintf(text.data(), text.size(), "%.3e",
-                std::pow(chance, static_cast<double>(weight)));
-  return text.data();
+  return exponent_text(std::pow(chance, static_cast<double>(weight)));
 }
 
 // The name of the alphabet line of k subsets: the search, the objective and
@@ -300,7 +285,7 @@ void print_results(const std::vector<ScoredPartition>& results,
                    const Options& options, std::ostream& out) {
   const Goal& goal = options.goal;
   const bool seeds = goal.objective == Objective::seeds;
-  std::vector<std::size_t> rows = wanted_counts(options.subsets);
+  std::vector<std::size_t> rows = options.subsets.counts();
   if (options.best) {
     const ScoredPartition* top = nullptr;
     for (const std::size_t k : rows) {
@@ -312,8 +297,8 @@ void print_results(const std::vector<ScoredPartition>& results,
   }
   if (options.write_scheme) write_scheme(results, rows, options);
   if (!options.as_alphabets) {
-    if (goal.constraints.any()) {
-      out << "# constraints: " << constraints_text(goal.constraints) << '\n';
+    if (options.constraints.any()) {
+      out << "# constraints: " << constraints_text(options.constraints) << '\n';
     }
     out << (seeds ? "subsets\tmatch\tchance\tchance_hits\tpartition\n"
                   : "subsets\t" + std::string(objective_name(goal.objective)) +
@@ -327,7 +312,7 @@ void print_results(const std::vector<ScoredPartition>& results,
     } else if (r == nullptr) {
       out << k << (seeds ? "\t-\t-\t-\t-\n" : "\t-\t-\n");
     } else if (seeds) {
-      out << k << '\t' << fixed_text(r->value) << '\t' << fixed_text(r->chance)
+      out << k << '\t' << score_text(r->value) << '\t' << score_text(r->chance)
           << '\t' << hits_text(r->chance, goal.budget.weight) << '\t'
           << subsets_text(r->row) << '\n';
     } else {
@@ -358,14 +343,14 @@ void print_comparison(const Inspection& inspection,
     const Comparison& c = compared[i];
     out << line.line << '\t' << visible(line.name) << '\t' << c.subsets << '\t';
     if (seeds) {
-      out << fixed_text(c.value) << '\t' << fixed_text(c.chance);
+      out << score_text(c.value) << '\t' << score_text(c.chance);
     } else {
       out << score_text(eval_partition(c.row, tables.f, tables.b)) << '\t'
           << score_text(information(c.row, tables.f, tables.b));
     }
     out << '\t' << subsets_text(line.partition) << '\t'
-        << (seeds ? fixed_text(c.best.value) : score_text(c.best.value)) << '\t'
-        << (seeds ? fixed_text(c.gap) : score_text(c.gap)) << '\t'
+        << (seeds ? score_text(c.best.value) : score_text(c.best.value)) << '\t'
+        << (seeds ? score_text(c.gap) : score_text(c.gap)) << '\t'
         << subsets_text(c.best.row) << '\t' << notes(line) << '\n';
   }
 }
@@ -401,7 +386,9 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
 
         std::optional<ProgressLine> progress;
         std::optional<std::string> unmet;
-        SearchOptions search{options.threads.value_or(0), {}};
+        SearchOptions search{.constraints = options.constraints,
+                             .threads = options.threads.value_or(0),
+                             .progress = {}};
         if (err_is_terminal && !options.greedy) {
           progress.emplace(err, "raa-search");
           search.progress = std::ref(*progress);
@@ -411,6 +398,8 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
           for (const LineReport& l : inspection->lines) {
             rows.push_back(l.partition);
           }
+          // The best of a size is sought without constraints, as none goes
+          // with --compare.
           const std::vector<Comparison> compared =
               searches.compare(rows, tables, options.goal.objective, search);
           progress.reset();
@@ -418,14 +407,14 @@ int run_search(int argc, const char* const* argv, std::ostream& out,
                            options.goal.objective, out);
         } else {
           const std::vector<ScoredPartition> results =
-              options.greedy
-                  ? greedy_partitions(tables.f, tables.b, options.goal)
-                  : searches.best(tables, options.goal, options.subsets,
-                                  search);
+              options.greedy ? greedy_partitions(tables, options.goal,
+                                                 options.subsets, search)
+                             : searches.best(tables, options.goal,
+                                             options.subsets, search);
           progress.reset();
           print_results(results, options, out);
-          unmet = unmet_budget(tables, options.goal,
-                               keep_wanted(results, options.subsets));
+          unmet =
+              unmet_budget(tables, options.goal, options.constraints, results);
         }
         flush_output(out);
         // Rows of "-", or a header alone, would say nothing of why.

@@ -83,8 +83,8 @@ std::vector<std::uint32_t> cluster_rows(
 // The weights an alignment adds to the 400 ordered pairs, index
 // pair_index(x, y), when its rows fall into `clusters` (one label a row,
 // labels below the row count): symmetric, and 0 exactly for the pairs that no
-// two sequences of different clusters hold. Throws std::invalid_argument
-// when `clusters` does not fit the alignment.
+// two sequences of different clusters hold. Throws ArgumentError when
+// `clusters` does not fit the alignment.
 std::array<double, PAIR_COUNT> pair_weights(
     const Alignment& alignment, std::span<const std::uint32_t> clusters,
     Lowercase lowercase = Lowercase::insert);

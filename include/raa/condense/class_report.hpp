@@ -7,6 +7,7 @@
 
 #include <raa/condense/condense.hpp>
 #include <raa/data/pair_tables.hpp>
+#include <raa/io/error.hpp>
 #include <raa/partitions/line_report.hpp>
 
 // The pair classes spelled out, as raa-inspect --classes lists them.
@@ -36,7 +37,7 @@ struct ClassListing {
 };
 
 // The listing of the classes of partitions 0 to B-1 of `rows`, with the
-// sums of `tables`. Throws std::out_of_range when B exceeds MAX_PARTITIONS.
+// sums of `tables`. Throws ArgumentError when B exceeds MAX_PARTITIONS.
 ClassListing list_classes(std::size_t B, const PartitionTable& rows,
                           const PairTables& tables);
 

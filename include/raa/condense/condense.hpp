@@ -6,10 +6,12 @@
 #include <iostream>
 
 #include <raa/data/amino_acids.hpp>
+#include <raa/io/error.hpp>
 #include <raa/partitions/partition.hpp>
 
 // The pair classes of a set of partitions and the option line for the
-// downstream program, byte for byte as raa-condense has always printed it.
+// downstream program, in the exact bytes that program and the scripts
+// around it read.
 namespace raa {
 
 // At most 191 classes: (i, j) and (j, i) always agree, and so do the 20 pairs
@@ -41,9 +43,9 @@ struct PairClasses {
 // B-1 of `table` treats alike: pairs share a class when, partition by
 // partition, they agree on whether their two letters share a subset. Classes
 // are ordered by the last partition that joins their letters, then by how
-// many do, exactly as the option line has always ordered them (ties keep the
-// order of its exchange sort). Throws std::out_of_range when B exceeds
-// MAX_PARTITIONS.
+// many do, in the order of the option line's exchange sort (ties keep the
+// order it leaves them in, which no stable sort gives). Throws ArgumentError
+// when B exceeds MAX_PARTITIONS.
 PairClasses pair_classes(std::size_t B, const PartitionTable& table);
 
 // Per class, the sum of `table` over its pairs, added in increasing pair
@@ -67,7 +69,7 @@ void write_option_line(const PairClasses& classes,
 // rows 0 to B-1 of `table` treats alike, and prints the option line
 // " -A classes -B partitions -M \{...\} -f ... -b ..." with a newline.
 // The -f and -b values are the sums of f_table and b_table per class: it is
-// write_option_line of pair_classes. Throws std::out_of_range when B exceeds
+// write_option_line of pair_classes. Throws ArgumentError when B exceeds
 // MAX_PARTITIONS.
 void condensate(std::size_t B, const PartitionTable& table,
                 const std::array<double, PAIR_COUNT>& f_table,

@@ -12,8 +12,8 @@ namespace raa {
 // background frequencies alone. Entry pair_index(i, j) belongs to the pair
 // (AA[i], AA[j]); both tables are symmetric.
 struct PairTables {
-  std::array<double, PAIR_COUNT> f;  // joint
-  std::array<double, PAIR_COUNT> b;  // background
+  std::array<double, PAIR_COUNT> f{};  // joint
+  std::array<double, PAIR_COUNT> b{};  // background
 };
 
 }  // namespace raa

@@ -10,10 +10,19 @@
 // and choose the exit status, the Python binding raises it as it is.
 namespace raa {
 
-// Every failure the library reports.
+// Every failure the library reports: a caller that catches Error catches
+// whatever a function throws on input it does not take.
 class Error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// An argument a function does not take, beyond what the other errors tell:
+// a number outside its range, a text of more than one line, weights that
+// are no table. The message says which and why.
+class ArgumentError : public Error {
+ public:
+  using Error::Error;
 };
 
 // A file cannot be opened, or opens but cannot be read as a file:

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
-#include <streambuf>
 #include <string>
 
 // Input files as the tools read them: a named file, or standard input for
@@ -36,27 +34,10 @@ inline constexpr InputOptions LITERAL_INPUT{
 // The name of standard input in messages.
 inline constexpr std::string_view STANDARD_INPUT_NAME = "standard input";
 
-// Where the bytes come from: a file descriptor, through zlib when the input
-// is gzip. Reads return 0 at the end and throw ReadError on failure.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  virtual std::size_t read(char* data, std::size_t size) = 0;
-};
-
-// A read-only stream buffer over a ByteSource.
-class SourceBuf : public std::streambuf {
- public:
-  explicit SourceBuf(ByteSource& source) : source_(source) {}
-
- protected:
-  int_type underflow() override;
-  std::streamsize xsgetn(char* data, std::streamsize size) override;
-
- private:
-  ByteSource& source_;
-  std::array<char, std::size_t{1} << 16> buffer_;
-};
+namespace detail {
+class ByteSource;  // io/file_input.cpp
+class SourceBuf;
+}  // namespace detail
 
 // An input file opened for reading. The constructor throws OpenError when
 // the path cannot be opened, is a directory, or cannot be read at all, so a
@@ -89,8 +70,8 @@ class InputFile {
   bool gzip_ = false;
   bool plain_file_ = false;
   std::uint64_t start_ = 0;  // the stream's first byte in the file
-  std::unique_ptr<ByteSource> source_;
-  std::unique_ptr<SourceBuf> buffer_;
+  std::unique_ptr<detail::ByteSource> source_;
+  std::unique_ptr<detail::SourceBuf> buffer_;
   std::istream stream_;
 };
 

@@ -30,6 +30,7 @@ void display_subset_matching_matrix(const PartitionRow& row,
 double eval_partition(const PartitionRow& row,
                       const std::array<double, PAIR_COUNT>& f_table,
                       const std::array<double, PAIR_COUNT>& b_table);
+double eval_partition(const PartitionRow& row, const PairTables& tables);
 
 // The relative entropy of the reduced pair table, in nats: the sum over all
 // ordered pairs of subsets (g, h) of F ln(F / B), with F and B the sums of

@@ -54,7 +54,7 @@ Inspection inspect_partitions(const std::string& path);
 
 // The report of `text` read as line 1 of an alphabet file, such as
 // parse_partition reads it: a final newline may end it, and empty text is an
-// empty line. Throws std::invalid_argument when a newline comes before the
+// empty line. Throws ArgumentError when a newline comes before the
 // end.
 LineReport inspect_line(std::string_view text);
 

@@ -11,20 +11,22 @@
 // size, cut anywhere, with memory that does not grow with the length of a
 // line or of the file.
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include <raa/data/cpu.hpp>
 #include <raa/io/error.hpp>
 #include <raa/reduce/letter_map.hpp>
 
 namespace raa {
 
 class InputFile;  // io/file_input.hpp
+
+namespace detail {
+class FastaState;  // reduce/fasta_reducer_detail.hpp
+}
 
 // The blocks the tools read and reduce: large enough that system calls cost
 // nothing beside the work on the bytes, small enough to stay in cache.
@@ -41,60 +43,47 @@ class FastaError : public Error {
   std::size_t line_;
 };
 
-namespace detail {
-
-// A ByteMap in the forms the loops read: the table itself, and for each
-// letter A to Z (entries 26 to 31 are 0) what adds to its byte to give the
-// reduced one, the same for both cases.
-struct ReduceTables {
-  ByteMap bytes;
-  std::array<std::int8_t, 32> deltas;
-};
-
-}  // namespace detail
-
+// The reduction of one FASTA text handed over block by block.
 class FastaReducer {
  public:
   // `name` names the text in messages.
-  FastaReducer(const ByteMap& map, std::string name,
-               Kernel kernel = Kernel::automatic);
+  FastaReducer(const ByteMap& map, std::string name);
+  ~FastaReducer();
+  FastaReducer(FastaReducer&&) noexcept;
+  FastaReducer& operator=(FastaReducer&&) noexcept;
 
   // Reduces the next block of the text in place. Throws FastaError.
   void reduce(char* data, std::size_t size);
 
   // The text so far ends inside a line: it is not empty and its last byte
   // is no newline.
-  bool inside_line() const { return !line_start_; }
+  bool inside_line() const;
   // The first header has begun.
-  bool started() const { return started_; }
+  bool started() const;
   // The text so far ends inside a header line.
-  bool in_header() const { return in_header_; }
+  bool in_header() const;
 
  private:
-  // Before the first header: checks the blank lines, byte by byte, and
-  // returns where the first header starts, or `end`.
-  char* leading_blank_lines(char* p, char* end);
+  std::unique_ptr<detail::FastaState> state_;
+};
 
-  detail::ReduceTables tables_;
-  std::string name_;
-  Kernel kernel_;
-  bool started_ = false;    // the first header has begun
-  bool line_start_ = true;  // the next byte begins a line
-  bool in_header_ = false;  // inside a header line
-  std::size_t line_ = 1;    // counted only before the first header
+struct ReduceOptions {
+  // The most lanes a plain file is reduced in: threads that read and map
+  // blocks side by side and write them in order, 1 MiB of memory each. At
+  // most four, and no more than the cores the process may run on; 0 for as
+  // many as that allows.
+  unsigned lanes = 0;
 };
 
 // Reduces the FASTA text of `input` onto `out` in blocks of
 // FASTA_BLOCK_SIZE; `input` names the text in messages. A plain file (not
-// gzip, see InputFile::plain_file) is taken, after its first block, in up
-// to four lanes (no more than the cores it may run on, nor than `threads`
-// when it is not 0), threads that read and map four blocks at a time side by
-// side and write them in order, with memory of four blocks a lane; anything
-// else in one, with memory of one block. The output is the same in any
+// gzip, see InputFile::plain_file) is taken, after its first block, in the
+// lanes of `options`, with memory of four blocks a lane; anything else in
+// one lane, with memory of one block. The bytes written are the same for any
 // number of lanes. Returns whether the text ended inside a line. Throws
 // FastaError, ReadError (a read error, a corrupt gzip stream) and WriteError
 // when `out` fails; what comes before the error is written.
 bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out,
-                  unsigned threads = 0);
+                  const ReduceOptions& options = {});
 
 }  // namespace raa

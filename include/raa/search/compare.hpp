@@ -28,7 +28,9 @@ struct Comparison {
 // most the row's own, so that an index of the same cost for any seed
 // weight would find `gap` more of the matches. The gap is never below 0 but
 // by the rounding of the score's search, which adds its sums in its own
-// order: a row within 1e-12 above its best has a gap of 0. Throws as
+// order: a row within 1e-12 above its best has a gap of 0. The options'
+// threads and progress are the search's; constraints are refused
+// (ArgumentError), as the best of a size is sought without them. Throws as
 // best_partitions does.
 std::vector<Comparison> compare_partitions(
     const std::vector<PartitionRow>& rows, const PairTables& tables,

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <raa/data/amino_acids.hpp>
@@ -27,6 +29,28 @@ struct Constraints {
 
   bool any() const;
 };
+
+// What a text of letters for a constraint must be, for every caller to
+// hold it to and to name in its messages: upper-case amino-acid letters,
+// `fewest` of them at least, put in words (`what`) with an example.
+struct LettersRule {
+  std::size_t fewest;
+  std::string_view what;
+  std::string_view example;
+};
+
+// The letters kept apart, as raa-search --apart and Python's apart= take
+// them.
+inline constexpr LettersRule APART_LETTERS{
+    1, "amino-acid letters in upper case", "CW"};
+// A group kept together, as --together and together= take each.
+inline constexpr LettersRule GROUP_LETTERS{
+    2, "two amino-acid letters or more in upper case", "ILMV"};
+
+// The letters of `text` under `rule`; none when the text holds any other
+// byte or too few letters.
+std::optional<LetterSet> letters_of(std::string_view text,
+                                    const LettersRule& rule);
 
 // Constraints that no partition can meet, named: a letter kept apart and
 // together with another, a group larger than the largest subset, a largest

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
-#include <raa/data/amino_acids.hpp>
+#include <raa/data/pair_tables.hpp>
+#include <raa/partitions/subset_choice.hpp>
 #include <raa/search/search.hpp>
 
 namespace raa {
@@ -17,12 +17,14 @@ namespace raa {
 // chance within the budget's limit are taken, and the chain starts only
 // when the finest partition is within it. Returns the chain in increasing
 // k, the k it reached only; each partition is the one after it with two
-// subsets merged. Ties of equal values go to the first pair of subsets in
-// normalized order: the lower-numbered first subset, then the
-// lower-numbered second one. Throws as best_partitions does for
-// constraints or a budget it cannot take.
+// subsets merged; of the chain, the partitions whose k `subsets` holds.
+// Ties of equal values go to the first pair of subsets in normalized order:
+// the lower-numbered first subset, then the lower-numbered second one. The
+// constraints are those of `options`; the merge runs on the calling thread
+// alone. Throws as best_partitions does for constraints or a budget it
+// cannot take.
 std::vector<ScoredPartition> greedy_partitions(
-    const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table, const Goal& goal = {});
+    const PairTables& tables, const Goal& goal, const SubsetChoice& subsets,
+    const SearchOptions& options = {});
 
 }  // namespace raa

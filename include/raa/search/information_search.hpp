@@ -66,27 +66,18 @@ class InformationTablesError : public Error {
   explicit InformationTablesError(const std::string& reason);
 };
 
-// For every k of `subsets` (numbers from 1 to 20, in increasing order, each
-// once; all of them when empty), a partition of the 20 letters into k
-// subsets of the highest information among those whose every subset the
-// constraints allow (a k none meets is left out), its value
-// information(row, f_table, b_table). Ties of equal values (as information adds
-// them) go by the rule of best_partitions: the subsets in normalized order,
-// each read as a number with bit i for AA[i], compared one after the other, the
-// smallest first: the subset of A as small as can begin a best partition, then
-// the next. So the result does not depend on the thread count. Throws
-// InformationTablesError for tables outside the contract above,
-// std::invalid_argument for a k outside 1 to 20, repeated or out of order,
-// and ConstraintsError for constraints no partition meets.
+// For every k of `subsets`, in increasing order, a partition of the 20
+// letters into k subsets of the highest information among those whose every
+// subset the constraints allow (a k none meets is left out), its value
+// information(row, tables). Ties of equal values (as information adds them)
+// go by the rule of best_score_partitions: the subsets in normalized order,
+// each read as a number with bit i for AA[i], compared one after the other,
+// the smallest first: the subset of A as small as can begin a best
+// partition, then the next. So the result does not depend on the thread
+// count. Throws InformationTablesError for tables outside the contract
+// above and ConstraintsError for constraints no partition meets.
 std::vector<ScoredPartition> best_information_partitions(
-    const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table,
-    const SearchOptions& options = {},
-    const std::vector<std::size_t>& subsets = {},
-    const Constraints& constraints = {});
-std::vector<ScoredPartition> best_information_partitions(
-    const PairTables& tables, const SearchOptions& options = {},
-    const std::vector<std::size_t>& subsets = {},
-    const Constraints& constraints = {});
+    const PairTables& tables, const SubsetChoice& subsets,
+    const SearchOptions& options = {});
 
 }  // namespace raa

@@ -1,22 +1,26 @@
 #pragma once
 
-// The searches for the best partitions of the 20 letters, behind one entry:
-// best_partitions takes the tables, what is maximized (the objective, with
-// its seed budget under seeds), the constraints and the numbers of subsets
-// wanted, and runs the exact search of that objective. The score's own
-// search is here too; the information's is in information_search.hpp, the
-// seeds' in seeds_search.hpp, the greedy merge in greedy.hpp.
+// The searches for the best partitions of the 20 letters, in one shape:
+// the tables, what is maximized where an objective is to be chosen (a
+// Goal), the numbers of subsets wanted (a SubsetChoice) and the options
+// (constraints, threads, progress). best_partitions runs the exact search
+// of a goal's objective: the score's (best_score_partitions, here), the
+// information's (information_search.hpp) or the seeds' (seeds_search.hpp);
+// the greedy merge (greedy.hpp) takes the same arguments.
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include <raa/base/limits.hpp>
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
+#include <raa/io/error.hpp>
 #include <raa/partitions/partition.hpp>
+#include <raa/partitions/subset_choice.hpp>
 #include <raa/search/constraints.hpp>
 
 namespace raa {
@@ -42,8 +46,39 @@ struct SeedBudget {
   double chance_limit() const;
 };
 
-// Seed weights taken, as raa-seeds takes contiguous seeds.
-inline constexpr unsigned MOST_SEED_WEIGHT = 32;
+// What is sought: the objective, and its budget under seeds.
+struct Goal {
+  Objective objective = Objective::score;
+  SeedBudget budget;  // under seeds only
+};
+
+// Throws ArgumentError under seeds for a budget outside its range: a weight
+// from 1 to MOST_SEED_WEIGHT, a chance above 0 and below 1.
+void check_goal(const Goal& goal);
+
+// The names a caller gives the parts of a goal in its messages: raa-search
+// says "--weight", "--chance" and "--objective seeds", Python "weight",
+// "chance" and "objective='seeds'".
+struct GoalNames {
+  std::string_view weight;
+  std::string_view chance;
+  std::string_view seeds;
+};
+
+// A goal whose parts do not go together.
+class GoalError : public Error {
+ public:
+  using Error::Error;
+};
+
+// The goal of `objective`, its budget `weight` and `chance` under seeds,
+// held to the rule every caller shares: the seeds objective takes both and
+// every other objective neither. Throws GoalError with the first part at
+// fault, in the order weight, chance: "WEIGHT needs SEEDS" for a budget
+// given without the seeds objective, "SEEDS needs WEIGHT" for one missing
+// with it; then as check_goal.
+Goal goal_of(Objective objective, std::optional<unsigned> weight,
+             std::optional<double> chance, const GoalNames& names);
 
 // A partition of the 20 letters, normalized, with its number of subsets and
 // its value under the search's objective, named: eval_partition(row, f, b)
@@ -57,11 +92,10 @@ struct ScoredPartition {
   double chance = 0.0;  // under seeds only; 0 otherwise
 };
 
-// The most worker threads a search is given, as raa-search --threads takes
-// them.
-inline constexpr unsigned MAX_THREADS = 4096;
-
+// How a search runs, and what every partition it returns respects.
 struct SearchOptions {
+  // Every subset of every partition returned meets them.
+  Constraints constraints;
   // Worker threads; 0 takes one per core. The result is the same for any
   // number.
   unsigned threads = 0;
@@ -70,60 +104,33 @@ struct SearchOptions {
   std::function<void(double)> progress;
 };
 
-// What is sought: the objective, its budget under seeds, and the
-// constraints every partition must meet.
-struct Goal {
-  Objective objective = Objective::score;
-  SeedBudget budget;  // under seeds only
-  Constraints constraints;
-};
-
-// Throws ConstraintsError for constraints no partition meets at any k, and
-// std::invalid_argument under seeds for a budget outside its range: a
-// weight from 1 to MOST_SEED_WEIGHT, a chance above 0 and below 1.
-void check_goal(const Goal& goal);
-
-// Entry k is set when results of k subsets are wanted, k from 1 to 20;
-// entry 0 is never read.
-using SubsetChoice = std::array<bool, AA_COUNT + 1>;
-
-// Every k from 1 to 20 wanted.
-SubsetChoice all_subset_counts();
-
-// The numbers of subsets wanted, in increasing order.
-std::vector<std::size_t> wanted_counts(const SubsetChoice& wanted);
-
-// The results whose number of subsets is wanted, in their order.
-std::vector<ScoredPartition> keep_wanted(
-    const std::vector<ScoredPartition>& results, const SubsetChoice& wanted);
-
 // The value of a row under an objective: eval_partition, information, or
 // the match of seed_probabilities.
 double value_under(Objective objective, const PartitionRow& row,
                    const PairTables& tables);
 
-// The one entry: for every k wanted, in increasing order, the exact best
-// partition into k subsets under the goal, as the objective's own search
-// finds it (best_score_partitions, best_information_partitions,
+// The one entry: for every k of `subsets`, in increasing order, the exact
+// best partition into k subsets under the goal, as the objective's own
+// search finds it (best_score_partitions, best_information_partitions,
 // best_seed_partitions), ties by its tie rule. A k that no partition meets
 // (the constraints, or the budget under seeds) is left out. Throws as
-// check_goal does, and the errors of the objective's search for tables it
-// cannot take.
+// check_goal does, ConstraintsError for constraints no partition meets, and
+// the errors of the objective's search for tables it cannot take.
 std::vector<ScoredPartition> best_partitions(const PairTables& tables,
                                              const Goal& goal,
-                                             const SubsetChoice& wanted,
+                                             const SubsetChoice& subsets,
                                              const SearchOptions& options = {});
 
-// The exact optimum under the score: for every k from 1 to 20, in that
-// order, a partition of the 20 letters into k subsets that scores highest,
-// among those whose every subset the constraints allow (a k none meets is
-// left out). The score of a partition is eval_partition's: the sum over its
-// subsets S of f ln(f / b), with f and b the sums of f_table and b_table
-// over the ordered pairs of letters of S, for subsets where both are
-// positive. Any finite tables are taken. The search adds its own terms in
-// its own order, so that for tables of frequencies (entries from 0 to 1
-// that add up to about 1), no partition into k subsets scores higher than
-// the one returned by more than 1e-12.
+// The exact optimum under the score: for every k of `subsets`, in
+// increasing order, a partition of the 20 letters into k subsets that
+// scores highest, among those whose every subset the constraints allow (a k
+// none meets is left out). The score of a partition is eval_partition's:
+// the sum over its subsets S of f ln(f / b), with f and b the sums of
+// tables.f and tables.b over the ordered pairs of letters of S, for subsets
+// where both are positive. Any finite tables are taken. The search adds its
+// own terms in its own order, so that for tables of frequencies (entries
+// from 0 to 1 that add up to about 1), no partition into k subsets scores
+// higher than the one returned by more than 1e-12.
 //
 // Ties, as the search computes the scores (the terms added from the last
 // subset to the first), go by the subsets in normalized order, each read as
@@ -136,11 +143,10 @@ std::vector<ScoredPartition> best_partitions(const PairTables& tables,
 // of letters without A and every k, the best partition of that set into k
 // subsets, built from the subset of its first letter and the best partition
 // of what remains; a subset the constraints do not allow has no term. Its
-// tables take about 90 MB. Throws ConstraintsError for constraints no
-// partition meets.
+// tables take about 90 MB, whatever k are wanted. Throws ConstraintsError
+// for constraints no partition meets.
 std::vector<ScoredPartition> best_score_partitions(
-    const std::array<double, PAIR_COUNT>& f_table,
-    const std::array<double, PAIR_COUNT>& b_table,
-    const SearchOptions& options = {}, const Constraints& constraints = {});
+    const PairTables& tables, const SubsetChoice& subsets,
+    const SearchOptions& options = {});
 
 }  // namespace raa

@@ -70,23 +70,16 @@ class SeedsTablesError : public Error {
   explicit SeedsTablesError(const std::string& reason);
 };
 
-// One partition sought: k subsets, a chance probability at most `limit`.
-struct SeedQuery {
-  std::size_t subsets = 0;
-  double limit = 0.0;
-};
-
-// For every query, in their order, the partition of the 20 letters into
-// query.subsets subsets with the highest match among those the constraints
-// allow whose chance is at most query.limit: a ScoredPartition whose value
-// is the match and whose chance is the chance, both as seed_probabilities
-// gives them. A query no partition meets is left out. The tables of the
-// bound are made once for all queries. Throws SeedsTablesError for tables
-// outside the contract above, std::invalid_argument for a k outside 1 to
-// 20 or a limit that is not a number, ConstraintsError for constraints no
-// partition meets.
+// For every k of `subsets`, in increasing order, the partition of the 20
+// letters into k subsets with the highest match among those the
+// constraints allow whose chance is at most the budget's chance_limit(): a
+// ScoredPartition whose value is the match and whose chance is the chance,
+// both as seed_probabilities gives them. A k no partition meets is left
+// out. The tables of the bound are made once for all k. Throws as
+// check_goal does for the budget, SeedsTablesError for tables outside the
+// contract above, ConstraintsError for constraints no partition meets.
 std::vector<ScoredPartition> best_seed_partitions(
-    const PairTables& tables, const std::vector<SeedQuery>& queries,
-    const SearchOptions& options = {}, const Constraints& constraints = {});
+    const PairTables& tables, const SeedBudget& budget,
+    const SubsetChoice& subsets, const SearchOptions& options = {});
 
 }  // namespace raa

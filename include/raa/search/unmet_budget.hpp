@@ -21,7 +21,8 @@
 namespace raa {
 
 // Nothing unless the goal is under seeds and `results` (those of the
-// numbers of subsets wanted) is empty; else, in words that name no option,
+// numbers of subsets wanted, under `constraints`) is empty; else, in words
+// that name no option,
 // as BLOSUM62 gives them:
 // "no partition meets the seed budget of weight 4 and chance 1e-05: the
 // least chance hits at weight 4, those of the 20 letters apart
@@ -36,7 +37,7 @@ namespace raa {
 // together, "the finest partition the constraints allow (A R N D C Q E G H
 // ILMV K F P S T W Y, s = 0.108236)" in place of the 20 letters apart.
 std::optional<std::string> unmet_budget(
-    const PairTables& tables, const Goal& goal,
+    const PairTables& tables, const Goal& goal, const Constraints& constraints,
     const std::vector<ScoredPartition>& results);
 
 }  // namespace raa

@@ -16,17 +16,17 @@
 #include <string>
 #include <string_view>
 
+#include <raa/base/limits.hpp>
 #include <raa/io/error.hpp>
 
 namespace raa {
 
 // A seed, a region or a search of patterns refused: the reason alone.
-class SeedError : public Error {
+class SeedError : public ArgumentError {
  public:
-  using Error::Error;
+  using ArgumentError::ArgumentError;
 };
 
-inline constexpr std::size_t MAX_SEED_SPAN = 32;
 inline constexpr std::size_t MAX_SEED_ZEROS = 16;
 
 struct Seed {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <raa/data/amino_acids.hpp>
+#include <raa/io/error.hpp>
 
 namespace raa {
 
@@ -57,7 +58,7 @@ Frequencies read_background(std::istream& in, std::string_view name);
 Frequencies read_background(const std::string& path);
 
 // The frequencies of a built-in background, or those of its file; not for
-// Kind::implied, which depends on the tables (std::invalid_argument).
+// Kind::implied, which depends on the tables (ArgumentError).
 Frequencies background_frequencies(const Background& background);
 
 }  // namespace raa

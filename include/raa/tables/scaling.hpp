@@ -4,6 +4,7 @@
 
 #include <raa/data/amino_acids.hpp>
 #include <raa/data/pair_tables.hpp>
+#include <raa/io/error.hpp>
 
 // Pair weights into the tables a partition is scored by.
 namespace raa {
@@ -13,7 +14,7 @@ namespace raa {
 // up to 1 over the 400 ordered pairs, b[pair_index(i, j)] is p_i p_j with p_i
 // the sum of row i of f. A letter whose weights are all 0 weighs nothing.
 // Weights whose sum would overflow are first scaled down by a power of two.
-// Throws std::invalid_argument for weights outside that contract, naming the
+// Throws ArgumentError for weights outside that contract, naming the
 // first entry at fault in row-major order as "weights[A][R]" with its value:
 // "weights[A][R] is negative: -1", "... is not finite: nan", "weights[A][R]
 // is 2 but weights[R][A] is 1: the weights are not symmetric", or "the
@@ -24,6 +25,13 @@ PairTables scaled_tables(const std::array<double, PAIR_COUNT>& weights);
 // f of scaled_tables, the letter frequencies p of its b.
 std::array<double, AA_COUNT> row_sums(
     const std::array<double, PAIR_COUNT>& table);
+
+// The 400 entries of a table added in index order, from 0.0.
+double table_sum(const std::array<double, PAIR_COUNT>& table);
+
+// The table of p_i p_j, by pair_index: a background of letter frequencies.
+std::array<double, PAIR_COUNT> pair_products(
+    const std::array<double, AA_COUNT>& p);
 
 // Weights (finite, not negative, not all 0) over their sum, with the last
 // entry, that of V with V, set so that they add up to exactly 1 in the order

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include <raa/data/blosum62.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/tables/background.hpp>
 
@@ -75,9 +76,10 @@ LoadedTables read_tables(const std::string& path,
 LoadedTables with_background(const PairTables& tables,
                              const std::optional<Background>& background);
 
-// The built-in BLOSUM62 tables, with b replaced by p_i p_j as for a pair
-// table when a background other than the implied one is given.
-PairTables builtin_tables(const std::optional<Background>& background);
+// The built-in tables (blosum62_tables() of data/blosum62.hpp), with b
+// replaced by p_i p_j as for a pair table when a background other than the
+// implied one is given.
+PairTables blosum62_tables(const std::optional<Background>& background);
 
 // Where tables come from, as the header of a reduced score matrix says it:
 // the file they are read from ("standard input" for "-"), or "BLOSUM62,

@@ -158,6 +158,23 @@ TEST(PairCounts, HandWorkedClusters) {
             (std::vector<std::uint32_t>{0, 1}));
 }
 
+// Rows of unequal length and cluster labels that do not fit the rows are
+// refused as the library's errors, which a caller catches as raa::Error.
+TEST(PairCounts, RefusesRowsAndClustersThatDoNotFit) {
+  Alignment alignment;
+  alignment.rows = {"ARN", "AR"};
+  alignment.names = {"a", "b"};
+  EXPECT_ERROR(Error, cluster_rows(alignment, {}),
+               "alignment rows of unequal length");
+  alignment.rows = {"ARN", "ARD"};
+  const std::vector<std::uint32_t> one{0};
+  EXPECT_ERROR(Error, pair_weights(alignment, one),
+               "one cluster label a row expected");
+  const std::vector<std::uint32_t> beyond{0, 2};
+  EXPECT_ERROR(Error, pair_weights(alignment, beyond),
+               "a cluster label beyond the row count");
+}
+
 class HandWorked : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(HandWorked, GivesTheHandWorkedWeightsAndTables) {

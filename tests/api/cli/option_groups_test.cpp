@@ -14,15 +14,12 @@ namespace raa {
 namespace {
 
 TEST(SubsetsList, NumbersRangesAndMixes) {
-  std::array<bool, AA_COUNT + 1> expected{};
-  expected[2] = expected[3] = expected[4] = expected[10] = true;
+  const SubsetChoice expected{2, 3, 4, 10};
   EXPECT_EQ(subsets_list("2-4,10"), expected);
   // A set: order and repeats do not matter.
   EXPECT_EQ(subsets_list("10,2,3-4,4"), expected);
   EXPECT_EQ(subsets_list("10,4,3,2,10,2-3"), expected);
-  std::array<bool, AA_COUNT + 1> ends{};
-  ends[1] = ends[20] = true;
-  EXPECT_EQ(subsets_list("20,1"), ends);
+  EXPECT_EQ(subsets_list("20,1"), (SubsetChoice{1, 20}));
   for (const char* text :
        {"", "0", "21", "4-2", "2,,3", "2-", "-3", "1-2-3", "4294967300"}) {
     EXPECT_EQ(subsets_list(text), std::nullopt) << text;
@@ -39,10 +36,11 @@ TablesChoice builtin(std::optional<std::string> background) {
 // the built-in joint table: f stays, b is the products of its frequencies.
 TEST(ChosenTables, BackgroundOfTheBuiltInTables) {
   std::ostringstream err;
-  EXPECT_EQ(chosen_tables(builtin({}), err).tables.b, BLOSUM62.b);
-  EXPECT_EQ(chosen_tables(builtin("implied"), err).tables.b, BLOSUM62.b);
+  EXPECT_EQ(chosen_tables(builtin({}), err).tables.b, blosum62_tables().b);
+  EXPECT_EQ(chosen_tables(builtin("implied"), err).tables.b,
+            blosum62_tables().b);
   const ChosenTables robinson = chosen_tables(builtin("robinson"), err);
-  EXPECT_EQ(robinson.tables.f, BLOSUM62.f);
+  EXPECT_EQ(robinson.tables.f, blosum62_tables().f);
   EXPECT_EQ(robinson.source, "BLOSUM62, built in; background robinson");
   const Frequencies p = robinson_frequencies();
   for (std::size_t i = 0; i < AA_COUNT; ++i) {

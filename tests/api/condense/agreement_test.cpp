@@ -81,7 +81,7 @@ TEST_P(ReportAgreement, ClassesGiveTheOptionLine) {
 
     std::istringstream in(text);
     std::ostringstream classes;
-    print_classes(inspect_partitions(in), BLOSUM62, classes);
+    print_classes(inspect_partitions(in), blosum62_tables(), classes);
     std::istringstream table(classes.str());
     std::string row;
     ASSERT_TRUE(std::getline(table, row));

@@ -67,7 +67,7 @@ TEST(ListClasses, OneLineByHand) {
   EXPECT_NEAR(apart.f, 0.095, 1e-13);
   EXPECT_NEAR(together.b, 0.905, 1e-13);
   EXPECT_THROW(list_classes(MAX_PARTITIONS + 1, rows, scaled_tables(ones)),
-               std::out_of_range);
+               Error);
 }
 
 // No partition: one class of all 400 pairs, with no flags, its pairs in the

@@ -85,9 +85,9 @@ TEST(Condensate, RejectsMorePartitionsThanTheTableHolds) {
   std::ostringstream out;
   EXPECT_THROW(
       condensate(MAX_PARTITIONS + 1, table, BLOSUM_FIJ, BLOSUM_BIJ, out),
-      std::out_of_range);
+      Error);
   EXPECT_EQ(out.str(), "");
-  EXPECT_THROW(pair_classes(MAX_PARTITIONS + 1, table), std::out_of_range);
+  EXPECT_THROW(pair_classes(MAX_PARTITIONS + 1, table), Error);
 }
 
 std::size_t at(char a, char b) {

@@ -232,7 +232,7 @@ TEST(Information, Hp2ByHand) {
   //   0.1464388 + 0.1712672 - 2 x 0.0842851 = 0.1491358.
   const PartitionRow hp2 = row_of({{"CMFILVWY", 1}});
   EXPECT_NEAR(info(hp2), 0.1491358, 1e-7);
-  EXPECT_EQ(info(hp2), information(hp2, BLOSUM62));
+  EXPECT_EQ(info(hp2), information(hp2, blosum62_tables()));
 }
 
 // The value depends on the cells alone: any renaming of the labels, order

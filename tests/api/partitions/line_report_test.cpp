@@ -257,7 +257,7 @@ TEST(InspectLine, ReportsTheOneLine) {
     EXPECT_EQ(notes(line), "empty");
   }
   EXPECT_TRUE(inspect_line("AGPST C DENQ FWY HKR ILMV").clean());
-  EXPECT_THROW(inspect_line("ILMV\nFWY"), std::invalid_argument);
+  EXPECT_THROW(inspect_line("ILMV\nFWY"), Error);
 }
 
 TEST(Notes, AllKindsInTheirOrder) {

@@ -10,6 +10,7 @@
 #include <raa/io/error.hpp>
 #include <raa/partitions/reader.hpp>
 
+#include "partitions/reader_detail.hpp"
 #include "test_support.hpp"
 
 namespace raa {
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParsePartition, RejectsMoreThanOneLine) {
   for (const char* text : {"ILMV\nFWY", "ILMV FWY\n\n", "\nILMV"}) {
-    EXPECT_THROW(parse_partition(text), std::invalid_argument) << text;
+    EXPECT_THROW(parse_partition(text), Error) << text;
   }
 }
 
@@ -254,13 +255,13 @@ TEST(TruncationWarning, NamesTheFileAndTheLimit) {
 
 TEST(NextSubset, CountsUpBelowTheLimit) {
   PartitionRow row = ILMV_FWY;
-  EXPECT_EQ(next_subset(row, 1), 2);
+  EXPECT_EQ(detail::next_subset(row, 1), 2);
   EXPECT_EQ(row, ILMV_FWY);
 }
 
 TEST(NextSubset, RenumbersInOrderAtTheLimit) {
   PartitionRow row = row_of({{"FWY", 9}, {"C", 4}, {"KR", 6}});
-  EXPECT_EQ(next_subset(row, 9, 9), 4);
+  EXPECT_EQ(detail::next_subset(row, 9, 9), 4);
   EXPECT_EQ(row, row_of({{"FWY", 3}, {"C", 1}, {"KR", 2}}));
 }
 
@@ -270,7 +271,7 @@ TEST(NextSubset, LabelsStayDistinctPastTheLimit) {
   std::int32_t subset = 0;
   for (std::size_t k = 0; k < AA_COUNT; ++k) {
     row[k] = subset;
-    subset = next_subset(row, subset, 2);
+    subset = detail::next_subset(row, subset, 2);
   }
   normalize(row);
   EXPECT_EQ(row, test::singletons());

@@ -86,7 +86,7 @@ TEST(ReduceAgreement, LibraryMatchesPlainRendering) {
     const std::vector<std::size_t> cuts = random_cuts(rng, text.size());
     const plain::ReducedFasta expected = plain::reduce_fasta(text, row);
     for (const auto kernel : {Kernel::automatic, Kernel::portable}) {
-      FastaReducer reducer(byte_map(letter_map(row)), "x", kernel);
+      detail::FastaState reducer(byte_map(letter_map(row)), "x", kernel);
       std::string bytes = text;
       std::size_t error_line = 0;
       try {
@@ -150,6 +150,30 @@ TEST(ReduceAgreement, LanesMatchPlainRendering) {
         ASSERT_EQ(inside_line, !text.empty() && text.back() != '\n') << where;
       }
     }
+  }
+  std::filesystem::remove(path);
+}
+
+// The public entry on a file of several blocks, in lanes of any count the
+// options allow: the same bytes as the plain rendering.
+TEST(ReduceAgreement, AnyLaneCountOfThePublicEntry) {
+  Rng rng(bench::SEED + 3);
+  std::string text;
+  while (text.size() < 3 * FASTA_BLOCK_SIZE) text += random_fasta(rng);
+  text.insert(0, ">first\n");
+  const PartitionRow row = bench::random_grouping(rng);
+  const plain::ReducedFasta expected = plain::reduce_fasta(text, row);
+  ASSERT_EQ(expected.error_line, 0U);
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("raa-lanes-" + std::to_string(std::random_device{}()));
+  std::ofstream(path, std::ios::binary) << text;
+  for (const unsigned lanes : {0U, 1U, 2U, 4U, 64U}) {
+    InputFile input(path.string());
+    std::ostringstream out;
+    const bool inside_line =
+        reduce_fasta(input, byte_map(letter_map(row)), out, {.lanes = lanes});
+    EXPECT_EQ(out.str(), expected.text) << lanes << " lanes";
+    EXPECT_EQ(inside_line, text.back() != '\n') << lanes << " lanes";
   }
   std::filesystem::remove(path);
 }

@@ -25,7 +25,7 @@ const ByteMap& ilmv_fwy() {
 // newline, which the reducer must not take for the end of the piece before.
 std::string reduced(const std::string& text,
                     const std::vector<std::size_t>& cuts, Kernel kernel) {
-  FastaReducer reducer(ilmv_fwy(), "in.fa", kernel);
+  detail::FastaState reducer(ilmv_fwy(), "in.fa", kernel);
   std::string result;
   std::size_t from = 0;
   std::vector<std::size_t> ends = cuts;
@@ -86,7 +86,7 @@ TEST_P(ReduceFasta, GivesTheSameBytesHoweverTheTextIsCut) {
   }
   if (!c.line) {
     std::string bytes_copy = c.text;
-    FastaReducer reducer(ilmv_fwy(), "in.fa", kernel);
+    detail::FastaState reducer(ilmv_fwy(), "in.fa", kernel);
     reducer.reduce(bytes_copy.data(), bytes_copy.size());
     EXPECT_EQ(reducer.inside_line(), c.inside_line);
   }

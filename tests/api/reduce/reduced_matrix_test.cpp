@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"all_zero", TWO_GROUPS, two_group_tables(), 0.25,
          MatrixError::Cause::all_zero,
          "at scale 0.25 every score of the 20 letters rounds to 0"},
-        {"one_group", "ARNDCQEGHILKMFPSTWYV", BLOSUM62, 2,
+        {"one_group", "ARNDCQEGHILKMFPSTWYV", blosum62_tables(), 2,
          MatrixError::Cause::one_group,
          "the alphabet has one group, so every score would be 0"},
         {"group_without_frequency", "AS W RNDCQEGHILKMFPTYV",
@@ -357,8 +357,9 @@ TEST(ReducedMatrix, XAndStopAtScaleThreeAsNcbisMatrices) {
 // letters, B, J, Z, X and *. The header's figures are those of the BLOSUM62
 // file of the BLOCKS database: Entropy = 0.6979, Expected = -0.5209 bits.
 TEST(ReducedMatrix, OneLetterGroupsGiveBlosum62) {
-  const ReducedMatrix m = reduced_matrix(
-      parse_partition("A R N D C Q E G H I L K M F P S T W Y V"), BLOSUM62);
+  const ReducedMatrix m =
+      reduced_matrix(parse_partition("A R N D C Q E G H I L K M F P S T W Y V"),
+                     blosum62_tables());
   EXPECT_NEAR(m.entropy_bits, 0.6979, 5e-5);
   EXPECT_NEAR(m.expected_bits, -0.5209, 5e-5);
   std::ifstream file(NCBI_BLOSUM62);

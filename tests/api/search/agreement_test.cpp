@@ -9,6 +9,7 @@
 #include <raa/search/search.hpp>
 
 #include "literal.hpp"
+#include "partition_enumeration.hpp"
 #include "random_input.hpp"
 #include "search/search_detail.hpp"
 
@@ -50,7 +51,7 @@ TEST_P(SearchAgreement, SamePartitionsAndScores) {
   for (const auto kernel : {Kernel::automatic, Kernel::portable}) {
     for (const unsigned threads : {1u, 3u}) {
       const auto found = detail::best_partitions_of_first(
-          c.letters, tables.f, tables.b, {threads, {}}, kernel);
+          c.letters, tables.f, tables.b, test::on_threads(threads), kernel);
       EXPECT_EQ(found.partitions, expected) << threads << " threads";
       for (std::size_t k = 1; k <= c.letters; ++k) {
         EXPECT_NEAR(found.values[k - 1], values[k - 1], 1e-12) << "k " << k;

@@ -24,6 +24,22 @@ Constraints rules(std::string_view apart,
 }
 
 // Groups that share a letter make one; groups of one letter hold nothing.
+// Upper-case amino-acid letters only, as many as the rule asks at least:
+// a repeated letter counts once.
+TEST(LettersOf, AminoAcidLettersInUpperCaseAndEnoughOfThem) {
+  EXPECT_EQ(letters_of("CW", APART_LETTERS), test::letters_of("CW"));
+  EXPECT_EQ(letters_of("WC", APART_LETTERS), test::letters_of("CW"));
+  EXPECT_EQ(letters_of("C", APART_LETTERS), test::letters_of("C"));
+  EXPECT_EQ(letters_of("ILMV", GROUP_LETTERS), test::letters_of("ILMV"));
+  EXPECT_EQ(letters_of("IL", GROUP_LETTERS), test::letters_of("IL"));
+  for (const char* text : {"", "c", "CX", "C W", "B", "C,W", "CW\n"}) {
+    EXPECT_EQ(letters_of(text, APART_LETTERS), std::nullopt) << text;
+  }
+  for (const char* text : {"I", "II", "", "Il", "IJ"}) {
+    EXPECT_EQ(letters_of(text, GROUP_LETTERS), std::nullopt) << text;
+  }
+}
+
 TEST(JoinedGroups, SharedLettersJoin) {
   const Constraints c = rules("", {"FW", "IL", "C", "WY", "MV", "LM"}, 20);
   EXPECT_EQ(joined_groups(c),

@@ -46,8 +46,8 @@ const ScoredPartition& with_subsets(const std::vector<ScoredPartition>& found,
 TEST(Greedy, NestedChainNeverAboveTheBest) {
   for (const auto& [name, tables] : std::vector<std::pair<std::string, Tables>>{
            {"blosum62", blosum62()}, {"random1", random_tables(1)}}) {
-    const auto chain = greedy_partitions(tables.f, tables.b);
-    const auto best = best_score_partitions(tables.f, tables.b);
+    const auto chain = greedy_partitions(tables, {}, SubsetChoice::all());
+    const auto best = best_score_partitions(tables, SubsetChoice::all());
     ASSERT_EQ(chain.size(), AA_COUNT);
     EXPECT_EQ(chain.back().row, singletons());
     for (std::size_t k = 1; k <= AA_COUNT; ++k) {
@@ -60,34 +60,40 @@ TEST(Greedy, NestedChainNeverAboveTheBest) {
       }
     }
   }
+  // The k asked for alone, from the same chain.
+  const auto chain = greedy_partitions(blosum62(), {}, SubsetChoice::all());
+  const auto some = greedy_partitions(blosum62(), {}, {17, 2});
+  ASSERT_EQ(some.size(), 2u);
+  EXPECT_EQ(some[0].row, chain[1].row);
+  EXPECT_EQ(some[1].row, chain[16].row);
 }
 
 // From the twenty letters alone, the first merge is the pair that gains
 // most, I with V; on the built-in tables the chain then falls short of the
 // best partition of two subsets, which enumeration shows to be hp2's.
 TEST(Greedy, FirstMergeAndShortfallOnBlosum62) {
-  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ);
+  const auto chain =
+      greedy_partitions(blosum62_tables(), {}, SubsetChoice::all());
   PartitionRow iv = singletons();
   iv[static_cast<std::size_t>(letter_index('V'))] =
       iv[static_cast<std::size_t>(letter_index('I'))];
   normalize(iv);
   EXPECT_EQ(chain[18].row, iv);
   const auto hp2 = row_of({{"CILMFWYV", 1}});
-  EXPECT_EQ(best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ)[1].row, hp2);
+  EXPECT_EQ(best_score_partitions(blosum62_tables(), {2})[0].row, hp2);
   EXPECT_LT(chain[1].value, eval_partition(hp2, BLOSUM_FIJ, BLOSUM_BIJ) - 0.01);
 }
 
 TEST(InformationGreedy, NestedChainNeverAboveTheBest) {
   for (const auto& [name, tables] : std::vector<std::pair<std::string, Tables>>{
            {"blosum62", blosum62()}, {"random1", random_tables(1)}}) {
-    const auto chain =
-        greedy_partitions(tables.f, tables.b, {Objective::information, {}, {}});
+    const auto chain = greedy_partitions(tables, {Objective::information, {}},
+                                         SubsetChoice::all());
     // The whole table on the built-in ones; k = 2, 18 and 19 on random ones,
     // for which the middle k take seconds.
     const auto best = best_information_partitions(
-        tables.f, tables.b, {},
-        name == "blosum62" ? std::vector<std::size_t>{}
-                           : std::vector<std::size_t>{2, 18, 19});
+        tables,
+        name == "blosum62" ? SubsetChoice::all() : SubsetChoice{2, 18, 19});
     ASSERT_EQ(chain.size(), AA_COUNT);
     EXPECT_EQ(chain.back().row, singletons());
     for (std::size_t k = 1; k <= AA_COUNT; ++k) {
@@ -110,8 +116,8 @@ TEST(InformationGreedy, NestedChainNeverAboveTheBest) {
 // of that size; with fewer subsets it falls short of the best, as at 2,
 // whose best is hp2.
 TEST(InformationGreedy, TwelveGroupsOnBlosum62) {
-  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ,
-                                       {Objective::information, {}, {}});
+  const auto chain = greedy_partitions(
+      blosum62_tables(), {Objective::information, {}}, SubsetChoice::all());
   const PartitionRow twelve = row_of({{"AST", 0},
                                       {"KR", 1},
                                       {"DN", 2},
@@ -125,7 +131,8 @@ TEST(InformationGreedy, TwelveGroupsOnBlosum62) {
                                       {"P", 10},
                                       {"W", 11}});
   EXPECT_EQ(chain[11].row, twelve);
-  const auto best = best_information_partitions(BLOSUM_FIJ, BLOSUM_BIJ);
+  const auto best =
+      best_information_partitions(blosum62_tables(), SubsetChoice::all());
   EXPECT_EQ(best[11].row, twelve);
   EXPECT_EQ(best[1].row, row_of({{"CMFILVWY", 1}}));
   EXPECT_LT(chain[1].value, best[1].value - 0.01);
@@ -137,10 +144,11 @@ TEST(InformationGreedy, TwelveGroupsOnBlosum62) {
 // the same constraints.
 TEST(Greedy, ConstraintsHoldAlongTheChain) {
   const test::Rules rules{"CW", {"ILMV"}, 5};
-  const Goal goal{Objective::score, {}, test::constraints_of(rules)};
-  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ, goal);
+  const SearchOptions options = test::constrained(rules);
+  const auto chain =
+      greedy_partitions(blosum62_tables(), {}, SubsetChoice::all(), options);
   const auto best =
-      best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ, {}, goal.constraints);
+      best_score_partitions(blosum62_tables(), SubsetChoice::all(), options);
   ASSERT_FALSE(chain.empty());
   EXPECT_EQ(chain.back().subsets, 17u);
   EXPECT_EQ(chain.back().row, [] {
@@ -172,14 +180,15 @@ TEST(Greedy, ConstraintsHoldAlongTheChain) {
 // Under seeds, each link is within the budget and the chain stops where no
 // merge is: each link stays below the exact best within the same limit.
 TEST(SeedsGreedy, WithinTheBudget) {
-  const Goal goal{Objective::seeds, {8, 1e-6}, {}};
+  const Goal goal{Objective::seeds, {8, 1e-6}};
   const double limit = goal.budget.chance_limit();
-  const auto chain = greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ, goal);
+  const auto chain =
+      greedy_partitions(blosum62_tables(), goal, SubsetChoice::all());
   ASSERT_FALSE(chain.empty());
   EXPECT_EQ(chain.back().row, singletons());
-  SubsetChoice wanted{};
-  for (const ScoredPartition& link : chain) wanted[link.subsets] = true;
-  const auto best = best_partitions(BLOSUM62, goal, wanted);
+  SubsetChoice wanted;
+  for (const ScoredPartition& link : chain) wanted.add(link.subsets);
+  const auto best = best_partitions(blosum62_tables(), goal, wanted);
   for (std::size_t i = 0; i < chain.size(); ++i) {
     const ScoredPartition& link = chain[i];
     SCOPED_TRACE("k " + std::to_string(link.subsets));
@@ -195,8 +204,9 @@ TEST(SeedsGreedy, WithinTheBudget) {
     }
   }
   // A budget the twenty letters alone exceed makes no chain.
-  EXPECT_TRUE(greedy_partitions(BLOSUM_FIJ, BLOSUM_BIJ,
-                                {Objective::seeds, {2, 1e-4}, {}})
+  EXPECT_TRUE(greedy_partitions(blosum62_tables(),
+                                {Objective::seeds, {2, 1e-4}},
+                                SubsetChoice::all())
                   .empty());
 }
 

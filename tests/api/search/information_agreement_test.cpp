@@ -12,7 +12,9 @@
 #include <raa/search/information_search.hpp>
 
 #include "information_plain.hpp"
+#include "partition_enumeration.hpp"
 #include "search/information_search_detail.hpp"
+#include "search/search_detail.hpp"
 
 namespace raa {
 namespace {
@@ -33,7 +35,7 @@ class InformationAgreement : public ::testing::TestWithParam<AgreementCase> {};
 // Random entries on all 20 letters, those outside the set too, which the
 // search must leave out.
 PairTables tables_of(const AgreementCase& c) {
-  if (c.seed == 0) return BLOSUM62;
+  if (c.seed == 0) return blosum62_tables();
   std::mt19937 rng(c.seed);
   std::uniform_real_distribution<double> draw(0.0, 0.01);
   PairTables t{};
@@ -72,7 +74,8 @@ TEST_P(InformationAgreement, SamePartitionsAndValues) {
   const PairTables tables = tables_of(c);
   for (const unsigned threads : {1u, 3u}) {
     const auto found = detail::best_information_partitions_of_first(
-        c.letters, tables.f, tables.b, {threads, {}});
+        c.letters, tables.f, tables.b, detail::first_counts(c.letters),
+        test::on_threads(threads));
     ASSERT_EQ(found.partitions.size(), c.letters);
     for (std::size_t k = 1; k <= c.letters; ++k) {
       const plain::Best expected =

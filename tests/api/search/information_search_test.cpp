@@ -16,6 +16,7 @@
 
 #include "partition_enumeration.hpp"
 #include "search/information_search_detail.hpp"
+#include "search/search_detail.hpp"
 #include "test_support.hpp"
 
 namespace raa {
@@ -65,12 +66,10 @@ const std::vector<ScoredPartition>& searched(const std::string& name,
   static std::map<std::string, std::vector<ScoredPartition>> done;
   auto found = done.find(name);
   if (found == done.end()) {
-    const std::vector<std::size_t> subsets =
-        name == "blosum62" ? std::vector<std::size_t>{}
-                           : std::vector<std::size_t>{2, 18, 19};
-    found = done.emplace(name, best_information_partitions(tables.f, tables.b,
-                                                           {}, subsets))
-                .first;
+    const SubsetChoice subsets =
+        name == "blosum62" ? SubsetChoice::all() : SubsetChoice{2, 18, 19};
+    found =
+        done.emplace(name, best_information_partitions(tables, subsets)).first;
   }
   return found->second;
 }
@@ -164,7 +163,7 @@ TEST(InformationTenWeightedLetters, EveryNumberOfSubsets) {
     for (std::size_t j = 1; j <= 10; ++j) {
       best_of_ten[j] = enumerate(10, j, tables);
     }
-    const auto found = best_information_partitions(tables.f, tables.b);
+    const auto found = best_information_partitions(tables, SubsetChoice::all());
     ASSERT_EQ(found.size(), AA_COUNT);
     for (std::size_t k = 1; k <= AA_COUNT; ++k) {
       SCOPED_TRACE((margins ? "margins, k " : "k ") + std::to_string(k));
@@ -187,7 +186,7 @@ TEST(InformationTenWeightedLetters, EveryNumberOfSubsets) {
 // as small as they can be, the last one taking the rest.
 TEST(InformationTieRule, LettersWithoutWeightGoLast) {
   const Tables tables = test::a_and_r_apart();
-  const auto found = best_information_partitions(tables.f, tables.b);
+  const auto found = best_information_partitions(tables, SubsetChoice::all());
   EXPECT_EQ(found[0].row, row_of({}));
   for (std::size_t k = 2; k <= AA_COUNT; ++k) {
     PartitionRow expected;
@@ -216,33 +215,36 @@ TEST(InformationThreads, SameResultForAnyCount) {
   const auto& all_cores = searched("blosum62", blosum62());
   for (const unsigned threads : {1u, 2u, 3u}) {
     EXPECT_TRUE(same_results(
-        best_information_partitions(BLOSUM62, {threads, {}}), all_cores))
+        best_information_partitions(blosum62_tables(), SubsetChoice::all(),
+                                    test::on_threads(threads)),
+        all_cores))
         << threads << " threads";
   }
   // Tables with ties: letters of no weight, and two letters alike.
   Tables tied = with_margins(random_tables(5, 12));
   test::make_alike(tied, 10, 11);
-  const auto one = best_information_partitions(tied.f, tied.b, {1, {}});
+  const auto one = best_information_partitions(tied, SubsetChoice::all(),
+                                               test::on_threads(1));
   for (const unsigned threads : {4u, 16u}) {
-    EXPECT_TRUE(same_results(
-        best_information_partitions(tied.f, tied.b, {threads, {}}), one))
+    EXPECT_TRUE(
+        same_results(best_information_partitions(tied, SubsetChoice::all(),
+                                                 test::on_threads(threads)),
+                     one))
         << threads << " threads";
   }
 }
 
 TEST(InformationSubsets, OnlyTheNumbersAsked) {
   const auto all = searched("blosum62", blosum62());
-  const auto some = best_information_partitions(BLOSUM62, {}, {2, 12, 20});
+  const auto some =
+      best_information_partitions(blosum62_tables(), {20, 2, 12, 2});
   ASSERT_EQ(some.size(), 3u);
   EXPECT_TRUE(same_results(some, {all[1], all[11], all[19]}));
-  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {0}),
-               std::invalid_argument);
-  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {21}),
-               std::invalid_argument);
-  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {4, 3}),
-               std::invalid_argument);
-  EXPECT_THROW(best_information_partitions(BLOSUM62, {}, {3, 3}),
-               std::invalid_argument);
+  EXPECT_TRUE(best_information_partitions(blosum62_tables(), {}).empty());
+  // The search on fewer letters takes no more subsets than letters.
+  EXPECT_THROW(detail::best_information_partitions_of_first(8, BLOSUM_FIJ,
+                                                            BLOSUM_BIJ, {3, 9}),
+               Error);
 }
 
 // With constraints, only the partitions of eight letters that keep them
@@ -252,7 +254,8 @@ TEST(InformationConstraints, AsEnumeration) {
   for (const test::Rules& rules :
        {test::Rules{"C", {"AR", "RN"}, 3}, test::Rules{"DQ", {"EG"}, 2}}) {
     const auto found = detail::best_information_partitions_of_first(
-        8, tables.f, tables.b, {}, {}, test::constraints_of(rules));
+        8, tables.f, tables.b, detail::first_counts(8),
+        test::constrained(rules));
     std::size_t at = 0;
     for (std::size_t k = 1; k <= 8; ++k) {
       SCOPED_TRACE("apart " + std::string(rules.apart) + ", k " +
@@ -276,11 +279,10 @@ TEST(InformationConstraints, AsEnumeration) {
 // with subsets of at most 3 letters the tie rule places the 18 others.
 TEST(InformationTieRule, LettersWithoutWeightFillTheLargestSubsets) {
   const Tables tables = test::a_and_r_apart();
-  Constraints constraints;
-  constraints.max_size = 3;
+  SearchOptions options;
+  options.constraints.max_size = 3;
   // Six subsets of three hold 18 letters, not 20: k = 6 is left out.
-  const auto found =
-      best_information_partitions(tables.f, tables.b, {}, {6, 7}, constraints);
+  const auto found = best_information_partitions(tables, {6, 7}, options);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].subsets, 7u);
   EXPECT_EQ(found[0].row, test::a_and_r_in_seven_of_three());
@@ -291,12 +293,11 @@ TEST(InformationProgress, RisesToOneOnTheCallingThread) {
   std::vector<double> seen;
   bool elsewhere = false;
   const auto caller = std::this_thread::get_id();
-  const SearchOptions options{4, [&](double done) {
-                                elsewhere |=
-                                    std::this_thread::get_id() != caller;
-                                seen.push_back(done);
-                              }};
-  best_information_partitions(BLOSUM62, options);
+  const SearchOptions options = test::on_threads(4, [&](double done) {
+    elsewhere |= std::this_thread::get_id() != caller;
+    seen.push_back(done);
+  });
+  best_information_partitions(blosum62_tables(), SubsetChoice::all(), options);
   ASSERT_GT(seen.size(), 10u);
   EXPECT_FALSE(elsewhere);
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -377,7 +378,7 @@ TEST_P(InformationTables, WhatTheSearchNeeds) {
   }
   GetParam().spoil(tables);
   EXPECT_ERROR(InformationTablesError,
-               best_information_partitions(tables.f, tables.b),
+               best_information_partitions(tables, SubsetChoice::all()),
                "the information search " + GetParam().message);
 }
 

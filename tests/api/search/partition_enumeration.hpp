@@ -13,21 +13,30 @@
 #include <functional>
 #include <random>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <raa/data/amino_acids.hpp>
+#include <raa/data/pair_tables.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/partition.hpp>
 #include <raa/search/constraints.hpp>
+#include <raa/search/search.hpp>
 
 namespace raa::test {
 
 using Table = std::array<double, PAIR_COUNT>;
 
-struct Tables {
-  Table f{};
-  Table b{};
-};
+using Tables = PairTables;
+
+// The options of a search that sets its threads and progress alone.
+inline SearchOptions on_threads(unsigned threads,
+                                std::function<void(double)> progress = {}) {
+  SearchOptions options;
+  options.threads = threads;
+  options.progress = std::move(progress);
+  return options;
+}
 
 // Random tables of the first `weighted` letters, the others weighing
 // nothing. The joint table is symmetric, as frequencies are; the background
@@ -122,6 +131,13 @@ inline Constraints constraints_of(const Rules& rules) {
   }
   c.max_size = rules.max_size;
   return c;
+}
+
+// The options of a search under the rules.
+inline SearchOptions constrained(const Rules& rules) {
+  SearchOptions options;
+  options.constraints = constraints_of(rules);
+  return options;
 }
 
 // Whether the first `letters` letters of the row keep the rules; the

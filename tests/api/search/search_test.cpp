@@ -7,18 +7,19 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <raa/data/blosum62.hpp>
-#include <raa/data/cpu.hpp>
 #include <raa/partitions/evaluation.hpp>
 #include <raa/search/greedy.hpp>
 #include <raa/search/information_search.hpp>
 #include <raa/search/search.hpp>
 
+#include "base/cpu.hpp"
 #include "partition_enumeration.hpp"
 #include "search/search_detail.hpp"
 #include "test_support.hpp"
@@ -94,7 +95,7 @@ const std::vector<ScoredPartition>& searched(
     found =
         done.emplace(key,
                      kernel == Kernel::automatic
-                         ? best_score_partitions(tables.f, tables.b)
+                         ? best_score_partitions(tables, SubsetChoice::all())
                          : scored(detail::best_partitions_of_first(
                                       AA_COUNT, tables.f, tables.b, {}, kernel),
                                   tables))
@@ -179,7 +180,7 @@ TEST(TenWeightedLetters, EveryNumberOfSubsets) {
     for (std::size_t j = 1; j <= 10; ++j) {
       best_of_ten[j] = enumerate(10, j, tables).best;
     }
-    const auto found = best_score_partitions(tables.f, tables.b);
+    const auto found = best_score_partitions(tables, SubsetChoice::all());
     ASSERT_EQ(found.size(), AA_COUNT);
     for (std::size_t k = 1; k <= AA_COUNT; ++k) {
       double expected = -INFINITY;
@@ -221,8 +222,7 @@ TEST(FirstTenLetters, ConstraintsAsEnumeration) {
        {test::Rules{"C", {"ARN", "QE"}, 4}, test::Rules{"DQ", {"EG"}, 2},
         test::Rules{"", {}, 1}}) {
     const auto found = detail::best_partitions_of_first(
-        10, tables.f, tables.b, {}, Kernel::automatic,
-        test::constraints_of(rules));
+        10, tables.f, tables.b, test::constrained(rules));
     for (std::size_t k = 1; k <= 10; ++k) {
       SCOPED_TRACE("apart " + std::string(rules.apart) + ", k " +
                    std::to_string(k));
@@ -245,7 +245,7 @@ TEST(FirstTenLetters, ConstraintsAsEnumeration) {
 // first subsets as small as they can be, so the last one takes the rest.
 TEST(TieRule, LettersWithoutWeightGoLast) {
   const Tables tables = test::a_and_r_apart();
-  const auto found = best_score_partitions(tables.f, tables.b);
+  const auto found = best_score_partitions(tables, SubsetChoice::all());
   EXPECT_EQ(found[0].row, row_of({}));
   EXPECT_EQ(found[0].value, 0.0);
   for (std::size_t k = 2; k <= AA_COUNT; ++k) {
@@ -275,7 +275,8 @@ TEST(Threads, SameResultForAnyCount) {
   const auto& all_cores = searched("blosum62", blosum62());
   for (const unsigned threads : {1u, 2u, 3u}) {
     EXPECT_TRUE(same_results(
-        best_score_partitions(BLOSUM_FIJ, BLOSUM_BIJ, {threads, {}}),
+        best_score_partitions(blosum62_tables(), SubsetChoice::all(),
+                              test::on_threads(threads)),
         all_cores))
         << threads << " threads";
   }
@@ -292,7 +293,7 @@ TEST(Kernels, PortableLoopAgrees) {
   Tables tied = random_tables(6, 12);
   for (const Tables& tables : {random_tables(7), tied}) {
     for (const unsigned threads : {1u, 4u}) {
-      const SearchOptions options{threads, {}};
+      const SearchOptions options = test::on_threads(threads);
       const auto fast = detail::best_partitions_of_first(
           18, tables.f, tables.b, options, Kernel::automatic);
       const auto portable = detail::best_partitions_of_first(
@@ -312,11 +313,10 @@ TEST(Progress, RisesToOneOnTheCallingThread) {
     std::vector<double> seen;
     bool elsewhere = false;
     const auto caller = std::this_thread::get_id();
-    const SearchOptions options{threads, [&](double done) {
-                                  elsewhere |=
-                                      std::this_thread::get_id() != caller;
-                                  seen.push_back(done);
-                                }};
+    const SearchOptions options = test::on_threads(threads, [&](double done) {
+      elsewhere |= std::this_thread::get_id() != caller;
+      seen.push_back(done);
+    });
     const Tables tables = random_tables(8);
     detail::best_partitions_of_first(18, tables.f, tables.b, options);
     ASSERT_GT(seen.size(), 10u);
@@ -326,33 +326,30 @@ TEST(Progress, RisesToOneOnTheCallingThread) {
   }
 }
 
-SubsetChoice choice(std::initializer_list<std::size_t> ks) {
-  SubsetChoice wanted{};
-  for (const std::size_t k : ks) wanted[k] = true;
-  return wanted;
-}
-
 // The one entry runs the objective's own search for the k wanted, and
 // names the objective in every result.
 TEST(Entry, EachObjectiveItsOwnSearch) {
-  const auto score = best_partitions(BLOSUM62, {}, choice({2, 13}));
+  const auto score =
+      best_partitions(blosum62_tables(), {}, SubsetChoice{2, 13});
   const auto& all = searched("blosum62", blosum62());
   ASSERT_EQ(score.size(), 2u);
   EXPECT_TRUE(same_results(score, {all[1], all[12]}));
   EXPECT_EQ(score[0].objective, Objective::score);
 
-  const Goal information{Objective::information, {}, {}};
-  const auto found = best_partitions(BLOSUM62, information, choice({3}));
+  const Goal information{Objective::information, {}};
+  const auto found =
+      best_partitions(blosum62_tables(), information, SubsetChoice{3});
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].objective, Objective::information);
   EXPECT_EQ(found[0].row,
-            best_information_partitions(BLOSUM62, {}, {3}).at(0).row);
+            best_information_partitions(blosum62_tables(), {3}).at(0).row);
 
   // W = 2 and C = 0.01 make the limit 0.1: the chance of the 20 letters
   // alone is 0.058, so 20 is within it, 2 subsets (at least 0.5) is not.
-  const Goal seeds{Objective::seeds, {2, 0.01}, {}};
+  const Goal seeds{Objective::seeds, {2, 0.01}};
   EXPECT_EQ(seeds.budget.chance_limit(), 0.1);
-  const auto seeded = best_partitions(BLOSUM62, seeds, choice({2, 20}));
+  const auto seeded =
+      best_partitions(blosum62_tables(), seeds, SubsetChoice{2, 20});
   ASSERT_EQ(seeded.size(), 1u);
   EXPECT_EQ(seeded[0].subsets, 20u);
   EXPECT_EQ(seeded[0].objective, Objective::seeds);
@@ -362,7 +359,8 @@ TEST(Entry, EachObjectiveItsOwnSearch) {
   EXPECT_EQ(seeded[0].value, p.match);
   EXPECT_EQ(seeded[0].chance, p.chance);
 
-  EXPECT_TRUE(best_partitions(BLOSUM62, seeds, SubsetChoice{}).empty());
+  EXPECT_TRUE(
+      best_partitions(blosum62_tables(), seeds, SubsetChoice{}).empty());
   EXPECT_EQ(objective_name(Objective::seeds), "seeds");
 }
 
@@ -386,23 +384,67 @@ TEST(Entry, BudgetRange) {
            {4, NAN, false},
        }) {
     SCOPED_TRACE(std::to_string(c.weight) + " " + std::to_string(c.chance));
-    const Goal goal{Objective::seeds, {c.weight, c.chance}, {}};
+    const Goal goal{Objective::seeds, {c.weight, c.chance}};
     if (c.taken) {
       EXPECT_NO_THROW(check_goal(goal));
     } else {
-      EXPECT_THROW(best_partitions(BLOSUM62, goal, choice({20})),
-                   std::invalid_argument);
+      EXPECT_THROW(check_goal(goal), Error);
+      EXPECT_THROW(best_partitions(blosum62_tables(), goal, SubsetChoice{20}),
+                   Error);
     }
   }
   // The budget is read under seeds only.
-  EXPECT_NO_THROW(check_goal({Objective::score, {0, 2.0}, {}}));
+  EXPECT_NO_THROW(check_goal({Objective::score, {0, 2.0}}));
+}
+
+struct GoalCase {
+  Objective objective;
+  std::optional<unsigned> weight;
+  std::optional<double> chance;
+  std::string refusal;  // empty: taken
+};
+
+// The budget goes with the seeds objective, whole, and with no other: the
+// first part at fault named, in the caller's words.
+TEST(GoalOf, TheBudgetWithSeedsAloneAndWhole) {
+  const GoalNames names{"--weight", "--chance", "--objective seeds"};
+  for (const GoalCase& c : std::vector<GoalCase>{
+           {Objective::score, {}, {}, ""},
+           {Objective::information, {}, {}, ""},
+           {Objective::seeds, 8, 1e-6, ""},
+           {Objective::score, 8, {}, "--weight needs --objective seeds"},
+           {Objective::information, 8, 1e-6,
+            "--weight needs --objective seeds"},
+           {Objective::score, {}, 1e-6, "--chance needs --objective seeds"},
+           {Objective::seeds, {}, {}, "--objective seeds needs --weight"},
+           {Objective::seeds, {}, 1e-6, "--objective seeds needs --weight"},
+           {Objective::seeds, 8, {}, "--objective seeds needs --chance"},
+       }) {
+    SCOPED_TRACE(std::string(objective_name(c.objective)) + " " +
+                 std::to_string(c.weight.value_or(0)) + " " +
+                 std::to_string(c.chance.value_or(0)));
+    if (c.refusal.empty()) {
+      const Goal goal = goal_of(c.objective, c.weight, c.chance, names);
+      EXPECT_EQ(goal.objective, c.objective);
+      if (c.weight) {
+        EXPECT_EQ(goal.budget.weight, *c.weight);
+        EXPECT_EQ(goal.budget.chance, *c.chance);
+      }
+    } else {
+      EXPECT_ERROR(GoalError, goal_of(c.objective, c.weight, c.chance, names),
+                   c.refusal);
+    }
+  }
+  // Then the budget's ranges, as check_goal holds them.
+  EXPECT_THROW(goal_of(Objective::seeds, 0, 0.5, names), ArgumentError);
+  EXPECT_THROW(goal_of(Objective::seeds, 8, 1.0, names), ArgumentError);
 }
 
 TEST(LetterSets, OneToTwenty) {
   EXPECT_THROW(detail::best_partitions_of_first(0, BLOSUM_FIJ, BLOSUM_BIJ, {}),
-               std::out_of_range);
+               Error);
   EXPECT_THROW(detail::best_partitions_of_first(21, BLOSUM_FIJ, BLOSUM_BIJ, {}),
-               std::out_of_range);
+               Error);
   const auto one =
       detail::best_partitions_of_first(1, BLOSUM_FIJ, BLOSUM_BIJ, {});
   ASSERT_EQ(one.partitions.size(), 1u);

@@ -31,7 +31,7 @@ class SeedsAgreement : public ::testing::TestWithParam<AgreementCase> {};
 
 TEST_P(SeedsAgreement, SamePartitionsAndValues) {
   const AgreementCase& c = GetParam();
-  const PairTables tables = c.seed == 0 ? BLOSUM62 : [&] {
+  const PairTables tables = c.seed == 0 ? blosum62_tables() : [&] {
     const test::Tables t = test::random_tables(c.seed, c.letters);
     return PairTables{t.f, t.b};
   }();
@@ -39,12 +39,12 @@ TEST_P(SeedsAgreement, SamePartitionsAndValues) {
   for (std::size_t i = 0; i < c.letters; ++i) {
     alone += tables.b[pair_index(i, i)];
   }
-  std::vector<SeedQuery> queries;
+  std::vector<detail::SeedQuery> queries;
   for (std::size_t k = 1; k <= c.letters; ++k) {
     queries.push_back({k, c.times * alone});
   }
   const auto found = detail::best_seed_partitions_of_first(
-      c.letters, tables.f, tables.b, queries, {3, {}});
+      c.letters, tables.f, tables.b, queries, test::on_threads(3));
   std::size_t at = 0;
   for (std::size_t k = 1; k <= c.letters; ++k) {
     const plain::SeedsBest expected = plain::best_seed_partition(
@@ -52,9 +52,9 @@ TEST_P(SeedsAgreement, SamePartitionsAndValues) {
     ASSERT_TRUE(expected.finished);
     if (!expected.found) continue;
     ASSERT_LT(at, found.queries.size());
-    EXPECT_EQ(found.queries[at].subsets, k);
+    EXPECT_EQ(found.subsets[at], k);
     EXPECT_EQ(found.partitions[at], expected.subsets) << "k " << k;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(found.match[at]),
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(found.values[at]),
               std::bit_cast<std::uint64_t>(expected.match))
         << "k " << k;
     ++at;

@@ -25,6 +25,7 @@
 namespace raa {
 namespace {
 
+using detail::SeedQuery;
 using test::for_each_partition;
 using test::keeps;
 using test::random_tables;
@@ -123,24 +124,22 @@ void expect_as_enumerated(std::size_t letters, const Tables& tables,
       expected.push_back(best_within(all[i], limit));
     }
   }
-  const detail::SeedsResult found = detail::best_seed_partitions_of_first(
-      letters, tables.f, tables.b, queries, {}, test::constraints_of(rules));
+  const detail::BoundResult found = detail::best_seed_partitions_of_first(
+      letters, tables.f, tables.b, queries, test::constrained(rules));
   std::size_t at = 0;
   for (std::size_t q = 0; q < queries.size(); ++q) {
     SCOPED_TRACE("k " + std::to_string(queries[q].subsets) + ", limit " +
                  std::to_string(queries[q].limit));
     if (expected[q] == nullptr) {
-      EXPECT_TRUE(at == found.queries.size() ||
-                  found.queries[at].subsets != queries[q].subsets ||
-                  found.queries[at].limit != queries[q].limit);
+      EXPECT_TRUE(at == found.queries.size() || found.queries[at] != q);
       continue;
     }
     ASSERT_LT(at, found.queries.size());
-    EXPECT_EQ(found.queries[at].subsets, queries[q].subsets);
-    EXPECT_EQ(found.queries[at].limit, queries[q].limit);
+    EXPECT_EQ(found.queries[at], q);
+    EXPECT_EQ(found.subsets[at], queries[q].subsets);
     EXPECT_EQ(found.partitions[at], expected[q]->subsets);
-    EXPECT_EQ(found.match[at], expected[q]->sums.match);
-    EXPECT_EQ(found.chance[at], expected[q]->sums.chance);
+    EXPECT_EQ(found.values[at], expected[q]->sums.match);
+    EXPECT_EQ(found.chances[at], expected[q]->sums.chance);
     ++at;
   }
   EXPECT_EQ(at, found.queries.size());
@@ -217,10 +216,10 @@ TEST(SeedsTenWeightedLetters, EveryNumberOfSubsets) {
     of_ten[j] = every_partition(10, j, tables, {});
   }
   const double limit = best_within(of_ten[5], INFINITY)->sums.chance * 0.8;
-  std::vector<SeedQuery> queries;
-  for (std::size_t k = 1; k <= AA_COUNT; ++k) queries.push_back({k, limit});
-  const auto found =
-      best_seed_partitions({tables.f, tables.b}, queries, {}, {});
+  // A budget of weight 1 has the chance itself for its limit.
+  const SeedBudget budget{1, limit};
+  ASSERT_EQ(budget.chance_limit(), limit);
+  const auto found = best_seed_partitions(tables, budget, SubsetChoice::all());
   std::size_t at = 0;
   for (std::size_t k = 1; k <= AA_COUNT; ++k) {
     double best = -INFINITY;
@@ -249,10 +248,9 @@ TEST(SeedsTenWeightedLetters, EveryNumberOfSubsets) {
 // subsets of at most 3 letters the tie rule places the 18 others.
 TEST(SeedsTieRule, LettersWithoutWeightFillTheLargestSubsets) {
   const Tables tables = test::a_and_r_apart();
-  Constraints constraints;
-  constraints.max_size = 3;
-  const auto found = best_seed_partitions(
-      {tables.f, tables.b}, {{6, 0.75}, {7, 0.75}}, {}, constraints);
+  SearchOptions options;
+  options.constraints.max_size = 3;
+  const auto found = best_seed_partitions(tables, {1, 0.75}, {6, 7}, options);
   ASSERT_EQ(found.size(), 1u);  // six subsets of three hold 18 letters
   EXPECT_EQ(found[0].subsets, 7u);
   EXPECT_EQ(found[0].row, test::a_and_r_in_seven_of_three());
@@ -275,13 +273,13 @@ TEST(SeedsBound, AnyMultipliersSameAnswer) {
   for (const std::vector<double>& lambdas :
        {std::vector<double>{0.0}, std::vector<double>{0.0, 0.3, 30.0}}) {
     const auto other = detail::best_seed_partitions_of_first(
-        11, tables.f, tables.b, queries, {}, {}, lambdas);
+        11, tables.f, tables.b, queries, {}, lambdas);
     EXPECT_EQ(other.partitions, plain.partitions);
-    EXPECT_EQ(other.match, plain.match);
+    EXPECT_EQ(other.values, plain.values);
   }
-  EXPECT_THROW(detail::best_seed_partitions_of_first(
-                   11, tables.f, tables.b, queries, {}, {}, {1.0, 0.0}),
-               std::invalid_argument);
+  EXPECT_THROW(detail::best_seed_partitions_of_first(11, tables.f, tables.b,
+                                                     queries, {}, {1.0, 0.0}),
+               Error);
 }
 
 // Sixteen letters, two of them alike, so that partitions tie.
@@ -292,17 +290,17 @@ TEST(SeedsThreads, SameResultForAnyCount) {
   for (std::size_t i = 0; i < 16; ++i) finest += tables.b[pair_index(i, i)];
   const std::vector<SeedQuery> queries{
       {4, 4 * finest}, {8, 2 * finest}, {12, 1.4 * finest}};
-  const auto one = detail::best_seed_partitions_of_first(16, tables.f, tables.b,
-                                                         queries, {1, {}});
+  const auto one = detail::best_seed_partitions_of_first(
+      16, tables.f, tables.b, queries, test::on_threads(1));
   ASSERT_EQ(one.queries.size(), 3u);
   for (const unsigned threads : {2u, 7u}) {
     const auto more = detail::best_seed_partitions_of_first(
-        16, tables.f, tables.b, queries, {threads, {}});
+        16, tables.f, tables.b, queries, test::on_threads(threads));
     EXPECT_EQ(more.partitions, one.partitions);
-    ASSERT_EQ(more.match.size(), one.match.size());
-    for (std::size_t i = 0; i < one.match.size(); ++i) {
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(more.match[i]),
-                std::bit_cast<std::uint64_t>(one.match[i]));
+    ASSERT_EQ(more.values.size(), one.values.size());
+    for (std::size_t i = 0; i < one.values.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(more.values[i]),
+                std::bit_cast<std::uint64_t>(one.values[i]));
     }
   }
 }
@@ -312,11 +310,10 @@ TEST(SeedsProgress, RisesToOneOnTheCallingThread) {
   std::vector<double> seen;
   bool elsewhere = false;
   const auto caller = std::this_thread::get_id();
-  const SearchOptions options{4, [&](double done) {
-                                elsewhere |=
-                                    std::this_thread::get_id() != caller;
-                                seen.push_back(done);
-                              }};
+  const SearchOptions options = test::on_threads(4, [&](double done) {
+    elsewhere |= std::this_thread::get_id() != caller;
+    seen.push_back(done);
+  });
   double alone = 0;
   for (std::size_t i = 0; i < 16; ++i) alone += tables.b[pair_index(i, i)];
   detail::best_seed_partitions_of_first(
@@ -331,13 +328,11 @@ TEST(SeedsTables, FiniteAndNotBelowZero) {
   Tables tables = random_tables(9, 4);
   tables.f[pair_index(2, 1)] = 0.25;
   tables.b[pair_index(2, 1)] = -0.5;
-  EXPECT_ERROR(SeedsTablesError,
-               best_seed_partitions({tables.f, tables.b}, {{2, 0.5}}),
+  EXPECT_ERROR(SeedsTablesError, best_seed_partitions(tables, {1, 0.5}, {2}),
                "the seeds search needs finite entries, not below 0, "
                "not f(N,R) = 0.25 with b(N,R) = -0.5");
   tables.b[pair_index(2, 1)] = NAN;
-  EXPECT_THROW(best_seed_partitions({tables.f, tables.b}, {{2, 0.5}}),
-               SeedsTablesError);
+  EXPECT_THROW(best_seed_partitions(tables, {1, 0.5}, {2}), SeedsTablesError);
 }
 
 }  // namespace

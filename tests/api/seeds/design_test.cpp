@@ -48,7 +48,8 @@ std::vector<std::string> every_pattern(std::size_t span) {
 }
 
 double chance_of(const std::string& pattern) {
-  return scheme_statistics(make_scheme(symbols(), pattern), BLOSUM62, 64)
+  return scheme_statistics(make_scheme(symbols(), pattern), blosum62_tables(),
+                           64)
       .chance_hits;
 }
 
@@ -114,14 +115,15 @@ TEST(Design, IsTheBestOfEveryPatternInTheModel) {
     for (const long long n : {1LL, 2LL}) {
       DesignRequest request{{"T=" + MURPHY10}, 5, n, std::nullopt, chance};
       DesignInput input;
-      input.tables = &BLOSUM62;
+      input.tables = &blosum62_tables();
       input.threads = 3;
       const DesignResult got = design_seeds(request, test::singletons(), input);
       const auto [best, value] = best_of(
           sets_of(every_pattern(5), static_cast<std::size_t>(n),
                   chance / static_cast<double>(n)),
           [](const std::string& set) {
-            return scheme_statistics(make_scheme(symbols(), set), BLOSUM62, 64)
+            return scheme_statistics(make_scheme(symbols(), set),
+                                     blosum62_tables(), 64)
                 .sensitivity;
           },
           PATTERN_TIE);
@@ -149,7 +151,7 @@ TEST(Design, IsTheBestOfEveryPatternOnAlignments) {
   for (const long long n : {1LL, 2LL}) {
     DesignRequest request{{"T=" + MURPHY10}, 5, n, std::nullopt, 1e-3};
     DesignInput input;
-    input.tables = &BLOSUM62;
+    input.tables = &blosum62_tables();
     input.alignments = &alignments;
     input.threads = 2;
     const DesignResult got = design_seeds(request, test::singletons(), input);
@@ -183,7 +185,7 @@ TEST(Design, IsTheBestOfEveryPatternOnADatabase) {
   };
   DesignRequest request{{"T=" + MURPHY10}, 3, 1, std::nullopt, std::nullopt};
   DesignInput input;
-  input.tables = &BLOSUM62;
+  input.tables = &blosum62_tables();
   input.database = database;
   input.max_matches = 3;
   input.alignments = &alignments;
@@ -203,14 +205,14 @@ PairTables eight_letters() {
   double b = 0;
   for (std::size_t x = 0; x < 8; ++x) {
     for (std::size_t y = 0; y < 8; ++y) {
-      f += BLOSUM62.f[pair_index(x, y)];
-      b += BLOSUM62.b[pair_index(x, y)];
+      f += blosum62_tables().f[pair_index(x, y)];
+      b += blosum62_tables().b[pair_index(x, y)];
     }
   }
   for (std::size_t x = 0; x < 8; ++x) {
     for (std::size_t y = 0; y < 8; ++y) {
-      t.f[pair_index(x, y)] = BLOSUM62.f[pair_index(x, y)] / f;
-      t.b[pair_index(x, y)] = BLOSUM62.b[pair_index(x, y)] / b;
+      t.f[pair_index(x, y)] = blosum62_tables().f[pair_index(x, y)] / f;
+      t.b[pair_index(x, y)] = blosum62_tables().b[pair_index(x, y)] / b;
     }
   }
   return t;
@@ -257,7 +259,7 @@ TEST(Design, ChoosesTheGroupingWithThePattern) {
 
 TEST(Design, RefusesBeyondItsLimits) {
   DesignInput input;
-  input.tables = &BLOSUM62;
+  input.tables = &blosum62_tables();
   EXPECT_ERROR(
       PlanError,
       design_seeds({{}, 33, 1, std::nullopt, 1e-7}, test::singletons(), input),

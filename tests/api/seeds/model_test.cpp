@@ -30,14 +30,16 @@ std::vector<PartitionRow> alphabets() {
 
 TEST(SeedProbabilities, AreTheSumsOfThe400Cells) {
   for (const PartitionRow& row : alphabets()) {
-    const SeedProbabilities fast = seed_probabilities(row, BLOSUM62);
-    const plain::Probabilities sums = plain::seed_probabilities(row, BLOSUM62);
+    const SeedProbabilities fast = seed_probabilities(row, blosum62_tables());
+    const plain::Probabilities sums =
+        plain::seed_probabilities(row, blosum62_tables());
     EXPECT_NEAR(fast.match, sums.match, 1e-15);
     EXPECT_NEAR(fast.chance, sums.chance, 1e-15);
   }
   // One group holds every pair: both tables add up to 1, BLOSUM62's joint
   // frequencies as published to within their rounding.
-  const SeedProbabilities one = seed_probabilities(PartitionRow{}, BLOSUM62);
+  const SeedProbabilities one =
+      seed_probabilities(PartitionRow{}, blosum62_tables());
   EXPECT_NEAR(one.match, 1, 1e-6);
   EXPECT_NEAR(one.chance, 1, 1e-12);
 }

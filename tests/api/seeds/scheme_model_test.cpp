@@ -56,10 +56,10 @@ TEST(SchemeModel, IsEveryRegionEnumerated) {
     }
     const Scheme scheme = make_scheme(four_symbols(), set);
     const std::size_t length = 1 + random() % 8;
-    const double fast =
-        scheme_sensitivity(scheme, column_types(scheme, BLOSUM62), length);
-    const double plain =
-        plain::scheme_sensitivity_by_regions(text_of(scheme), BLOSUM62, length);
+    const double fast = scheme_sensitivity(
+        scheme, column_types(scheme, blosum62_tables()), length);
+    const double plain = plain::scheme_sensitivity_by_regions(
+        text_of(scheme), blosum62_tables(), length);
     EXPECT_NEAR(fast, plain, 1e-13 + 1e-12 * plain) << set << " in " << length;
   }
 }
@@ -68,24 +68,25 @@ TEST(SchemeModel, IsEveryRegionEnumerated) {
 // placements that share no column are independent.
 TEST(SchemeModel, GivesWhatAHandDerivationGives) {
   const Scheme scheme = make_scheme(four_symbols(), "1T");
-  const SchemeStatistics two = scheme_statistics(scheme, BLOSUM62, 2);
-  const double p1 = seed_probabilities(test::singletons(), BLOSUM62).match;
+  const SchemeStatistics two = scheme_statistics(scheme, blosum62_tables(), 2);
+  const double p1 =
+      seed_probabilities(test::singletons(), blosum62_tables()).match;
   const SeedProbabilities t =
-      seed_probabilities(four_symbols()[2].grouping, BLOSUM62);
+      seed_probabilities(four_symbols()[2].grouping, blosum62_tables());
   // A column matching 1 matches T too: the region of two columns is found
   // when column 1 matches 1 and column 2 matches T.
   EXPECT_NEAR(two.sensitivity, p1 * t.match, 1e-15);
   EXPECT_NEAR(two.pattern_match[0], p1 * t.match, 1e-15);
-  EXPECT_NEAR(
-      two.chance_hits,
-      seed_probabilities(test::singletons(), BLOSUM62).chance * t.chance,
-      1e-15);
+  EXPECT_NEAR(two.chance_hits,
+              seed_probabilities(test::singletons(), blosum62_tables()).chance *
+                  t.chance,
+              1e-15);
   // A single symbol in L columns: 1 - (1 - p)^L; a set's chance is the sum.
-  const SchemeStatistics single =
-      scheme_statistics(make_scheme(four_symbols(), "T"), BLOSUM62, 10);
+  const SchemeStatistics single = scheme_statistics(
+      make_scheme(four_symbols(), "T"), blosum62_tables(), 10);
   EXPECT_NEAR(single.sensitivity, 1 - std::pow(1 - t.match, 10), 1e-14);
-  const SchemeStatistics set =
-      scheme_statistics(make_scheme(four_symbols(), "T,H1"), BLOSUM62, 10);
+  const SchemeStatistics set = scheme_statistics(
+      make_scheme(four_symbols(), "T,H1"), blosum62_tables(), 10);
   EXPECT_DOUBLE_EQ(set.chance_hits,
                    set.pattern_chance[0] + set.pattern_chance[1]);
   EXPECT_GT(set.sensitivity, single.sensitivity);
@@ -100,15 +101,16 @@ TEST(SchemeModel, AgreesWithTheSeedsOwnAutomaton) {
          {test::singletons(), parse_symbol("T=" + MURPHY10).grouping}) {
       const Seed seed = parse_seed(pattern);
       const Scheme scheme = scheme_of(alphabet, seed);
-      const double p = seed_probabilities(alphabet, BLOSUM62).match;
+      const double p = seed_probabilities(alphabet, blosum62_tables()).match;
       for (const std::size_t length : {5u, 64u, 300u}) {
-        const double general =
-            scheme_sensitivity(scheme, column_types(scheme, BLOSUM62), length);
+        const double general = scheme_sensitivity(
+            scheme, column_types(scheme, blosum62_tables()), length);
         EXPECT_NEAR(general, model_sensitivity(seed, p, length),
                     1e-12 * general + 1e-300)
             << pattern << " in " << length;
       }
-      EXPECT_LE(scheme_automaton_states(scheme, column_types(scheme, BLOSUM62)),
+      EXPECT_LE(scheme_automaton_states(
+                    scheme, column_types(scheme, blosum62_tables())),
                 automaton_states(seed));
     }
   }
@@ -120,18 +122,18 @@ TEST(SchemeModel, RefusesAnAutomatonBeyondItsLimit) {
   EXPECT_ERROR(
       SchemeError,
       scheme_statistics(make_scheme(four_symbols(), wide + "," + mirror),
-                        BLOSUM62, 64),
+                        blosum62_tables(), 64),
       "the scheme's automaton passes 1048576 states, the most its "
       "model takes");
   EXPECT_ERROR(SeedError,
-               scheme_statistics(make_scheme(four_symbols(), "1T"), BLOSUM62,
-                                 MAX_REGION_LENGTH + 1),
+               scheme_statistics(make_scheme(four_symbols(), "1T"),
+                                 blosum62_tables(), MAX_REGION_LENGTH + 1),
                "a region of at most 100000 columns expected");
 }
 
 TEST(SchemeModel, ColumnTypesAddUpToOne) {
   const Scheme scheme = make_scheme(four_symbols(), "1T0H");
-  const ColumnTypes types = column_types(scheme, BLOSUM62);
+  const ColumnTypes types = column_types(scheme, blosum62_tables());
   double total = 0;
   for (const double p : types.probabilities) total += p;
   // To 1, although BLOSUM62's joint frequencies add up to 1 - 5e-7: the type

@@ -314,27 +314,25 @@ TEST(ReadPairTables, ReadErrorAndMissingFile) {
 // The first entry at fault, in row-major order, named with its letters.
 TEST(ScaledTables, RefusesWeightsOutsideItsContract) {
   std::array<double, PAIR_COUNT> weights{};
-  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
-               "the weights are all 0");
+  EXPECT_ERROR(Error, scaled_tables(weights), "the weights are all 0");
   weights[at('A', 'R')] = 2;
   weights[at('R', 'A')] = 1;
-  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
+  EXPECT_ERROR(Error, scaled_tables(weights),
                "weights[A][R] is 2 but weights[R][A] is 1: the weights are "
                "not symmetric");
   // Of an asymmetric pair with a bad entry, the bad entry is reported.
   weights[at('R', 'A')] = -0.5;
-  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
+  EXPECT_ERROR(Error, scaled_tables(weights),
                "weights[R][A] is negative: -0.5");
   weights[at('A', 'A')] = -1;
-  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
-               "weights[A][A] is negative: -1");
+  EXPECT_ERROR(Error, scaled_tables(weights), "weights[A][A] is negative: -1");
   weights[at('A', 'A')] = NAN;
-  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
+  EXPECT_ERROR(Error, scaled_tables(weights),
                "weights[A][A] is not finite: nan");
   weights[at('A', 'A')] = 1;
   weights[at('V', 'Y')] = -INFINITY;
   weights[at('R', 'A')] = 2;
-  EXPECT_ERROR(std::invalid_argument, scaled_tables(weights),
+  EXPECT_ERROR(Error, scaled_tables(weights),
                "weights[V][Y] is not finite: -inf");
 }
 

@@ -148,7 +148,7 @@ TEST(Backgrounds, BuiltIn) {
   EXPECT_EQ(robinson[17], 0.0133);  // W
   const Frequencies blosum62 = blosum62_frequencies();
   double a = 0;
-  for (std::size_t j = 0; j < AA_COUNT; ++j) a += BLOSUM62.f[j];
+  for (std::size_t j = 0; j < AA_COUNT; ++j) a += blosum62_tables().f[j];
   EXPECT_NEAR(blosum62[0], a / 0.9999995, 1e-15);
   for (const Frequencies& p : {robinson, blosum62}) {
     double sum = 0;

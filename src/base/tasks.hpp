@@ -1,8 +1,8 @@
 #pragma once
 
-// Work shared among threads the way the searches need it: tasks numbered 0 to
-// count - 1 taken in turn from one counter, the calling thread among the
-// workers, so that progress can be told on it.
+// Work shared among threads the way the libraries need it: tasks numbered 0
+// to count - 1 taken in turn from one counter, the calling thread among the
+// workers, so that progress can be told on it. Not installed.
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +11,13 @@
 #include <vector>
 
 namespace raa::detail {
+
+// The threads a call runs on: `asked`, or one per core for 0.
+unsigned thread_count(unsigned asked);
+
+// The cores this process may run on, as nproc counts them (taskset heeded),
+// at least 1: what lanes that share a file's reading are held to.
+unsigned cores_here();
 
 // Runs task(0) to task(count - 1) on up to `threads` threads (at least one,
 // never more than there are tasks), the calling one among them, which calls
@@ -32,18 +39,20 @@ void run_tasks(std::size_t count, unsigned threads, const Task& task,
   work(true);
 }
 
-// Sets handed to one task by run_in_pieces: enough work to outweigh taking
-// it, few enough that the last tasks end together.
+// Items handed to one task by run_in_pieces unless the caller says: for the
+// searches' letter sets, enough work to outweigh taking it, few enough that
+// the last tasks end together.
 inline constexpr std::size_t PIECE = std::size_t{1} << 13;
 
-// Runs task(begin, end) over [0, size) in pieces of PIECE, on `threads`
-// threads.
+// Runs task(begin, end) over [0, size) in pieces of `piece` items (the last
+// one shorter), on `threads` threads.
 template <class Task>
-void run_in_pieces(std::size_t size, unsigned threads, const Task& task) {
-  const std::size_t pieces = (size + PIECE - 1) / PIECE;
+void run_in_pieces(std::size_t size, unsigned threads, const Task& task,
+                   std::size_t piece = PIECE) {
+  const std::size_t pieces = (size + piece - 1) / piece;
   run_tasks(
       pieces, threads,
-      [&](std::size_t i) { task(i * PIECE, std::min(size, (i + 1) * PIECE)); },
+      [&](std::size_t i) { task(i * piece, std::min(size, (i + 1) * piece)); },
       [] {});
 }
 

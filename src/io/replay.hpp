@@ -10,8 +10,9 @@
 #include <string>
 
 // A stream buffer for readers that look ahead to tell what a file holds:
-// it gives back the text read ahead, then the rest of the source.
-namespace raa {
+// it gives back the text read ahead, then the rest of the source. The
+// readers of the tables library use it; not installed.
+namespace raa::detail {
 
 // Hands out `prefix`, the text read ahead to tell the kind of file, then the
 // rest of `source` (none when the read-ahead met the end). A failure of the
@@ -53,4 +54,4 @@ class LookAhead {
   std::istream stream_;
 };
 
-}  // namespace raa
+}  // namespace raa::detail

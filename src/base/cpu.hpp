@@ -2,7 +2,7 @@
 
 // What the processor can do beyond the instructions the code is built for,
 // asked once per process and shared by every library that has a faster path
-// for it.
+// for it; not installed.
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // Code for AVX2 can be built here, in functions marked target("avx2"); it may
@@ -14,7 +14,7 @@ namespace raa {
 
 // Which inner loop a library runs where it has several that give the same
 // bits: the fastest the processor has, or the portable one, which every
-// machine can run and test.
+// machine can run and the tests hold the other to.
 enum class Kernel { automatic, portable };
 
 }  // namespace raa
