@@ -436,7 +436,7 @@ SchemeIndex::SchemeIndex(std::shared_ptr<const SeedDatabase> database,
   for (std::size_t p = 0; p < scheme.patterns.size(); ++p) {
     state_->patterns.push_back(build_pattern(state_->database->text(), scheme,
                                              p, state_->database->letters(),
-                                             std::max(1U, threads)));
+                                             detail::thread_count(threads)));
   }
 }
 

@@ -214,7 +214,7 @@ bool better(double value, double best, double tie) {
 DesignResult design_jointly(std::size_t span, double chance,
                             const DesignInput& input, const DesignWords& w) {
   const PairTables& tables = *input.tables;
-  const unsigned threads = std::max(1U, input.threads);
+  const unsigned threads = detail::thread_count(input.threads);
   DesignResult result;
   double best = -1;
   for (std::size_t weight = 1; weight <= span; ++weight) {
@@ -314,7 +314,7 @@ DesignResult design_seeds(const DesignRequest& request,
   const bool adaptive = input.database != nullptr;
   check_design(request, adaptive, input.alignments != nullptr, w);
   const PairTables& tables = *input.tables;
-  const unsigned threads = std::max(1U, input.threads);
+  const unsigned threads = detail::thread_count(input.threads);
   if (request.joint) {
     return design_jointly(static_cast<std::size_t>(request.span),
                           *request.chance, input, w);

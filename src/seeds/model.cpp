@@ -277,6 +277,7 @@ PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
                            double match, std::size_t length, unsigned threads,
                            const std::function<void(double)>& progress) {
   check_model(match, length);
+  threads = detail::thread_count(threads);
   if (weight < 1 || weight > max_span || max_span > MAX_SEED_SPAN ||
       max_span > length) {
     throw SeedError("1 <= weight <= span <= min(" +

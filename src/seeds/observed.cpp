@@ -279,7 +279,7 @@ void SeedObserver::add(const Alignment& alignment, std::string_view file) {
     files.back().nucleotides += is_nucleotide(static_cast<char>(b)) ? 1 : 0;
   }
   const std::size_t rows = residues.rows;
-  const unsigned threads = std::max(1U, state_->options.threads);
+  const unsigned threads = detail::thread_count(state_->options.threads);
   for (State::Probe& p : state_->probes) {
     for (const std::unique_ptr<detail::KeyCounter>& keys : p.keys) {
       keys->add(residues, threads);

@@ -149,7 +149,8 @@ struct AdaptiveMatch {
 // The index of every pattern of a scheme on a database (which it keeps).
 class SchemeIndex {
  public:
-  // Builds one array a pattern, on up to `threads` threads. Throws
+  // Builds one array a pattern, on up to `threads` threads (0 for one per
+  // core). Throws
   // SchemeError for a scheme check_scheme refuses.
   SchemeIndex(std::shared_ptr<const SeedDatabase> database,
               const Scheme& scheme, unsigned threads = 1);

@@ -93,7 +93,7 @@ struct DesignInput {
   // The alignments whose pairs are counted; the model without them.
   const std::vector<Alignment>* alignments = nullptr;
   Lowercase lowercase = Lowercase::insert;
-  unsigned threads = 1;
+  unsigned threads = 1;  // 0 for one per core
   // Called on the calling thread with the fraction of the work done.
   std::function<void(double)> progress;
 };

@@ -92,11 +92,11 @@ struct PatternSearch {
 // highest model sensitivity. Sensitivities within a relative
 // PATTERN_TIE of the highest are ties: the shortest span wins, then the
 // pattern first in the order of its text with 1 before 0 (1101 before
-// 1011). On up to `threads` threads (at least one); the result is the same
-// for every number; `progress`, when given, is called on the calling thread
-// with the fraction of the patterns run. Throws SeedError unless 1 <= weight <=
-// max_span <= min(MAX_SEED_SPAN, length), and for a match or length that
-// model_sensitivity refuses.
+// 1011). On up to `threads` threads (0 for one per core); the result is the
+// same for every number; `progress`, when given, is called on the calling
+// thread with the fraction of the patterns run. Throws SeedError unless 1 <=
+// weight <= max_span <= min(MAX_SEED_SPAN, length), and for a match or length
+// that model_sensitivity refuses.
 inline constexpr double PATTERN_TIE = 1e-12;
 PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
                            double match, std::size_t length,

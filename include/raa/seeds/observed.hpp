@@ -93,7 +93,7 @@ struct SeedProbe {
 struct ObservedOptions {
   Lowercase lowercase = Lowercase::insert;
   bool by_identity = false;  // count by identity decile as well
-  unsigned threads = 1;      // at least one is used
+  unsigned threads = 1;      // 0 for one per core
   bool chance = true;        // count the chance at fixed placements
   bool keep_pairs = false;   // keep which pairs are found (found_pairs)
 };

@@ -81,13 +81,12 @@ class SeedPlan {
   // The rows of each alphabet, in order: every seed's scheme with the
   // alphabet as 1, or the seed the chance gives (the contiguous one of the
   // smallest weight, or with a pattern span the best pattern of that weight
-  // by the model, searched on `threads` threads). Every alphabet is checked
-  // before any search runs: throws PlanError "LENGTH L is below the span S
-  // of the seed CHANCE gives WHAT" and "PATTERNS N for WHAT: REASON" (a
-  // search beyond MAX_PATTERN_STEPS), `what[i]` naming alphabet i ("line 4
-  // (murphy4)"; empty for none).
-  // `progress`, when given, is called on the calling thread with the
-  // fraction of the searches done.
+  // by the model, searched on `threads` threads, 0 for one per core). Every
+  // alphabet is checked before any search runs: throws PlanError "LENGTH L is
+  // below the span S of the seed CHANCE gives WHAT" and "PATTERNS N for WHAT:
+  // REASON" (a search beyond MAX_PATTERN_STEPS), `what[i]` naming alphabet i
+  // ("line 4 (murphy4)"; empty for none). `progress`, when given, is called on
+  // the calling thread with the fraction of the searches done.
   std::vector<std::vector<PlannedRow>> rows(
       const std::vector<PartitionRow>& alphabets, const PairTables& tables,
       const std::vector<std::string>& what, unsigned threads,

@@ -97,7 +97,8 @@ TEST(SchemeIndex, AgreesWithAScanOfTheDatabase) {
     const std::vector<std::string> sequences =
         random_sequences(rng, 1 + rng() % 30, 60);
     const Scheme scheme = make_scheme(symbols(), random_set(rng));
-    const SchemeIndex index(database_of(sequences), scheme, 1 + trial % 3);
+    const SchemeIndex index(database_of(sequences), scheme,
+                            static_cast<unsigned>(trial % 3));
     const std::vector<std::vector<PartitionRow>> set = plain_set(scheme);
     for (int q = 0; q < 3; ++q) {
       // A query from the database (it matches long) or at random.
@@ -228,8 +229,9 @@ TEST(ObservedAdaptive, AgreesWithThePlainCount) {
     const std::uint64_t m = 1 + rng() % 4;
     const Lowercase lowercase =
         trial % 2 == 0 ? Lowercase::insert : Lowercase::aligned;
-    SeedObserver observer({SeedProbe(index, m)},
-                          {.lowercase = lowercase, .threads = 1 + trial % 3});
+    SeedObserver observer(
+        {SeedProbe(index, m)},
+        {.lowercase = lowercase, .threads = static_cast<unsigned>(trial % 3)});
     observer.add(a);
     const ObservedCounts got = observer.counts(0);
     const plain::Adaptive expected = plain::observed_adaptive(
@@ -266,8 +268,9 @@ TEST(ObservedScheme, AgreesWithThePlainCount) {
     }
     const Lowercase lowercase =
         trial % 2 == 0 ? Lowercase::insert : Lowercase::aligned;
-    SeedObserver observer({SeedProbe(scheme)},
-                          {.lowercase = lowercase, .threads = 1 + trial % 3});
+    SeedObserver observer(
+        {SeedProbe(scheme)},
+        {.lowercase = lowercase, .threads = static_cast<unsigned>(trial % 3)});
     observer.add(a);
     const plain::Observed expected =
         plain::observed_scheme(a.rows, text, lowercase);

@@ -215,7 +215,7 @@ TEST(BestPattern, IsTheBestOfEveryPatternTried) {
         Case{2, 6, 12, 0.3}, Case{1, 5, 8, 0.4}, Case{5, 5, 8, 0.4}}) {
     const std::string expected =
         plain::best_pattern(c.weight, c.max_span, c.match, c.length);
-    for (const unsigned threads : {1U, 3U}) {
+    for (const unsigned threads : {0U, 1U, 3U}) {
       const PatternSearch found =
           best_pattern(c.weight, c.max_span, c.match, c.length, threads);
       EXPECT_EQ(found.best.text(), expected)
