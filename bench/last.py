@@ -581,18 +581,34 @@ def scheme_as_raa(scheme):
     return raa_pattern(*parse_seed(path))
 
 
-def predict_today(raa, work, schemes, out_path):
-    """What raa-seeds gives today for each scheme it can express: the
+def predict(raa, work, schemes, jobs, out_path):
+    """Both predictions of every scheme, fixed and adaptive, as one table."""
+    fixed, skipped = predict_fixed(raa, work, schemes)
+    adaptive = predict_adaptive(raa, work, schemes, jobs)
+    with open(out_path, "w") as out:
+        out.write(f"# model, observed: raa-seeds at the weight of --chance {CHANCE:g}, BLOSUM62's "
+                  f"tables, on the families' alignments (globins: globins4 alone)\n")
+        if skipped:
+            out.write("# not expressible as one pattern over one grouping: " + " ".join(skipped) + "\n")
+        out.write("# adaptive, adaptive-model: raa-seeds --database DB.fa --max-matches "
+                  + ",".join(map(str, MAX_MATCHES)) + " on the same alignments\n")
+        out.write("\t".join(PREDICTION_COLUMNS) + "\n")
+        for line in fixed + adaptive:
+            out.write("\t".join(map(str, line)) + "\n")
+
+
+def predict_fixed(raa, work, schemes):
+    """What raa-seeds gives at a fixed weight for each scheme it can express
+    as one pattern over one grouping: the
     pattern at the weight of the chance budget (the contiguous seed of
     --chance, or the scheme's pattern repeated to that weight); the model
     sensitivity times the set's homolog pairs, with the model's chance hits
     per query letter as the cost, and the pairs found on the families'
     alignments, with the chance hits observed between them. The same for
-    every M and database: the adaptive counts replace it."""
-    alignments = [os.path.join(HMMER, p) for _, paths in FAMILIES for p in paths if ".sto" in p]
+    every M and database, the baseline of the adaptive counts."""
+    alignments = [p for paths in family_alignments().values() for p in paths]
     letters = {db: letter_count(os.path.join(work, f"{db}.fa")) for db in DATABASES}
-    homologs = sum(int(l.split("\t")[3]) for l in open(os.path.join(work, "set-summary.tsv"))
-                   if not l.startswith(("#", "family")))
+    homologs = homolog_pairs(work)
     lines, skipped = [], []
     for scheme in schemes:
         expressed = scheme_as_raa(scheme)
@@ -613,14 +629,55 @@ def predict_today(raa, work, schemes, out_path):
                 lines.append(["model", scheme.name, db, m,
                               f"{float(row['sensitivity']) * homologs:.6g}", f"{model_cost:.6g}"])
                 lines.append(["observed", scheme.name, db, m, row["found"], observed_cost])
-    with open(out_path, "w") as out:
-        out.write(f"# raa-seeds at the weight of --chance {CHANCE:g}, BLOSUM62's tables, on "
-                  f"the families' alignments (globins: globins4 alone)\n")
-        if skipped:
-            out.write("# not expressible in raa-seeds today: " + " ".join(skipped) + "\n")
-        out.write("\t".join(PREDICTION_COLUMNS) + "\n")
-        for line in lines:
-            out.write("\t".join(map(str, line)) + "\n")
+    return lines, skipped
+
+
+def raa_scheme_arguments(scheme):
+    """raa-seeds' arguments for a scheme: LAST's built-in two as an alphabet
+    and the pattern 1, which raa-seeds repeats as LAST does; a seed file as
+    it is."""
+    if scheme.name == "default":
+        return ["--alphabet", EXACT, "--seed", "1"]
+    if scheme.name == "MURPHY10":
+        return ["--alphabet", MURPHY10, "--seed", "1"]
+    return ["--scheme", scheme.options[0][2:]]
+
+
+def family_alignments():
+    """The families' alignments raa-seeds counts on (globins: globins4, as
+    globins45 is not aligned), by family."""
+    return {name: [os.path.join(HMMER, p) for p in paths if ".sto" in p]
+            for name, paths in FAMILIES}
+
+
+def predict_adaptive(raa, work, schemes, jobs):
+    """raa-seeds' adaptive counts of every scheme at every M on each
+    database, on the eight families' alignments: predictor adaptive, its
+    found pairs and its cost (the database occurrences of the queries'
+    adaptive matches per query letter, what LAST reports as initial
+    matches); and adaptive-model, the model sensitivity at the adaptive
+    length a Bernoulli database of that size implies, times the set's
+    homolog pairs, with the model's cost."""
+    alignments = [p for paths in family_alignments().values() for p in paths]
+    homologs = homolog_pairs(work)
+    lines = []
+    for scheme in schemes:
+        for db in DATABASES:
+            rows = tool(raa, "raa-seeds", *raa_scheme_arguments(scheme), "--database",
+                        os.path.join(work, f"{db}.fa"), "--max-matches",
+                        ",".join(map(str, MAX_MATCHES)), "--threads", str(jobs), *alignments)
+            for row in rows:
+                m = int(row["max_matches"])
+                lines.append(["adaptive", scheme.name, db, m, row["found"], row["cost"]])
+                lines.append(["adaptive-model", scheme.name, db, m,
+                              f"{float(row['model_sensitivity']) * homologs:.6g}",
+                              row["model_cost"]])
+    return lines
+
+
+def homolog_pairs(work):
+    return sum(int(l.split("\t")[3]) for l in open(os.path.join(work, "set-summary.tsv"))
+               if not l.startswith(("#", "family")))
 
 
 def merge_predictions(paths, out_path):
@@ -818,6 +875,22 @@ def predicted_at(prediction, curves, scheme, database, target):
     return total
 
 
+def at_own_cost(prediction, scheme, database, target):
+    """A prediction's pairs where its own predicted cost is target, linearly
+    in log cost between the two M that bracket it, as Curves.at does with
+    LAST's costs: the matched cost a designer without LAST would take."""
+    points = [prediction.get((scheme, database, m)) for m in MAX_MATCHES]
+    if any(p is None or p[1] is None or p[1] <= 0 for p in points):
+        return None
+    for (pa, ca), (pb, cb) in zip(points, points[1:]):
+        if ca == target:
+            return pa
+        if min(ca, cb) < target <= max(ca, cb):
+            t = (math.log(target) - math.log(ca)) / (math.log(cb) - math.log(ca))
+            return pa * (1 - t) + pb * t
+    return points[-1][0] if points[-1][1] == target else None
+
+
 def prediction_report(rows, predictions, schemes, out):
     """Spearman between each predictor and LAST's true pairs over the
     schemes, over all of them and within each pattern shape: at the two
@@ -844,6 +917,23 @@ def prediction_report(rows, predictions, schemes, out):
                         pairs[s] = (p, v)
                 cells = [rho_cell([pairs[s] for s in members if s in pairs]) for _, members in groups]
                 out.write(f"| {db} | {label} | " + " | ".join(cells) + " |\n")
+                own = prediction.get(("default", db, m))
+                if own is None or own[1] is None or not varies_with_m(prediction, schemes, db):
+                    continue
+                # The prediction matched by its own cost, against LAST matched
+                # by instructions and by initial matches, which the cost counts.
+                initial = Curves(rows, db, "initial_matches")
+                for how, measured, at in [("", curves, target),
+                                          (" in initial matches", initial, initial.default_cost(m))]:
+                    pairs = {}
+                    for s in schemes:
+                        p = at_own_cost(prediction, s, db, own[1])
+                        v = measured.value(s, at, "true_pairs")
+                        if p is not None and v is not None:
+                            pairs[s] = (p, v)
+                    cells = [rho_cell([pairs[s] for s in members if s in pairs])
+                             for _, members in groups]
+                    out.write(f"| {db} | {label}{how}, as predicted | " + " | ".join(cells) + " |\n")
             cells = []
             for _, members in groups:
                 each = []
@@ -860,7 +950,7 @@ def prediction_report(rows, predictions, schemes, out):
             out.write(f"| {db} | at each M alone | " + " | ".join(cells) + " |\n")
         out.write("\n")
         for db in DATABASES:
-            if all(len({prediction.get((s, db, m)) for m in MAX_MATCHES}) == 1 for s in schemes):
+            if not varies_with_m(prediction, schemes, db):
                 out.write(f"{db}: the prediction is the same at every M, so only the matched "
                           f"costs and each M alone compare it.\n")
                 continue
@@ -872,6 +962,11 @@ def prediction_report(rows, predictions, schemes, out):
             out.write(f"{db}, every scheme and M pooled: Spearman {pairs_rho} between the "
                       f"predicted and LAST's true pairs, {cost_rho} between the predicted cost "
                       f"and LAST's initial matches.\n")
+
+
+def varies_with_m(prediction, schemes, database):
+    return not all(len({prediction.get((s, database, m)) for m in MAX_MATCHES}) == 1
+                   for s in schemes)
 
 
 def shapes(schemes, shape_of):
@@ -1061,7 +1156,7 @@ def run_benchmark(args):
     if args.predictions:
         merge_predictions(args.predictions, predictions)
     else:
-        predict_today(args.raa, work, schemes, predictions)
+        predict(args.raa, work, schemes, args.jobs, predictions)
     with open(os.path.join(out, "report.md"), "w") as f:
         report(table, [predictions], f)
     sys.stdout.write(open(os.path.join(out, "report.md")).read())
