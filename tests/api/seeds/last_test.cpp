@@ -3,7 +3,8 @@
 // lastdb -p -u; lastal -j0 counts each query's matches of every length
 // (as SchemeIndex::occurrences summed over the query's positions and the
 // patterns); and lastal -v -v says how many initial matches each query has
-// at -m M (the occurrences of its adaptive matches).
+// at -m M (the occurrences of its adaptive matches); on a hand-made pair of
+// homologs, lastal finds the one raa says a seed hits and misses the other.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include <raa/seeds/database.hpp>
+#include <raa/seeds/observed.hpp>
 #include <raa/seeds/scheme.hpp>
 
 namespace raa {
@@ -113,7 +115,7 @@ class Last : public ::testing::Test {
       return s.str();
     }();
     const std::string db = (dir_ / name).string();
-    run(words({"lastdb -u", (dir_ / (name + ".seed")).string(), db,
+    run(words({"lastdb -p -u", (dir_ / (name + ".seed")).string(), db,
                (dir_ / "db.fa").string(), "2>&1"}));
     return db;
   }
@@ -230,6 +232,107 @@ TEST_F(Last, ReadsTheUblastSeedAndWhatRaaWrites) {
   const std::string q = (dir_ / "q.fa").string();
   EXPECT_EQ(run(words({"lastal -j0", ours, q, "| grep -v '^#'"})),
             run(words({"lastal -j0", theirs, q, "| grep -v '^#'"})));
+  // And raa reads back what it wrote as the symbols and patterns of LAST's.
+  std::ifstream back(dir_ / "ours.seed");
+  ASSERT_TRUE(back);
+  const Scheme again = read_last_scheme(back, "ours.seed");
+  EXPECT_EQ(again.symbols, scheme.symbols);
+  EXPECT_EQ(again.patterns, scheme.patterns);
+}
+
+TEST_F(Last, ReadsSchemesOfEverySymbolName) {
+  // A symbol may be named by any printable character but space, #, comma
+  // and =: lastdb takes each as it takes T, and seeds the same.
+  const std::string q = (dir_ / "q.fa").string();
+  auto seeded = [&](char name) {
+    std::string symbol = "T=A RK NDQE C G H ILMV FWY P ST";
+    symbol[0] = name;
+    std::string pattern = "1T0TT";
+    for (char& c : pattern) c = c == 'T' ? name : c;
+    const Scheme scheme =
+        make_scheme({exact_symbol(), free_symbol(), parse_symbol(symbol)},
+                    pattern + ",1" + std::string(1, name));
+    return run(
+        words({"lastal -j0", lastdb(scheme, "named"), q, "| grep -v '^#'"}));
+  };
+  const std::string t = seeded('T');
+  ASSERT_FALSE(t.empty());
+  for (const char name : std::string("Aa7*-@~\\|;%'\"")) {
+    EXPECT_EQ(seeded(name), t) << "symbol " << name;
+  }
+}
+
+// Two homologs of one query, built by hand: every fourth residue (i % 4 ==
+// 3) changed, within a group of MURPHY10 in `near`, across groups in `far`,
+// each change to a letter BLOSUM62 scores above 0, so that both align over
+// their whole length at an E-value far below LAST's. A placement of seven
+// T (MURPHY10) hits near everywhere and far nowhere, as every seven
+// consecutive columns hold one change; TTT0TTT placed at i % 4 == 0 puts
+// its 0 on the change and hits both. lastal -l7 with an -m no match
+// reaches takes initial matches of exactly the pattern's seven columns.
+TEST_F(Last, FindsTheHomologsRaaSaysItsSeedHits) {
+  const std::string query =
+      "VHKYAPGAQDKHGMWSYGAEFHQQQNCHCCAAEEQNILEYEQEQIAKQQCHSLIVAVLNKKISRQSSN"
+      "RHARMAWQKMYA";
+  const std::map<char, char> within = {{'A', 'A'}, {'S', 'T'}, {'N', 'D'},
+                                       {'E', 'D'}, {'K', 'R'}, {'R', 'K'},
+                                       {'Q', 'E'}, {'H', 'H'}, {'Y', 'F'}};
+  const std::map<char, char> across = {{'A', 'S'}, {'S', 'N'}, {'N', 'S'},
+                                       {'E', 'K'}, {'K', 'E'}, {'R', 'Q'},
+                                       {'Q', 'R'}, {'H', 'Y'}, {'Y', 'H'}};
+  auto changed = [&](const std::map<char, char>& to) {
+    std::string s = query;
+    for (std::size_t i = 3; i < s.size(); i += 4) s[i] = to.at(s[i]);
+    return s;
+  };
+  const std::string near = changed(within), far = changed(across);
+  std::ofstream(dir_ / "pair.fa") << ">near\n"
+                                  << near << "\n>far\n"
+                                  << far << '\n';
+  std::ofstream(dir_ / "query.fa") << ">query\n" << query << '\n';
+
+  struct Case {
+    std::string pattern;
+    bool near, far;
+  };
+  for (const Case& c :
+       {Case{"TTTTTTT", true, false}, Case{"TTT0TTT", true, true}}) {
+    const Scheme scheme =
+        make_scheme({exact_symbol(), free_symbol(),
+                     parse_symbol("T=ILMV FWY A C G H P KR ST DENQ")},
+                    c.pattern);
+    auto hits = [&](const std::string& homolog) {
+      SeedObserver observer({SeedProbe(scheme)});
+      observer.add(Alignment{{"query", "homolog"}, {query, homolog}});
+      return observer.counts(0).found == 1;
+    };
+    EXPECT_EQ(hits(near), c.near) << c.pattern;
+    EXPECT_EQ(hits(far), c.far) << c.pattern;
+
+    std::ofstream(dir_ / "pair.seed") << [&] {
+      std::ostringstream text;
+      write_last_scheme(scheme, text, {"raa's test"});
+      return text.str();
+    }();
+    const std::string db = (dir_ / "pair").string();
+    run(words({"lastdb -p -u", (dir_ / "pair.seed").string(), db,
+               (dir_ / "pair.fa").string()}));
+    std::istringstream tab(run(words({"lastal -l7 -m100000000 -fBlastTab", db,
+                                      (dir_ / "query.fa").string()})));
+    std::vector<std::string> found;
+    std::string line;
+    while (std::getline(tab, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream fields(line);
+      std::string q, subject;
+      fields >> q >> subject;
+      found.push_back(subject);
+    }
+    std::vector<std::string> expected;
+    if (c.near) expected.push_back("near");
+    if (c.far) expected.push_back("far");
+    EXPECT_EQ(found, expected) << c.pattern;
+  }
 }
 
 }  // namespace
