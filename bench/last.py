@@ -7,18 +7,19 @@ The stages of `last.py all`, in order:
             set of query sequences (set.fa, labelled by family), and the set
             with 125 composition-keeping shuffles of every sequence as a
             second database (decoys.fa), deterministic from SHUFFLE_SEED;
-  schemes   today's raa schemes as LAST seed files, from raa-search's and
-            raa-seeds' output, and today's stand-in for the design protocol
-            (schemes made from one group of families' alignments alone),
-            unless folders of seed files are given;
+  schemes   raa's schemes as LAST seed files, from raa-search's and
+            raa-seeds' output, and the design protocol's schemes, made from
+            one group of families' alignments alone (raa-seeds --design,
+            and the best alphabets of the group's tables), unless folders of
+            seed files are given;
   run       lastdb and lastal -mM -D5 -fBlastTab+ for every scheme, M and
             database under cachegrind (instructions), with LAST's own count
             of initial matches (lastal -vv), and blastp the same way; each
             run's found pairs kept, so that a run is done once;
-  predict   today's prediction of every scheme raa-seeds can express (the
-            model sensitivity and the pairs found on the families'
-            alignments at the chance budget's weight), unless tables of
-            predictions are given;
+  predict   raa-seeds' predictions of every scheme: its adaptive counts on
+            each database at every M, and the model sensitivity and the pairs
+            found on the families' alignments at the chance budget's weight
+            (the baseline), unless tables of predictions are given;
   report    the tables: blastp, at matched cost with the family bootstrap,
             per M, Spearman between prediction and measurement, and the
             design protocol on held-out families.
@@ -67,7 +68,7 @@ MAX_EVALUE = 0.01
 MAX_MATCHES = [3, 4, 5, 7, 10, 14, 20, 30, 50, 70, 100]
 DEFAULT_M, HIGH_M = 10, 30
 DATABASES = ["set", "decoys"]
-# The chance budget of today's predictions (raa-seeds --chance), and the
+# The chance budget of the fixed-weight predictions (raa-seeds --chance), and the
 # span of raa-seeds' best spaced pattern.
 CHANCE = 1e-7
 SPAN = 16
@@ -307,6 +308,66 @@ def write_design(raa, out, work):
                        [f"designed on {', '.join(families)} ({' '.join(files)})",
                         "by their tables alone: raa-search and raa-seeds --patterns"],
                        grouping, pattern)
+
+
+# raa-seeds --design's runs of the design protocol: the symbols beside 1 (the
+# 20 letters apart) and 0, MURPHY10's groups as a symbol of their own as
+# ublast.seed has them, the span, and the M of the budget on the database:
+# LAST's default -m10 and -m30 for one pattern, and half of them for a set
+# of two, whose initial matches are about those of one pattern at twice M.
+# The last two count each family's first BALANCED sequences alone, so that
+# fn3's 4,753 pairs and RRM_1's 3,081 do not decide the design by themselves.
+DESIGNS = [
+    ("T7", ["--symbol", "T=" + MURPHY10, "--design", "7"], (DEFAULT_M, HIGH_M), False),
+    ("T6x2", ["--symbol", "T=" + MURPHY10, "--design", "6", "--design-set", "2"], (5, 14), False),
+    ("T7b", ["--symbol", "T=" + MURPHY10, "--design", "7"], (DEFAULT_M, HIGH_M), True),
+]
+BALANCED = 20
+DESIGN_DATABASE = "decoys"
+
+
+def design_schemes(raa, out, work, jobs):
+    """raa-seeds --design on each group's alignments alone, the adaptive
+    matches of the database within each M of DESIGNS: the pattern or set
+    that finds the most of the group's pairs, written by --write-scheme as
+    GROUP/design-NAME-mM.seed. A design takes minutes on 10^7 letters, so a
+    file already written is kept."""
+    alignments = family_alignments()
+    for group, families in GROUPS.items():
+        folder = os.path.join(out, group)
+        os.makedirs(folder, exist_ok=True)
+        files = [p for f in families for p in alignments[f]]
+        balanced = []
+        for path in files:
+            balanced.append(os.path.join(work, f"first{BALANCED}-" + os.path.basename(path)
+                                         .replace(".gz", "")))
+            write_first_rows(path, balanced[-1], BALANCED)
+        for name, options, budgets, first in DESIGNS:
+            for m in budgets:
+                path = os.path.join(folder, f"design-{name}-m{m}.seed")
+                if os.path.exists(path):
+                    continue
+                tool(raa, "raa-seeds", *options, "--database",
+                     os.path.join(work, f"{DESIGN_DATABASE}.fa"), "--max-matches", str(m),
+                     "--threads", str(jobs), "--write-scheme", path + ".tmp",
+                     *(balanced if first else files))
+                os.replace(path + ".tmp", path)
+
+
+def write_first_rows(path, out_path, rows):
+    """The first `rows` sequences of a Stockholm alignment, as they are
+    aligned (gaps and case kept), as a Stockholm file of one block."""
+    seqs = {}
+    for line in text_of(path).splitlines():
+        if not line.strip() or line.startswith("#") or line.startswith("//"):
+            continue
+        name, row = line.split()
+        seqs[name] = seqs.get(name, "") + row
+    with open(out_path, "w") as out:
+        out.write("# STOCKHOLM 1.0\n")
+        for name in list(seqs)[:rows]:
+            out.write(f"{name} {seqs[name]}\n")
+        out.write("//\n")
 
 
 def parse_seed(path):
@@ -962,6 +1023,27 @@ def prediction_report(rows, predictions, schemes, out):
             out.write(f"{db}, every scheme and M pooled: Spearman {pairs_rho} between the "
                       f"predicted and LAST's true pairs, {cost_rho} between the predicted cost "
                       f"and LAST's initial matches.\n")
+            # Within one M: how well the cost ranks LAST's initial matches, and
+            # how well those rank LAST's instructions, the matched cost.
+            by_m = {}
+            for p, r in pooled:
+                if p[1] is not None:
+                    by_m.setdefault(r["max_matches"], []).append((p[1], r))
+            cost_each = [spearman([c for c, _ in v], [r["initial_matches"] for _, r in v])
+                         for v in by_m.values()]
+            last_each = [spearman([r["initial_matches"] for _, r in v],
+                                  [r["instructions"] for _, r in v]) for v in by_m.values()]
+            if by_m:
+                out.write(f"{db}, at each M alone: Spearman {median_range(cost_each)} between the "
+                          f"predicted cost and LAST's initial matches; {median_range(last_each)} "
+                          f"between LAST's initial matches and its instructions.\n")
+
+
+def median_range(values):
+    values = sorted(v for v in values if v is not None)
+    if not values:
+        return "-"
+    return f"{values[len(values) // 2]:.2f} ({values[0]:.2f} to {values[-1]:.2f})"
 
 
 def varies_with_m(prediction, schemes, database):
@@ -1050,12 +1132,17 @@ def letter_total(table):
 
 
 # The kinds of curve and point of doc/last.svg, by number.
-KINDS = ["default", "MURPHY10", "ublast", "contiguous", "1011101", "spaced"]
+KINDS = ["default", "MURPHY10", "ublast", "contiguous", "1011101", "spaced",
+         "designed", "by tables"]
+# The predictors of the figure's last row, where the table has them.
+FIGURE_PREDICTORS = ["model", "adaptive"]
 
 
 def kind_of(scheme, shape):
     if scheme in LAST_NAMES:
         return KINDS.index(scheme) + 1
+    if ":" in scheme:
+        return KINDS.index("designed" if ":design-" in scheme else "by tables") + 1
     return KINDS.index(shape if shape in ("1011101",) else
                        "contiguous" if shape == "1" else "spaced") + 1
 
@@ -1067,8 +1154,10 @@ def figure_data(table, prediction_paths, out_dir):
     LAST's three last so that they are drawn on top; blastp's true pairs
     and G instructions; and each predictor's points (predicted, LAST's true
     pairs, kind) at the -m30 cost of the decoys database, a block each
-    after '# PREDICTOR RHO'. Designed schemes are left out: they are
-    measured on held-out families."""
+    after '# PREDICTOR RHO'. Designed schemes are left out of these: they
+    are measured on held-out families, in designs-GROUP.dat, the curves of
+    each group's designs and LAST's three on the other group's families
+    with the shuffles."""
     rows = read_table(table)
     predictions = read_predictions(prediction_paths)
     shape = {r["scheme"]: r["shape"] for r in rows}
@@ -1091,9 +1180,19 @@ def figure_data(table, prediction_paths, out_dir):
         with open(os.path.join(out_dir, f"blastp-{db}.txt"), "w") as out:
             out.write(f"{blast['true_pairs']}\t{blast['instructions'] / 1e9:.1f}\n")
     curves = Curves(rows, "decoys", "instructions")
+    for group, families in GROUPS.items():
+        designed = [s for s in shape if s.startswith(group + ":")]
+        held_out = [f for f in FAMILY_NAMES if f not in families]
+        with open(os.path.join(out_dir, f"designs-{group}.dat"), "w") as out:
+            for s in designed + LAST_NAMES:
+                out.write(f"# {s}\t{kind_of(s, shape[s])}\n")
+                for r in curves.points[s]:
+                    out.write(f"{r['instructions'] / 1e9:.4f}\t{sum(r[f] for f in held_out)}\n")
+                out.write("\n\n")
     target = curves.default_cost(HIGH_M)
     with open(os.path.join(out_dir, "predictions.dat"), "w") as out:
-        for predictor, prediction in predictions.items():
+        for predictor in [p for p in FIGURE_PREDICTORS if p in predictions]:
+            prediction = predictions[predictor]
             points = []
             for s in schemes:
                 p = predicted_at(prediction, curves, s, "decoys", target)
@@ -1114,10 +1213,10 @@ def main():
     p.add_argument("--raa", required=True, help="the folder of raa's tools")
     p.add_argument("--out", required=True)
     p.add_argument("--schemes", action="append", default=[],
-                   help="a folder of seed files (repeatable); default: today's raa schemes")
+                   help="a folder of seed files (repeatable); default: raa's schemes of raa-search and raa-seeds")
     p.add_argument("--design", help="a folder with tutorial/ and testsuite/ of designed seed files")
     p.add_argument("--predictions", action="append", default=[],
-                   help="a table of predictions (repeatable); default: today's raa-seeds")
+                   help="a table of predictions (repeatable); default: raa-seeds' own")
     p.add_argument("--jobs", type=int, default=6)
     p = sub.add_parser("report")
     p.add_argument("table")
@@ -1148,6 +1247,7 @@ def run_benchmark(args):
     if not design:
         design = os.path.join(out, "design")
         write_design(args.raa, design, work)
+        design_schemes(args.raa, design, work, args.jobs)
     schemes = collect_schemes(scheme_dirs, design)
     lastal = run_all(work, schemes, args.jobs)
     table = os.path.join(out, "last.tsv")

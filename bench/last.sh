@@ -5,15 +5,16 @@
 #     a second database with 125 composition-keeping shuffles of every
 #     sequence (about 10^7 letters), from a fixed seed;
 #   - LAST's default seeding, -uMURPHY10 and its ublast.seed, and every seed
-#     file of the scheme folders (today raa's best alphabets, written by
-#     bench/last.py from raa-search and raa-seeds), each with
+#     file of the scheme folders (raa's best alphabets and its designs,
+#     written by bench/last.py from raa-search and raa-seeds), each with
 #     lastal -mM -D5 -fBlastTab+ at 11 values of M from 3 to 100 on both
 #     databases, under cachegrind (instructions) with LAST's count of
 #     initial matches; blastp on the same set;
 #   - the found pairs (E <= 0.01 in either direction; true within a family)
 #     per family, compared at LAST's default cost and at its -m30 cost with
-#     a bootstrap over families; Spearman between the predictions and
-#     LAST's true pairs; the design protocol on held-out families.
+#     a bootstrap over families; Spearman between raa-seeds' predictions
+#     (its adaptive counts on the same databases) and LAST's true pairs;
+#     the design protocol on held-out families.
 #
 #   bash bench/last.sh [--out DIR] [--schemes DIR]... [--design DIR]
 #                      [--predictions FILE]... [--jobs N] [--doc]
@@ -22,13 +23,15 @@
 #                      again), last.tsv, predictions.tsv and report.md go
 #                      (default build/last)
 #   --schemes DIR      seed files (*.seed) to measure beside LAST's three, in
-#                      place of today's raa schemes; repeatable
+#                      place of raa's schemes of raa-search and raa-seeds;
+#                      repeatable
 #   --design DIR       DIR/tutorial/*.seed designed on fn3, Pkinase and
 #                      globins, DIR/testsuite/*.seed on RRM_1, LuxC, Patched,
 #                      Caudal_act and SMC_N, each measured on the other group
-#                      (default: today's stand-in, from each group's tables)
+#                      (default: raa-seeds --design's, and the best
+#                      alphabets of each group's tables)
 #   --predictions FILE a table of predictions (doc/last.md gives its columns),
-#                      in place of today's raa-seeds; repeatable
+#                      in place of raa-seeds' own; repeatable
 #   --jobs N           runs at a time, each on one core (default 6)
 #   --doc              copy last.tsv and predictions.tsv to doc/ and draw
 #                      doc/last.svg from them (doc/last.sh)
