@@ -68,25 +68,6 @@ FUZZ_MODEL Model model(std::string_view text) {
   return m;
 }
 
-// Draws numbers from a hash of the input.
-class Draw {
- public:
-  explicit Draw(std::string_view text) {
-    for (const char c : text) {
-      state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3;
-    }
-  }
-  std::uint64_t operator()(std::uint64_t below) {
-    state_ ^= state_ >> 29;
-    state_ *= 0xBF58476D1CE4E5B9;
-    state_ ^= state_ >> 32;
-    return state_ % below;
-  }
-
- private:
-  std::uint64_t state_ = 0xCBF29CE484222325;
-};
-
 }  // namespace
 }  // namespace raa::fuzz
 

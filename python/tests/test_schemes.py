@@ -8,7 +8,7 @@ from pathlib import Path
 import pytest
 
 import raa
-from conftest import run
+from conftest import run, table, text
 
 HMMER = Path("/usr/share/doc/hmmer/examples/tutorial")
 UBLAST = Path("/usr/share/doc/last-align/examples/ublast.seed")
@@ -20,17 +20,6 @@ def needed(path):
     if not path.exists():
         pytest.skip(f"{path} is missing")
     return path
-
-
-def table(*args):
-    """raa-seeds' rows as dicts of their columns."""
-    lines = run("seeds", *args).stdout.decode().splitlines()
-    header = lines[0].split("\t")
-    return [dict(zip(header, line.split("\t"))) for line in lines[1:]]
-
-
-def text(value, form):
-    return "-" if value is None else form % value
 
 
 @pytest.fixture(scope="module")

@@ -11,7 +11,7 @@ from pathlib import Path
 import pytest
 
 import raa
-from conftest import EXAMPLES, run
+from conftest import EXAMPLES, run, table, text
 
 HMMER = Path("/usr/share/doc/hmmer/examples")
 TWENTY = "A R N D C Q E G H I L K M F P S T W Y V"
@@ -148,17 +148,6 @@ def test_by_identity_and_chance_over_several_files():
         f"ObservedSeeds(alphabet='{TWENTY}', seed='111', pairs={both.pairs}, "
         f"found={both.found}, observed={both.observed!r}, "
         f"observed_chance={both.observed_chance!r})")
-
-
-def table(*args):
-    """raa-seeds' table as a list of dicts by column name."""
-    lines = run("seeds", *args).stdout.decode().splitlines()
-    header = lines[0].split("\t")
-    return [dict(zip(header, line.split("\t"))) for line in lines[1:]]
-
-
-def text(value, form):
-    return "-" if value is None else form % value
 
 
 def test_the_same_numbers_as_the_tool():
