@@ -294,8 +294,7 @@ void bind_kmers(py::module_& m) {
           "matrix; made once by kmer_features, the same object at every "
           "access (a change to it stays).")
       .def_property_readonly(
-          "names",
-          [](Features& f) -> Typed<"list[str]"> {
+          "names", [](Features & f) -> Typed<"list[str]"> {
             return {once(f.names, [&f] {
               py::list names;
               for (std::size_t c = 0; c < f.layout->size(); ++c) {
@@ -307,7 +306,8 @@ void bind_kmers(py::module_& m) {
           "The name of each column, as raa-kmers writes it: 'IF', 'I.{2}F', "
           "'murphy10:IF' with several alphabets; made at the first access.")
       .def_property_readonly(
-          "ids", [](const Features& f) -> Typed<"list[str]"> { return {f.ids}; },
+          "ids",
+          [](const Features& f) -> Typed<"list[str]"> { return {f.ids}; },
           "The id of each row: the FASTA header's first word, a SeqRecord's "
           "id, or the position of a sequence given as text, from '0'.")
       .def_property_readonly(
@@ -324,8 +324,7 @@ void bind_kmers(py::module_& m) {
           "The k-mers or pairs each row counted in each block of columns, "
           "rows x blocks: what the frequencies divide by.")
       .def_property_readonly(
-          "total_names",
-          [](Features& f) -> Typed<"list[str]"> {
+          "total_names", [](Features & f) -> Typed<"list[str]"> {
             return {once(f.total_names, [&f] {
               py::list names;
               for (std::size_t b = 0; b < f.layout->blocks().size(); ++b) {

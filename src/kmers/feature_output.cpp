@@ -425,8 +425,9 @@ void each_frequency(const FeatureMatrix& m, const FeatureLayout& layout,
 std::vector<float> FeatureMatrix::frequencies(
     const FeatureLayout& layout) const {
   std::vector<float> values(counts.size());
-  each_frequency(*this, layout, [&values](std::size_t, std::size_t k,
-                                          float f) { values[k] = f; });
+  each_frequency(*this, layout, [&values](std::size_t, std::size_t k, float f) {
+    values[k] = f;
+  });
   return values;
 }
 

@@ -94,8 +94,7 @@ std::size_t FastaOpening::header(const char* data, std::size_t size,
     } else if (c == ' ' || c == '\t' || c == '\r') {
       line_start_ = false;
     } else {
-      throw FastaError(name_, line_,
-                       other_kind({data + i, size - i}, ends));
+      throw FastaError(name_, line_, other_kind({data + i, size - i}, ends));
     }
   }
   return size;
