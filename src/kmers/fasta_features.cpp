@@ -62,8 +62,8 @@ struct LocalError {
 // What the counter's stop means for sequence `which` ("the sequence of
 // 'P69905'"), `at` the stop's byte, `position` where the sequence's text
 // gives one.
-std::string stop_reason(const std::string& which, const Added& added,
-                        char at, const std::string& position = "") {
+std::string stop_reason(const std::string& which, const Added& added, char at,
+                        const std::string& position = "") {
   if (added.stop == Stop::gap) {
     return which + " holds a gap '" + std::string(1, at) + "'" + position +
            ", as aligned sequences do: k-mers are counted on the residues of "
@@ -114,8 +114,8 @@ class RecordParser {
               counter_.add({p, static_cast<std::size_t>(stop - p)});
           if (added.stop != Stop::none) {
             throw LocalError{newlines_ + 1,
-                             stop_reason("the sequence of " + quote(id_),
-                                         added, p[added.at])};
+                             stop_reason("the sequence of " + quote(id_), added,
+                                         p[added.at])};
           }
         }
         if (newline == nullptr) {
@@ -180,7 +180,7 @@ struct Bytes {
   void reserve(std::size_t wanted) {
     if (wanted <= capacity) return;
     const std::size_t grown = std::max(wanted, 2 * capacity);
-    auto bigger = std::make_unique<char[]>(grown);
+    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
     if (size > 0) std::memcpy(bigger.get(), data.get(), size);
     data = std::move(bigger);
     capacity = grown;
@@ -248,30 +248,46 @@ void tally_sequence_lines(std::string_view text, CountedFile& file) {
   }
 }
 
-// The counters of the lanes, each taken by one job at a time: a counter
-// holds the counts of every column, which are not made again for each part.
+// What the jobs of the lanes use and give back, each held by one job at a
+// time: the counters, which hold the counts of every column, and the
+// buffers of the parts, each a page fault a page where it is made anew.
+template <class T>
+class Spares {
+ public:
+  template <class Make>
+  T take(const Make& make) {
+    const std::lock_guard lock(mutex_);
+    if (spare_.empty()) return make();
+    T taken = std::move(spare_.back());
+    spare_.pop_back();
+    return taken;
+  }
+  void give_back(T spare) {
+    const std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(spare));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<T> spare_;
+};
+
 class CounterPool {
  public:
   CounterPool(const FeatureLayout& layout, RowForm form)
       : layout_(layout), form_(form) {}
-
   std::unique_ptr<KmerCounter> take() {
-    const std::lock_guard lock(mutex_);
-    if (spare_.empty()) return std::make_unique<KmerCounter>(layout_, form_);
-    auto counter = std::move(spare_.back());
-    spare_.pop_back();
-    return counter;
+    return spares_.take(
+        [this] { return std::make_unique<KmerCounter>(layout_, form_); });
   }
   void give_back(std::unique_ptr<KmerCounter> counter) {
-    const std::lock_guard lock(mutex_);
-    spare_.push_back(std::move(counter));
+    spares_.give_back(std::move(counter));
   }
 
  private:
   const FeatureLayout& layout_;
   RowForm form_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<KmerCounter>> spare_;
+  Spares<std::unique_ptr<KmerCounter>> spares_;
 };
 
 unsigned lanes_here() {
@@ -308,6 +324,7 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
     lines_before += newlines;
   };
   CounterPool counters(layout, form);
+  Spares<Bytes> buffers;
   detail::OrderedLanes run(sink, feature_lanes(lanes));
 
   FastaOpening opening(name);
@@ -329,10 +346,10 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
   // once, after the last part of a block.
   std::size_t from = 0;
   const auto hand_over = [&](std::size_t size) {
-    auto part = std::make_shared<Bytes>();
+    auto part = std::make_shared<Bytes>(buffers.take([] { return Bytes{}; }));
+    part->size = 0;
     if (from == 0 && 2 * size >= held.size) {
-      *part = std::move(held);
-      held = Bytes{};
+      std::swap(*part, held);
       held.reserve(part->size - size + FEATURE_BLOCK);
       held.size = part->size - size;
       std::memcpy(held.data.get(), part->data.get() + size, held.size);
@@ -345,13 +362,14 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
     }
     auto newlines = std::make_shared<std::uint64_t>(0);
     run.run(
-        [part, newlines, &counters](RowPiece& piece) {
+        [part, newlines, &counters, &buffers](RowPiece& piece) {
           auto counter = counters.take();
           RecordParser parser(*counter, piece);
           parser.feed(part->data.get(), part->data.get() + part->size);
           parser.finish();
           *newlines = parser.newlines();
           counters.give_back(std::move(counter));
+          buffers.give_back(std::move(*part));
         },
         [newlines, &placed](std::exception_ptr error) {
           placed(error, *newlines);
@@ -452,10 +470,10 @@ void count_sequences(const std::vector<std::string_view>& sequences,
       const Added added = counter.add(sequences[i]);
       if (added.stop != Stop::none) {
         throw SequenceError(
-            i, stop_reason("sequence " + std::to_string(i) + " (" +
-                               quote(ids[i]) + ")",
-                           added, sequences[i][added.at],
-                           " at position " + std::to_string(added.at)));
+            i, stop_reason(
+                   "sequence " + std::to_string(i) + " (" + quote(ids[i]) + ")",
+                   added, sequences[i][added.at],
+                   " at position " + std::to_string(added.at)));
       }
       piece.add(ids[i], counter.end());
     }
