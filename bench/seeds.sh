@@ -8,8 +8,13 @@
 #     10^7 as aligned FASTA;
 #   - the model: the seed of the largest automaton at L = 64, and the best
 #     pattern of weight 8 within span 16 on one core and on all;
+#   - a set of two subset patterns observed on the same alignment against
+#     its plain loop;
+#   - the index of ublast's scheme on 10^6 and 10^7 letters, and the
+#     adaptive matches of 10^4 queries of 300 letters on the 10^7;
 # then the peak memory of the pairs' count at 1,000 to 8,000 sequences (a
-# quarter million to 32 million pairs).
+# quarter million to 32 million pairs), and the index's time and peak
+# memory on 10^7 and 10^8 letters.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +22,7 @@ cd "$(dirname "$0")/.."
 need benchmark time
 cmake --preset release >/dev/null
 cmake --build --preset release --target raa_seeds_bench raa-bench-seeds-memory \
-  >/dev/null
+  raa-bench-seeds-index >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,6 +40,9 @@ fast() {
   fast '^BM_ReadAlignment$'
   fast '^BM_SensitivityWidest$'
   fast '^BM_BestPattern/'
+  fast '^BM_ObservedScheme(OneThread)?(/|$)'
+  fast '^BM_IndexBuild/'
+  fast '^BM_AdaptiveQueries'
 } >"$work/fast.csv"
 build/release/bin/raa_seeds_bench --benchmark_format=csv \
   --benchmark_filter='Plain' 2>/dev/null >"$work/plain.csv"
@@ -50,8 +58,8 @@ awk -F, '
   }
   END {
     pairs_columns = 1999000 * 400
-    split("BM_Observed BM_ObservedByIdentity", names, " ")
-    for (i = 1; i <= 2; i++) {
+    split("BM_Observed BM_ObservedByIdentity BM_ObservedScheme", names, " ")
+    for (i = 1; i <= 3; i++) {
       name = names[i]; plain = wall[name "Plain"]
       printf "%-22s all cores %7.1f ms (%5.0fx)   one core %7.1f ms (%5.0fx)   plain %8.0f ms\n",
              name, wall[name], plain / wall[name], wall[name "OneThread"],
@@ -71,11 +79,24 @@ awk -F, '
       split(name, part, "/")
       printf "best pattern, weight 8 within span 16, %s thread(s): %.1f ms\n", part[2], wall[name]
     }
+    i6 = wall["BM_IndexBuild/1000000"]; i7 = wall["BM_IndexBuild/10000000"]
+    printf "index of 1011101 (Murphy 10 at the 1s): 10^6 letters %.1f ms, 10^7 %.1f ms (x%.1f for 10x the letters)\n",
+           i6, i7, i7 / i6
+    printf "adaptive matches of 10^4 queries of 300 letters on the 10^7: %.1f ms\n", wall["BM_AdaptiveQueries"]
+    print "  (target: linear or n log n in the database; 10^7 letters and 10^4 queries in seconds)"
   }' "$work/fast.csv" "$work/plain.csv"
 
 for rows in 1000 2000 4000 8000; do
   /usr/bin/time -v build/release/bin/raa-bench-seeds-memory $rows \
     >"$work/out.txt" 2>"$work/time.txt"
   printf '%s; peak memory %s kB\n' "$(cat "$work/out.txt")" \
+    "$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")"
+done
+
+for letters in 10000000 100000000; do
+  /usr/bin/time -v build/release/bin/raa-bench-seeds-index $letters \
+    >"$work/out.txt" 2>"$work/time.txt"
+  printf '%s; %s s, peak memory %s kB\n' "$(cat "$work/out.txt")" \
+    "$(awk -F': ' '/Elapsed/ { print $2 }' "$work/time.txt")" \
     "$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")"
 done

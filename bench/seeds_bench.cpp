@@ -12,8 +12,17 @@
 //   10^6, to show it linear.
 // - Model: the sensitivity of the seed of the largest automaton (a million
 //   states) at L = 64, and the best pattern of weight 8 within span 16.
+// - Schemes: the observed counts of a set of two subset patterns on the
+//   alignment above, against the plain loop over pairs, placements and
+//   columns (plain::observed_scheme).
+// - Adaptive: the index of ublast's scheme on random databases of 10^6 and
+//   10^7 letters (random_database.hpp), built on every core; and the
+//   adaptive matches of every position of 10^4 queries of 300 letters
+//   against the 10^7, on every core.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -21,10 +30,14 @@
 #include <raa/alignments/alignment_reader.hpp>
 #include <raa/partitions/reader.hpp>
 #include <raa/reduce/letter_map.hpp>
+#include <raa/seeds/database.hpp>
 #include <raa/seeds/model.hpp>
 #include <raa/seeds/observed.hpp>
+#include <raa/seeds/scheme.hpp>
 
+#include "base/tasks.hpp"
 #include "random_alignment.hpp"
+#include "random_database.hpp"
 #include "seeds_plain.hpp"
 
 namespace raa {
@@ -168,6 +181,127 @@ BENCHMARK(BM_BestPattern)
     ->Arg(static_cast<long>(cores()))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+const std::string MURPHY10 = "A RK NDQE C G H ILMV FWY P ST";
+const std::string SET = "1T1T0T11,11T1";
+
+Scheme two_patterns() {
+  return make_scheme(
+      {exact_symbol(), free_symbol(), parse_symbol("T=" + MURPHY10)}, SET);
+}
+
+void observe_scheme(benchmark::State& state, unsigned threads) {
+  const Scheme scheme = two_patterns();
+  for (auto _ : state) {
+    SeedObserver observer({SeedProbe(scheme)}, {.threads = threads});
+    observer.add(alignment());
+    column_pairs(state, observer.counts(0));
+  }
+}
+
+void BM_ObservedScheme(benchmark::State& state) {
+  observe_scheme(state, cores());
+}
+BENCHMARK(BM_ObservedScheme)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ObservedSchemeOneThread(benchmark::State& state) {
+  observe_scheme(state, 1);
+}
+BENCHMARK(BM_ObservedSchemeOneThread)->Unit(benchmark::kMillisecond);
+
+void BM_ObservedSchemePlain(benchmark::State& state) {
+  const Scheme scheme = two_patterns();
+  plain::SchemeText text;
+  for (const SeedSymbol& s : scheme.symbols) {
+    text.symbols.emplace_back(s.name, s.grouping);
+  }
+  for (std::size_t p = 0; p < scheme.patterns.size(); ++p) {
+    text.patterns.push_back(scheme.pattern_text(p));
+  }
+  for (auto _ : state) {
+    const plain::Observed counts =
+        plain::observed_scheme(alignment().rows, text, Lowercase::insert);
+    ObservedCounts shown;
+    shown.pairs = counts.pairs;
+    shown.found = counts.found;
+    column_pairs(state, shown);
+  }
+}
+BENCHMARK(BM_ObservedSchemePlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const Scheme& ublast() {
+  static const Scheme scheme =
+      make_scheme({parse_symbol("1=" + MURPHY10), free_symbol()}, "1011101");
+  return scheme;
+}
+
+const std::vector<std::string>& database_sequences(std::size_t letters) {
+  static std::map<std::size_t, std::vector<std::string>> made;
+  auto& out = made[letters];
+  if (out.empty()) {
+    std::mt19937 rng(33);
+    out = bench::random_database(letters, rng);
+  }
+  return out;
+}
+
+std::shared_ptr<SeedDatabase> database_of(std::size_t letters) {
+  auto database = std::make_shared<SeedDatabase>();
+  for (const std::string& s : database_sequences(letters)) {
+    database->add_sequence(s);
+  }
+  return database;
+}
+
+void BM_IndexBuild(benchmark::State& state) {
+  const auto database = database_of(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    const SchemeIndex index(database, ublast(), cores());
+    state.counters["bytes_a_letter"] = static_cast<double>(index.memory()) /
+                                       static_cast<double>(database->letters());
+  }
+  state.counters["letters"] =
+      benchmark::Counter(static_cast<double>(database->letters()),
+                         benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_IndexBuild)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_AdaptiveQueries(benchmark::State& state) {
+  const auto database = database_of(10'000'000);
+  const SchemeIndex index(database, ublast(), cores());
+  std::mt19937 rng(34);
+  std::vector<std::vector<std::uint8_t>> queries;
+  for (const std::string& q :
+       bench::random_queries(database_sequences(10'000'000), 10'000, rng)) {
+    std::vector<std::uint8_t>& codes = queries.emplace_back();
+    for (const char c : q) {
+      codes.push_back(SEEDED_LETTERS[static_cast<unsigned char>(c)]);
+    }
+  }
+  for (auto _ : state) {
+    std::vector<std::uint64_t> occurrences(queries.size(), 0);
+    detail::run_tasks(
+        queries.size(), cores(),
+        [&](std::size_t i) {
+          const std::vector<std::uint8_t>& q = queries[i];
+          for (std::size_t k = 0; k < q.size(); ++k) {
+            occurrences[i] +=
+                index.adaptive(0, q.data() + k, q.size() - k, 10).count;
+          }
+        },
+        [] {});
+    std::uint64_t total = 0;
+    for (const std::uint64_t o : occurrences) total += o;
+    state.counters["occurrences"] = static_cast<double>(total);
+  }
+  state.counters["positions"] = benchmark::Counter(
+      300.0 * 10'000, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_AdaptiveQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace raa

@@ -96,6 +96,71 @@ double sensitivity_by_placements(const std::string& pattern, double match,
   return static_cast<double>(total);
 }
 
+double scheme_sensitivity_by_regions(const SchemeText& scheme,
+                                     const PairTables& tables,
+                                     std::size_t length) {
+  // The kinds: which symbols each pair matches, and their weight.
+  std::vector<std::pair<std::string, long double>> kinds;
+  for (std::size_t x = 0; x < AA_COUNT; ++x) {
+    for (std::size_t y = 0; y < AA_COUNT; ++y) {
+      std::string names;
+      for (const auto& [name, row] : scheme.symbols) {
+        if (row[x] == row[y]) names += name;
+      }
+      const auto kind =
+          std::find_if(kinds.begin(), kinds.end(),
+                       [&](const auto& k) { return k.first == names; });
+      if (kind == kinds.end()) {
+        kinds.emplace_back(names, tables.f[pair_index(x, y)]);
+      } else {
+        kind->second += tables.f[pair_index(x, y)];
+      }
+    }
+  }
+  // The kind of fewest symbols, the first found, takes what the others
+  // leave of 1.
+  std::size_t least = 0;
+  for (std::size_t i = 1; i < kinds.size(); ++i) {
+    if (kinds[i].first.size() < kinds[least].first.size()) least = i;
+  }
+  long double others = 0;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    if (i != least) others += kinds[i].second;
+  }
+  kinds[least].second = 1 - others;
+  std::uint64_t regions = 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    regions *= kinds.size();
+    if (regions > std::uint64_t{1} << 22) {
+      throw std::invalid_argument("too many regions to enumerate");
+    }
+  }
+  long double total = 0;
+  std::vector<std::size_t> region(length, 0);
+  for (std::uint64_t r = 0; r < regions; ++r) {
+    std::uint64_t code = r;
+    long double weight = 1;
+    for (std::size_t i = 0; i < length; ++i) {
+      region[i] = code % kinds.size();
+      code /= kinds.size();
+      weight *= kinds[region[i]].second;
+    }
+    bool hit = false;
+    for (const std::string& pattern : scheme.patterns) {
+      for (std::size_t at = 0; at + pattern.size() <= length && !hit; ++at) {
+        bool all = true;
+        for (std::size_t j = 0; j < pattern.size() && all; ++j) {
+          all =
+              kinds[region[at + j]].first.find(pattern[j]) != std::string::npos;
+        }
+        hit = all;
+      }
+    }
+    if (hit) total += weight;
+  }
+  return static_cast<double>(total);
+}
+
 std::string best_pattern(std::size_t weight, std::size_t max_span, double match,
                          std::size_t length) {
   std::vector<std::pair<std::string, double>> all;
@@ -172,6 +237,171 @@ Observed observed(const std::vector<std::string>& rows,
         ++counts.decile_pairs[decile];
         counts.decile_found[decile] += found ? 1 : 0;
       }
+    }
+  }
+  return counts;
+}
+
+Observed observed_scheme(const std::vector<std::string>& rows,
+                         const SchemeText& scheme, Lowercase lowercase) {
+  std::vector<std::pair<bool, LetterMap>> symbols;  // by name order given
+  const auto symbol_of = [&](char name) -> const std::pair<bool, LetterMap>& {
+    for (std::size_t i = 0; i < scheme.symbols.size(); ++i) {
+      if (scheme.symbols[i].first == name) return symbols[i];
+    }
+    throw std::invalid_argument("no such symbol");
+  };
+  for (const auto& symbol : scheme.symbols) {
+    const PartitionRow& row = symbol.second;
+    const bool one_group = std::all_of(
+        row.begin(), row.end(), [&](std::int32_t g) { return g == row[0]; });
+    symbols.emplace_back(one_group && symbol.first != '1', letter_map(row));
+  }
+  Observed counts;
+  for (std::size_t a = 0; a < rows.size(); ++a) {
+    for (std::size_t b = a + 1; b < rows.size(); ++b) {
+      std::vector<std::pair<char, char>> columns;  // the pairwise alignment
+      for (std::size_t c = 0; c < rows[a].size(); ++c) {
+        if (is_gap(rows[a][c]) && is_gap(rows[b][c])) continue;
+        columns.emplace_back(rows[a][c], rows[b][c]);
+      }
+      bool found = false;
+      for (const std::string& pattern : scheme.patterns) {
+        for (std::size_t at = 0;
+             at + pattern.size() <= columns.size() && !found; ++at) {
+          bool hit = true;
+          for (std::size_t i = 0; i < pattern.size() && hit; ++i) {
+            const auto& [free, letters] = symbol_of(pattern[i]);
+            const char gx = group_of(columns[at + i].first, letters, lowercase);
+            const char gy =
+                group_of(columns[at + i].second, letters, lowercase);
+            const bool residues =
+                gx != GAP && gy != GAP && gx != INSERT && gy != INSERT;
+            hit = residues && (free || (gx != NONE && gx == gy));
+          }
+          found = hit;
+        }
+      }
+      ++counts.pairs;
+      counts.found += found ? 1 : 0;
+    }
+  }
+  return counts;
+}
+
+namespace {
+
+// The group of a letter under a symbol, case ignored; -1 for any other
+// byte.
+int seeded_group(char c, const PartitionRow& symbol) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const int k = letter_index(c);
+  return k == NOT_A_LETTER ? -1 : symbol[static_cast<std::size_t>(k)];
+}
+
+bool match_holds(const std::string& x, std::size_t i, const std::string& y,
+                 std::size_t j, std::size_t length,
+                 const std::vector<PartitionRow>& pattern) {
+  if (i + length > x.size() || j + length > y.size()) return false;
+  for (std::size_t t = 0; t < length; ++t) {
+    const PartitionRow& symbol = pattern[t % pattern.size()];
+    const int gx = seeded_group(x[i + t], symbol);
+    const int gy = seeded_group(y[j + t], symbol);
+    if (gx < 0 || gy < 0 || gx != gy) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t occurrences(const std::vector<std::string>& database,
+                          const std::string& query, std::size_t position,
+                          const std::vector<PartitionRow>& pattern,
+                          std::size_t length) {
+  std::uint64_t count = 0;
+  for (const std::string& s : database) {
+    for (std::size_t j = 0; j + length <= s.size(); ++j) {
+      count += match_holds(query, position, s, j, length, pattern) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+Match adaptive_match(const std::vector<std::string>& database,
+                     const std::string& query, std::size_t position,
+                     const std::vector<PartitionRow>& pattern,
+                     std::uint64_t max_matches) {
+  for (std::size_t length = 1; position + length <= query.size(); ++length) {
+    const std::uint64_t count =
+        occurrences(database, query, position, pattern, length);
+    if (count <= max_matches) {
+      return count == 0 ? Match{} : Match{length, count};
+    }
+  }
+  return {};
+}
+
+Adaptive observed_adaptive(const std::vector<std::string>& rows,
+                           const std::vector<std::string>& database,
+                           const std::vector<std::vector<PartitionRow>>& set,
+                           std::uint64_t max_matches, Lowercase lowercase) {
+  Adaptive counts;
+  // Each row's matches: by residue, for each pattern.
+  std::vector<std::vector<std::vector<Match>>> matches(rows.size());
+  for (std::size_t a = 0; a < rows.size(); ++a) {
+    std::string query;
+    for (const char c : rows[a]) {
+      if (!is_gap(c)) query += c;
+    }
+    counts.residues += query.size();
+    for (const std::vector<PartitionRow>& pattern : set) {
+      std::vector<Match>& of = matches[a].emplace_back();
+      for (std::size_t i = 0; i < query.size(); ++i) {
+        of.push_back(adaptive_match(database, query, i, pattern, max_matches));
+        counts.occurrences += of.back().count;
+        if (of.back().count > 0) {
+          ++counts.matches;
+          counts.lengths += of.back().length;
+        }
+      }
+    }
+  }
+  // Does the match of row x's residues hold on y over their alignment?
+  const auto holds_on = [&](std::size_t x, std::size_t y) {
+    std::vector<std::pair<char, char>> columns;
+    std::vector<std::size_t> residue;  // of x at each pairwise column
+    std::size_t next = 0;
+    for (std::size_t c = 0; c < rows[x].size(); ++c) {
+      if (is_gap(rows[x][c]) && is_gap(rows[y][c])) continue;
+      columns.emplace_back(rows[x][c], rows[y][c]);
+      residue.push_back(next);
+      if (!is_gap(rows[x][c])) ++next;
+    }
+    for (std::size_t at = 0; at < columns.size(); ++at) {
+      if (is_gap(columns[at].first)) continue;
+      for (std::size_t p = 0; p < set.size(); ++p) {
+        const Match m = matches[x][p][residue[at]];
+        if (m.count == 0 || at + m.length > columns.size()) continue;
+        bool hit = true;
+        for (std::size_t t = 0; t < m.length && hit; ++t) {
+          const auto [cx, cy] = columns[at + t];
+          const PartitionRow& symbol = set[p][t % set[p].size()];
+          const bool residues =
+              residue_kind(cx, lowercase) == Residue::aligned &&
+              residue_kind(cy, lowercase) == Residue::aligned;
+          const int gx = seeded_group(cx, symbol);
+          const int gy = seeded_group(cy, symbol);
+          hit = residues && gx >= 0 && gx == gy;
+        }
+        if (hit) return true;
+      }
+    }
+    return false;
+  };
+  for (std::size_t a = 0; a < rows.size(); ++a) {
+    for (std::size_t b = a + 1; b < rows.size(); ++b) {
+      ++counts.pairs;
+      counts.found += holds_on(a, b) || holds_on(b, a) ? 1 : 0;
     }
   }
   return counts;

@@ -122,4 +122,24 @@ inline unsigned input_threads(const std::uint8_t* data, std::size_t size) {
   return hash % 32 == 0 ? 2 + hash / 32 % 3 : 1;
 }
 
+// Draws numbers from a hash of the whole input (FNV-1a), so that a change
+// anywhere in it moves every number drawn.
+class Draw {
+ public:
+  explicit Draw(std::string_view text) {
+    for (const char c : text) {
+      state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+    }
+  }
+  std::uint64_t operator()(std::uint64_t below) {
+    state_ ^= state_ >> 29;
+    state_ *= 0xBF58476D1CE4E5B9;
+    state_ ^= state_ >> 32;
+    return state_ % below;
+  }
+
+ private:
+  std::uint64_t state_ = 0xCBF29CE484222325;
+};
+
 }  // namespace raa::fuzz

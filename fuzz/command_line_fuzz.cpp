@@ -81,11 +81,12 @@ const detail::Searches STAND_INS{
           });
     }};
 
-// The options of raa-kmers that write files, which a run on the tree's
+// The options that write files (raa-kmers', and the scheme files of
+// raa-seeds and raa-search), which a run on the tree's
 // paths would write over: the target leaves them out, and any vector that
 // names one all the same is not run.
-constexpr std::array<const char*, 3> WRITING_OPTIONS = {"--npy", "--features",
-                                                        "--rows"};
+constexpr std::array<const char*, 4> WRITING_OPTIONS = {
+    "--npy", "--features", "--rows", "--write-scheme"};
 
 bool writes_files(const std::vector<std::string>& words) {
   return std::any_of(words.begin(), words.end(), [](const std::string& word) {
@@ -115,7 +116,11 @@ std::vector<Tool> make_tools() {
        {}},
       {"raa-tables", run_tables_tool, true, {}},
       {"raa-reduce", run_reduce, false, {}},
-      {"raa-seeds", run_seeds, true, {}},
+      {"raa-seeds",
+       [](int argc, const char* const* argv, std::ostream& out,
+          std::ostream& err) { return run_seeds(argc, argv, out, err); },
+       true,
+       {}},
       {"raa-kmers", run_kmers, true, {}},
   };
   // Each tool's options as its help lists them.
@@ -134,8 +139,16 @@ std::vector<Tool> make_tools() {
     // raa-seeds' search of patterns may take its whole work budget, some 30 s
     // of a core and minutes under the sanitizers, past the target's timeout;
     // its model has a fuzz target of its own (seeds).
-    if (tool.name == "raa-seeds") names.erase("--patterns");
-    // raa-kmers' files would land on the tree's own (see writes_files).
+    // The design weighs up to its whole work budget too, and has a test of
+    // its own against every pattern (tests/api/seeds/design_test.cpp).
+    if (tool.name == "raa-seeds") {
+      for (const char* long_run :
+           {"--patterns", "--design", "--design-set", "--design-alphabet"}) {
+        names.erase(long_run);
+      }
+    }
+    // raa-kmers' files, and raa-seeds' and raa-search's scheme files,
+    // would land on the tree's own (see writes_files).
     for (const char* writes : WRITING_OPTIONS) names.erase(writes);
     tool.options.assign(names.begin(), names.end());
   }

@@ -31,25 +31,6 @@ constexpr std::size_t MAX_ROWS = 24;
 constexpr std::size_t MAX_COLUMNS = 160;
 constexpr std::size_t MAX_CHANCE_RESIDUES = 1500;
 
-// Draws numbers from a hash of the input.
-class Draw {
- public:
-  explicit Draw(std::string_view text) {
-    for (const char c : text) {
-      state_ = (state_ ^ static_cast<unsigned char>(c)) * 0x100000001B3;
-    }
-  }
-  std::uint64_t operator()(std::uint64_t below) {
-    state_ ^= state_ >> 29;
-    state_ *= 0xBF58476D1CE4E5B9;
-    state_ ^= state_ >> 32;
-    return state_ % below;
-  }
-
- private:
-  std::uint64_t state_ = 0xCBF29CE484222325;
-};
-
 std::string draw_pattern(Draw& draw) {
   const std::size_t span = 1 + draw(10);
   std::string pattern(span, '1');

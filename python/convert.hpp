@@ -45,7 +45,8 @@ struct TypeName {
   char text[N];
 };
 
-// A Python object that help() and the stub call by `name`.
+// A Python object that help() and the stub call by `name`, as a result or
+// as an argument.
 template <TypeName name>
 struct Typed {
   py::object object;
@@ -495,9 +496,16 @@ struct type_caster<raa::python::RealOrNone<argument>>
     : named_caster<raa::python::RealOrNone, argument, raa::python::to_real,
                    "float | None", true> {};
 
+// As a result, and as an argument taken as it comes (the function checks
+// it), shown as `type_name`.
 template <raa::python::TypeName type_name>
 struct type_caster<raa::python::Typed<type_name>> {
-  static constexpr auto name = const_name(type_name.text);
+  PYBIND11_TYPE_CASTER(raa::python::Typed<type_name>,
+                       const_name(type_name.text));
+  bool load(handle source, bool) {
+    value.object = reinterpret_borrow<object>(source);
+    return true;
+  }
   static handle cast(const raa::python::Typed<type_name>& typed,
                      return_value_policy, handle) {
     return typed.object.inc_ref();

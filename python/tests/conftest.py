@@ -34,6 +34,18 @@ def run(name, *args, status=0, cwd=None, input=None):
     return done
 
 
+def table(*args):
+    """raa-seeds' rows as dicts of their columns."""
+    lines = run("seeds", *args).stdout.decode().splitlines()
+    header = lines[0].split("\t")
+    return [dict(zip(header, line.split("\t"))) for line in lines[1:]]
+
+
+def text(value, form):
+    """A number as the tools print it, "-" for None."""
+    return "-" if value is None else form % value
+
+
 def alphabet_files():
     """The alphabet files of examples/."""
     return sorted(EXAMPLES.glob("*.txt"))

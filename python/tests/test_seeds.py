@@ -11,7 +11,7 @@ from pathlib import Path
 import pytest
 
 import raa
-from conftest import EXAMPLES, run
+from conftest import EXAMPLES, run, table, text
 
 HMMER = Path("/usr/share/doc/hmmer/examples")
 TWENTY = "A R N D C Q E G H I L K M F P S T W Y V"
@@ -142,23 +142,12 @@ def test_by_identity_and_chance_over_several_files():
     assert both.pairs == 4753 + 6
     # Sequences of the two files are unrelated: the chance is near s^3.
     assert both.chance_placements > 0
-    assert both.observed_chance == both.chance_hits / both.chance_placements
+    assert both.observed_chance == both.observed_chance_hits / both.chance_placements
     assert math.isclose(both.observed_chance, 0.058489 ** 3, rel_tol=0.2)
     assert repr(both) == (
         f"ObservedSeeds(alphabet='{TWENTY}', seed='111', pairs={both.pairs}, "
         f"found={both.found}, observed={both.observed!r}, "
         f"observed_chance={both.observed_chance!r})")
-
-
-def table(*args):
-    """raa-seeds' table as a list of dicts by column name."""
-    lines = run("seeds", *args).stdout.decode().splitlines()
-    header = lines[0].split("\t")
-    return [dict(zip(header, line.split("\t"))) for line in lines[1:]]
-
-
-def text(value, form):
-    return "-" if value is None else form % value
 
 
 def test_the_same_numbers_as_the_tool():
@@ -201,7 +190,7 @@ def test_alignments_of_one_sequence(tmp_path):
         "for observed_chance alone"]
     assert (observed.pairs, observed.found) == (1, 1)
     # MK, KV, VL, LA against each of two copies: 4 x 8 placements, 8 hits.
-    assert (observed.chance_hits, observed.chance_placements) == (8, 32)
+    assert (observed.observed_chance_hits, observed.chance_placements) == (8, 32)
 
 
 # The steps of patterns=22: the states of every pattern of weight 6 and span
@@ -209,7 +198,23 @@ def test_alignments_of_one_sequence(tmp_path):
 # 83,868,919,680, counted apart.
 @pytest.mark.parametrize("call,error,message", [
     (lambda: raa.seed_statistics(TWENTY, "1021"), ValueError,
-     "seed '1021': a seed is written with 1 and 0 alone"),
+     "seed '1021': pattern 1021 names '2', which is no symbol defined"),
+    (lambda: raa.seed_statistics(TWENTY, "11 1"), ValueError,
+     "seed '11 1': pattern 11 1 names ' ', which is no symbol defined"),
+    (lambda: raa.seed_statistics(TWENTY, "1T1", symbols={"T": "A RK"}), ValueError,
+     "symbols 'T=A RK': symbol T is not a clean partition line: NDCQEGHILMFPSTWYV never "
+     "named (notes missing=NDCQEGHILMFPSTWYV): a symbol groups each of the 20 letters once"),
+    (lambda: raa.seed_statistics(TWENTY, "0T1", symbols={"T": MURPHY10}), ValueError,
+     "seed '0T1': pattern 0T1 begins with 0, which groups every letter: a pattern begins "
+     "and ends with a symbol that is not free"),
+    (lambda: raa.seed_statistics(TWENTY, "1T1", symbols={"1": MURPHY10}), ValueError,
+     "symbols '1=LVIM C A G ST P FYW EDNQ KR H': 1 is the alphabet and 0 the free symbol; "
+     "name yours otherwise"),
+    (lambda: raa.seed_statistics(TWENTY, 1111), TypeError,
+     "seed is a str of 1s and 0s (or of symbols, a set with commas), or a list of them, "
+     "not int"),
+    (lambda: raa.seed_statistics(TWENTY, ["11", "11"]), ValueError,
+     "seed 11 is given twice"),
     (lambda: raa.seed_statistics(TWENTY, "0110"), ValueError,
      "seed '0110': a seed begins and ends with 1"),
     (lambda: raa.seed_statistics(TWENTY, ""), ValueError,
@@ -218,18 +223,18 @@ def test_alignments_of_one_sequence(tmp_path):
      f"seed '{'1' * 33}': a seed spans at most 32 columns"),
     (lambda: raa.seed_statistics(TWENTY, "1" + "0" * 17 + "1"), ValueError,
      f"seed '1{'0' * 17}1': a seed has at most 16 0s"),
-    (lambda: raa.seed_statistics(TWENTY), ValueError, "seed_statistics needs a seed or chance"),
+    (lambda: raa.seed_statistics(TWENTY), ValueError, "no seed is given (seed or chance)"),
     (lambda: raa.seed_statistics(TWENTY, "11", chance=1e-7), ValueError,
-     "seed and chance cannot be given together: chance chooses the seed"),
+     "seed and chance cannot be used together"),
     (lambda: raa.seed_statistics(TWENTY, "11", patterns=8), ValueError, "patterns needs chance"),
     (lambda: raa.seed_statistics(TWENTY, "1111", length=3), ValueError,
-     "length 3 is below the span 4 of seed '1111'"),
+     "length 3 is below the span 4 of seed 1111"),
     (lambda: raa.seed_statistics(TWENTY, chance=1e-7, length=5), ValueError,
      "length 5 is below the span 6 of the seed chance gives"),
     (lambda: raa.seed_statistics(TWENTY, chance=1e-7, patterns=20, length=16), ValueError,
      "patterns 20 spans more than length 16"),
     (lambda: raa.seed_statistics(TWENTY, chance=1e-7, patterns=22), ValueError,
-     "patterns=22: the 20349 patterns of weight 6 with a span up to 22 take 8.387e+10 "
+     "patterns 22: the 20349 patterns of weight 6 with a span up to 22 take 8.387e+10 "
      "steps of the exact program in a region of 64 columns, beyond the 4.000e+10 "
      "taken: a span up to 21 is the widest for this weight"),
     (lambda: raa.seed_statistics("ilmv", "11"), ValueError,
@@ -246,7 +251,7 @@ def test_alignments_of_one_sequence(tmp_path):
     (lambda: raa.observed_seeds(TWENTY, "11", "/no/such.sto", lowercase=None), TypeError,
      "lowercase is 'insert' or 'aligned', not NoneType"),
     (lambda: raa.observed_seeds(TWENTY, "1x", "/no/such.sto"), ValueError,
-     "seed '1x': a seed is written with 1 and 0 alone"),
+     "seed '1x': pattern 1x names 'x', which is no symbol defined"),
 ])
 def test_errors_in_pythons_voice(call, error, message):
     with pytest.raises(error) as raised:

@@ -169,7 +169,7 @@ AlphabetOptions add_alphabet_options(CommandLine& line, AlphabetChoice& choice,
                           "(--alphabet | --alphabet-file [--line | --name])"};
   line.exclusive(options.text, options.file);
   line.check([&choice] {
-    if (!choice.text && !choice.file) {
+    if (!choice.text && !choice.file && !choice.optional) {
       throw ToolError::usage(
           "no alphabet is given (--alphabet or --alphabet-file)");
     }

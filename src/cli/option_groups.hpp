@@ -128,6 +128,8 @@ struct AlphabetChoice {
   std::optional<std::string> text;
   std::optional<std::string> file;
   LinePick pick;
+  // No alphabet given is no error: the tool has one of its own.
+  bool optional = false;
 };
 
 struct AlphabetOptions {

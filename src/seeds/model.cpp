@@ -8,10 +8,11 @@
 // word: the placements that could still hit are exactly those it tells.
 // - Level l holds 2^z(l) words, z(l) the 0s among the seed's first l
 //   positions; a word is numbered within its level by its letters at those
-//   0s, in order. So levels are blocks of the arrays and
-//   sum_l 2^z(l) <= (w + 1) 2^(S - w) + ... stays within about 2 (w + 1)
-//   2^(S - w) states: a level with z 0s before it is followed by at most
-//   w + 1 levels before the next 0.
+//   0s, in order. So levels are blocks of the arrays, and with r = S - w
+//   0s the sum over the levels of 2^z(l) is largest when every 0 comes
+//   right after the first 1 (z(l) then grows as fast as it can): levels 0
+//   to r + 1 hold 1 + 1 + 2 + ... + 2^r = 2^(r+1), and each of the w - 2
+//   levels after 2^r, w 2^r states at most (1,048,576 for 1 0^16 1^15).
 // - Reading a column: at a 0 of the seed both letters extend the word (the
 //   new letter is its next bit); at a 1 a match extends it (a hit at level
 //   S - 1), and a mismatch takes it to the longest proper suffix of u0
@@ -24,7 +25,6 @@
 // their relative precision.
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -171,12 +171,11 @@ class Automaton {
 
 void check_model(double match, std::size_t length) {
   if (!(match >= 0 && match <= 1)) {
-    throw std::invalid_argument("a match probability within [0, 1] expected");
+    throw SeedError("a match probability within [0, 1] expected");
   }
   if (length > MAX_REGION_LENGTH) {
-    throw std::invalid_argument("a region of at most " +
-                                std::to_string(MAX_REGION_LENGTH) +
-                                " columns expected");
+    throw SeedError("a region of at most " + std::to_string(MAX_REGION_LENGTH) +
+                    " columns expected");
   }
 }
 
@@ -275,13 +274,14 @@ std::optional<std::string> pattern_search_refused(std::size_t weight,
 }
 
 PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
-                           double match, std::size_t length, unsigned threads) {
+                           double match, std::size_t length, unsigned threads,
+                           const std::function<void(double)>& progress) {
   check_model(match, length);
+  threads = detail::thread_count(threads);
   if (weight < 1 || weight > max_span || max_span > MAX_SEED_SPAN ||
       max_span > length) {
-    throw std::invalid_argument("1 <= weight <= span <= min(" +
-                                std::to_string(MAX_SEED_SPAN) +
-                                ", length) expected");
+    throw SeedError("1 <= weight <= span <= min(" +
+                    std::to_string(MAX_SEED_SPAN) + ", length) expected");
   }
   // Every pattern that is not after its mirror image, span by span; the
   // inner positions' 1s walk through their subsets in increasing order.
@@ -307,12 +307,20 @@ PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
     }
   }
   std::vector<double> sensitivity(patterns.size());
+  std::size_t done = 0;
   detail::run_tasks(
       patterns.size(), threads,
       [&](std::size_t i) {
         sensitivity[i] = Automaton(patterns[i]).sensitivity(match, length);
       },
-      [] {});
+      [&] {
+        // Counted on the calling thread: a share of the patterns run.
+        ++done;
+        if (progress) {
+          progress(std::min(1.0, static_cast<double>(done) * threads /
+                                     static_cast<double>(patterns.size())));
+        }
+      });
   const double top = *std::max_element(sensitivity.begin(), sensitivity.end());
   std::size_t best = patterns.size();
   for (std::size_t i = 0; i < patterns.size(); ++i) {
@@ -340,10 +348,10 @@ SeedStatistics seed_statistics(const PartitionRow& alphabet, const Seed& seed,
   return statistics;
 }
 
-std::optional<Seed> seed_for_budget(const SeedProbabilities& probabilities,
-                                    double budget,
-                                    std::optional<std::size_t> pattern_span,
-                                    std::size_t length, unsigned threads) {
+std::optional<Seed> seed_for_budget(
+    const SeedProbabilities& probabilities, double budget,
+    std::optional<std::size_t> pattern_span, std::size_t length,
+    unsigned threads, const std::function<void(double)>& progress) {
   const std::optional<std::size_t> weight =
       weight_for_budget(probabilities.chance, budget);
   if (!weight) return std::nullopt;
@@ -351,7 +359,7 @@ std::optional<Seed> seed_for_budget(const SeedProbabilities& probabilities,
     return contiguous_seed(*weight);
   }
   return best_pattern(*weight, *pattern_span, probabilities.match, length,
-                      threads)
+                      threads, progress)
       .best;
 }
 

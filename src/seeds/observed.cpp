@@ -1,106 +1,61 @@
-// The counts of observed.hpp, for each alignment in five stages:
-//
-// 1. residues: each row's residues in column order, with their columns and
-//    bytes, shared by every probe.
-// 2. windows, for each probe: every run of s consecutive residues of a row
-//    that can hit (no insert, a group at every 1 of the seed) is keyed by
-//    its start column, the columns of its other residues and its groups at
-//    the 1s. The windows of one start column are sorted by a hash of the
-//    rest of their key, and each run of equal hashes is split into classes
-//    by comparing keys in full, so two windows share a class exactly when
-//    their keys are equal. A window alone in its class finds no pair and
-//    is dropped; what is left is, per column, (row, class) in row order.
-// 3. pairs, a block of 64 rows A at a time: per column, M[class] gathers
-//    the bits of the rows of A in each class, and every row b from the
-//    block's first on ORs in M[its class]. mask[b] bit a then says whether
-//    a and b share a class in some column, which is exactly whether the
-//    pair is found; only the pairs a < b are counted. This costs the
-//    windows kept after the block's first row, per block: N^2 C / 64 at
-//    worst for N rows and C columns, in place of N^2 C / 2 comparisons of
-//    columns, and the blocks are shared among threads. Memory: the windows
-//    (at most the residues) and per thread two arrays of N words.
-// 4. identity deciles, when asked: each pair's identity as the clustering
-//    measures it, the rows as bytes compared 32 at a time
-//    (base/equal_bytes.hpp), per pair of a block.
-// 5. chance, for each probe: the windows of each row's ungapped sequence
-//    with a group at every 1, their groups packed into a key of a few bits
-//    a group, none across two words (exact, no hash), counted in a hash table
-//    over all the alignments with their count in the current one. The hits
-//    between alignments are (sum_k T_k^2 - sum_A sum_k n_Ak^2) / 2, T_k a key's
-//    count in all and n_Ak in alignment A: linear in the residues.
+// The counts of observed.hpp: for each alignment, the stages of
+// observed_stages.hpp in turn (residues here, then windows, pairs, identity
+// deciles and chance in files of their own), and for an adaptive probe the
+// matches of every query residue from the index, before its windows.
 #include <algorithm>
 #include <bit>
 #include <limits>
-#include <numeric>
-#include <stdexcept>
 
 #include <raa/io/error.hpp>
 #include <raa/reduce/letter_map.hpp>
 #include <raa/seeds/observed.hpp>
 
-#include "base/cpu.hpp"
-#include "base/equal_bytes.hpp"
 #include "base/tasks.hpp"
+#include "seeds/observed_stages.hpp"
 
 namespace raa {
-namespace {
+namespace detail {
 
-__extension__ typedef unsigned __int128 Wide;
-
-constexpr std::uint8_t NO_GROUP = 0xFF;
-constexpr std::uint8_t INSERT = 0xFE;
-constexpr std::size_t BLOCK = 64;  // rows of a block, the bits of a word
-constexpr std::size_t WORD_BITS = 64;
-constexpr std::uint8_t NOT_LETTER = 0xFF;  // in the identity's bytes
-
-// Byte -> its group (0, 1, ... in the order of the groups' first letters
-// in AA), NO_GROUP or INSERT.
-using GroupCodes = std::array<std::uint8_t, 256>;
-
-struct Groups {
-  GroupCodes aligned{};  // for the homologs: lower case as `lowercase` says
-  GroupCodes chance{};   // for the chance: case ignored
-  std::size_t count = 0;
-};
-
-Groups groups_of(const PartitionRow& alphabet, Lowercase lowercase) {
-  const LetterMap letters = letter_map(alphabet);
-  // Dense numbers for the representatives, in AA order.
-  std::array<std::uint8_t, AA_COUNT> dense{};
-  dense.fill(NO_GROUP);
-  Groups groups;
-  for (const char letter : AA) {
-    const char representative = letters[static_cast<std::size_t>(letter - 'A')];
-    const auto k = static_cast<std::size_t>(letter_index(representative));
-    if (dense[k] == NO_GROUP) {
-      dense[k] = static_cast<std::uint8_t>(groups.count++);
+SymbolCodes symbol_codes(const SeedSymbol& symbol, Lowercase lowercase) {
+  SymbolCodes codes;
+  codes.groups = static_cast<std::size_t>(*std::max_element(
+                     symbol.grouping.begin(), symbol.grouping.end())) +
+                 1;
+  codes.aligned.fill(NO_GROUP);
+  codes.chance.fill(NO_GROUP);
+  codes.seeded.fill(NO_GROUP);
+  if (symbol.free()) {
+    // Any residue, X and other bytes too; gaps never come here.
+    codes.aligned.fill(0);
+    codes.chance.fill(0);
+  } else {
+    const LetterMap letters = letter_map(symbol.grouping);
+    for (std::size_t i = 0; i < LETTER_COUNT; ++i) {
+      const int k = letter_index(letters[i]);
+      const std::uint8_t group =
+          k == NOT_A_LETTER ? NO_GROUP
+                            : static_cast<std::uint8_t>(
+                                  symbol.grouping[static_cast<std::size_t>(k)]);
+      const auto upper = static_cast<unsigned char>('A' + i);
+      const auto lower = static_cast<unsigned char>('a' + i);
+      codes.aligned[upper] = group;
+      codes.aligned[lower] = group;
+      codes.chance[upper] = group;
+      codes.chance[lower] = group;
     }
   }
-  groups.aligned.fill(NO_GROUP);
-  groups.chance.fill(NO_GROUP);
-  for (std::size_t i = 0; i < LETTER_COUNT; ++i) {
-    const char representative = letters[i];
-    const int k = letter_index(representative);
-    const std::uint8_t group =
-        k == NOT_A_LETTER ? NO_GROUP : dense[static_cast<std::size_t>(k)];
-    const auto upper = static_cast<unsigned char>('A' + i);
-    const auto lower = static_cast<unsigned char>('a' + i);
-    groups.aligned[upper] = group;
-    groups.aligned[lower] = lowercase == Lowercase::insert ? INSERT : group;
-    groups.chance[upper] = group;
-    groups.chance[lower] = group;
+  if (lowercase == Lowercase::insert) {
+    for (char c = 'a'; c <= 'z'; ++c) {
+      codes.aligned[static_cast<unsigned char>(c)] = INSERT;
+    }
   }
-  return groups;
+  for (std::size_t k = 0; k < AA_COUNT; ++k) {
+    const auto group = static_cast<std::uint8_t>(symbol.grouping[k]);
+    codes.seeded[static_cast<unsigned char>(AA[k])] = group;
+    codes.seeded[static_cast<unsigned char>(AA[k] - 'A' + 'a')] = group;
+  }
+  return codes;
 }
-
-// Stage 1.
-struct Residues {
-  std::size_t rows = 0;
-  std::size_t columns = 0;
-  std::vector<std::size_t> start;  // row r: residues start[r] to start[r+1]
-  std::vector<std::uint32_t> column;
-  std::vector<unsigned char> byte;
-};
 
 Residues residues_of(const Alignment& alignment) {
   Residues r;
@@ -108,13 +63,13 @@ Residues residues_of(const Alignment& alignment) {
   r.columns = alignment.columns();
   if (r.columns > std::numeric_limits<std::uint32_t>::max() ||
       r.rows > std::numeric_limits<std::uint32_t>::max()) {
-    throw std::invalid_argument("an alignment beyond 2^32 rows or columns");
+    throw SeedError("an alignment beyond 2^32 rows or columns");
   }
   r.start.reserve(r.rows + 1);
   r.start.push_back(0);
   for (const std::string& row : alignment.rows) {
     if (row.size() != r.columns) {
-      throw std::invalid_argument("alignment rows of unequal length");
+      throw SeedError("alignment rows of unequal length");
     }
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (is_gap(row[c])) continue;
@@ -126,515 +81,29 @@ Residues residues_of(const Alignment& alignment) {
   return r;
 }
 
-std::vector<std::size_t> ones_of(const Seed& seed) {
-  std::vector<std::size_t> ones;
-  for (std::size_t j = 0; j < seed.span; ++j) {
-    if (seed.is_one(j)) ones.push_back(j);
-  }
-  return ones;
-}
+}  // namespace detail
 
-// Runs task(begin, end) over [0, count) in pieces of `piece`, on `threads`
-// threads.
-template <class Task>
-void share_pieces(std::size_t count, std::size_t piece, unsigned threads,
-                  const Task& task) {
-  detail::run_tasks(
-      (count + piece - 1) / piece, threads,
-      [&](std::size_t i) { task(i * piece, std::min(count, (i + 1) * piece)); },
-      [] {});
-}
+namespace {
 
-// Rows and columns handed to one task at a time.
-constexpr std::size_t ROW_PIECE = 16;
-constexpr std::size_t COLUMN_PIECE = 8;
+using detail::Classes;
+using detail::PatternCodes;
+using detail::Residues;
+using detail::SymbolCodes;
 
-// Stage 2: per column, the rows whose window there shares its class with
-// another row's, and that class (from 1), in row order.
-struct Classes {
-  struct Entry {
-    std::uint32_t row;
-    std::uint32_t label;
-  };
-  std::vector<std::size_t> begin;  // column c: entries begin[c] to end[c]
-  std::vector<std::size_t> end;
-  std::vector<Entry> entries;
-  std::size_t labels = 0;  // the most of one column, plus one
-};
-
-// Odd multipliers, one a position of a window, so that a window's hash is
-// a sum of independent products, then mixed (murmur's finalizer).
-constexpr std::array<std::uint64_t, 2 * MAX_SEED_SPAN> MULTIPLIERS = [] {
-  std::array<std::uint64_t, 2 * MAX_SEED_SPAN> m{};
-  std::uint64_t x = 0x9E3779B97F4A7C15;
-  for (std::uint64_t& v : m) {
-    x += 0x9E3779B97F4A7C15;
-    std::uint64_t z = x;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
-    v = (z ^ (z >> 31)) | 1;
-  }
-  return m;
-}();
-
-std::uint64_t finish(std::uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCD;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53;
-  return h ^ (h >> 33);
-}
-
-Classes classes_of(const Residues& r, const GroupCodes& codes, const Seed& seed,
-                   const std::vector<std::size_t>& ones, unsigned threads) {
-  const std::size_t residues = r.byte.size();
-  std::vector<std::uint8_t> group(residues);
-  for (std::size_t i = 0; i < residues; ++i) group[i] = codes[r.byte[i]];
-  // The residues that start a window that can hit, and its hash.
-  std::vector<std::uint8_t> starts(residues, 0);
-  std::vector<std::uint64_t> hash(residues, 0);
-  share_pieces(
-      r.rows, ROW_PIECE, threads, [&](std::size_t from, std::size_t to) {
-        for (std::size_t row = from; row < to; ++row) {
-          const std::size_t end = r.start[row + 1];
-          for (std::size_t k = r.start[row]; k + seed.span <= end; ++k) {
-            bool can_hit = true;
-            std::uint64_t h = 0;
-            for (std::size_t j = 0; j < seed.span; ++j) {
-              const std::uint8_t g = group[k + j];
-              can_hit =
-                  can_hit && g != INSERT && (g != NO_GROUP || !seed.is_one(j));
-              h += MULTIPLIERS[j] * (r.column[k + j] - r.column[k]);
-            }
-            if (!can_hit) continue;
-            for (const std::size_t j : ones) {
-              h += MULTIPLIERS[MAX_SEED_SPAN + j] * group[k + j];
-            }
-            starts[k] = 1;
-            hash[k] = finish(h);
-          }
-        }
-      });
-  // The windows by start column, in row order within each.
-  std::vector<std::size_t> offset(r.columns + 1, 0);
-  for (std::size_t k = 0; k < residues; ++k) {
-    offset[r.column[k] + 1] += starts[k];
-  }
-  std::partial_sum(offset.begin(), offset.end(), offset.begin());
-  std::vector<std::size_t> window(offset.back());
-  std::vector<std::uint32_t> row_of(offset.back());
-  {
-    std::vector<std::size_t> next(offset.begin(), offset.end() - 1);
-    for (std::size_t row = 0; row < r.rows; ++row) {
-      for (std::size_t k = r.start[row]; k < r.start[row + 1]; ++k) {
-        if (starts[k] == 0) continue;
-        const std::size_t at = next[r.column[k]]++;
-        window[at] = k;
-        row_of[at] = static_cast<std::uint32_t>(row);
-      }
-    }
-  }
-  const auto same_key = [&](std::size_t a, std::size_t b) {
-    for (std::size_t j = 1; j < seed.span; ++j) {
-      if (r.column[a + j] != r.column[b + j]) return false;
-    }
-    for (const std::size_t j : ones) {
-      if (group[a + j] != group[b + j]) return false;
-    }
-    return true;
-  };
-  Classes classes;
-  classes.begin.assign(offset.begin(), offset.end() - 1);
-  classes.end.assign(offset.begin(), offset.end() - 1);
-  classes.entries.resize(offset.back());
-  std::vector<std::size_t> labels(r.columns, 0);
-  share_pieces(
-      r.columns, COLUMN_PIECE, threads, [&](std::size_t from, std::size_t to) {
-        // A table of (hash, class) with room for twice the windows; a slot of
-        // the same hash but another key is passed over, as an empty one ends
-        // the search.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> table;
-        constexpr std::uint32_t EMPTY =
-            std::numeric_limits<std::uint32_t>::max();
-        std::vector<std::uint32_t> label, first, size, number;
-        for (std::size_t c = from; c < to; ++c) {
-          const std::size_t base = offset[c];
-          const std::size_t n = offset[c + 1] - base;
-          if (n < 2) continue;  // no pair here
-          table.assign(std::bit_ceil(2 * n), {0, EMPTY});
-          const std::size_t mask = table.size() - 1;
-          label.resize(n);
-          first.clear();
-          for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t w = window[base + i];
-            const std::uint64_t h = hash[w];
-            std::size_t at = h & mask;
-            while (table[at].second != EMPTY &&
-                   (table[at].first != h ||
-                    !same_key(window[base + first[table[at].second]], w))) {
-              at = (at + 1) & mask;
-            }
-            if (table[at].second == EMPTY) {
-              table[at] = {h, static_cast<std::uint32_t>(first.size())};
-              first.push_back(static_cast<std::uint32_t>(i));
-            }
-            label[i] = table[at].second;
-          }
-          // The classes of two windows or more, numbered from 1.
-          size.assign(first.size(), 0);
-          for (std::size_t i = 0; i < n; ++i) ++size[label[i]];
-          number.assign(first.size(), 0);
-          std::uint32_t next = 0;
-          for (std::size_t k = 0; k < first.size(); ++k) {
-            if (size[k] > 1) number[k] = ++next;
-          }
-          labels[c] = next + std::size_t{1};
-          std::size_t& end = classes.end[c];
-          for (std::size_t i = 0; i < n; ++i) {
-            if (number[label[i]] != 0) {
-              classes.entries[end++] = {row_of[base + i], number[label[i]]};
-            }
-          }
-        }
-      });
-  classes.labels =
-      labels.empty() ? 0 : *std::max_element(labels.begin(), labels.end());
-  return classes;
-}
-
-// Stage 4's rows: one byte a column, 0-19 for the 20 letters as aligned
-// residues and NOT_LETTER for every other byte, padded to a multiple of
-// CHUNK; beside it a bit set of the columns that hold a letter.
-struct Identity {
-  std::size_t stride = 0;
-  std::size_t words = 0;
-  std::vector<std::uint8_t> codes;
-  std::vector<std::uint64_t> letters;
-};
-
-Identity identity_of(const Alignment& alignment, Lowercase lowercase) {
-  const AlignedLetters index = aligned_letters(lowercase);
-  Identity e;
-  const std::size_t columns = alignment.columns();
-  e.stride = (columns + detail::CHUNK - 1) / detail::CHUNK * detail::CHUNK;
-  e.words = (e.stride + WORD_BITS - 1) / WORD_BITS;
-  e.codes.assign(alignment.rows.size() * e.stride, NOT_LETTER);
-  e.letters.assign(alignment.rows.size() * e.words, 0);
-  for (std::size_t r = 0; r < alignment.rows.size(); ++r) {
-    for (std::size_t c = 0; c < columns; ++c) {
-      const std::int8_t k =
-          index[static_cast<unsigned char>(alignment.rows[r][c])];
-      if (k == NOT_A_LETTER) continue;
-      e.codes[r * e.stride + c] = static_cast<std::uint8_t>(k);
-      e.letters[r * e.words + c / WORD_BITS] |= std::uint64_t{1}
-                                                << (c % WORD_BITS);
-    }
-  }
-  return e;
-}
-
-struct BlockCounts {
-  std::uint64_t found = 0;
-  std::array<std::uint64_t, IDENTITY_DECILES> decile_pairs{};
-  std::array<std::uint64_t, IDENTITY_DECILES> decile_found{};
-};
-
-// The pairs (a, b), a in the block from a0 and a < b, by identity decile;
-// mask[b] bit a - a0 tells whether the pair is found.
-[[gnu::always_inline]] inline void count_deciles(
-    const Identity& e, std::size_t rows, std::size_t a0,
-    const std::vector<std::uint64_t>& mask, BlockCounts& counts) {
-  const std::size_t a_end = std::min(rows, a0 + BLOCK);
-  for (std::size_t a = a0; a < a_end; ++a) {
-    const std::uint8_t* a_codes = e.codes.data() + a * e.stride;
-    const std::uint64_t* a_bits = e.letters.data() + a * e.words;
-    for (std::size_t b = a + 1; b < rows; ++b) {
-      const auto [both, same] = detail::shared_letters(
-          a_codes, a_bits, e.codes.data() + b * e.stride,
-          e.letters.data() + b * e.words, e.stride, e.words);
-      const std::size_t decile =
-          both == 0 ? 0 : std::min(IDENTITY_DECILES - 1, 10 * same / both);
-      ++counts.decile_pairs[decile];
-      counts.decile_found[decile] += mask[b] >> (a - a0) & 1U;
-    }
-  }
-}
-
-void count_deciles_portable(const Identity& e, std::size_t rows, std::size_t a0,
-                            const std::vector<std::uint64_t>& mask,
-                            BlockCounts& counts) {
-  count_deciles(e, rows, a0, mask, counts);
-}
-
-#ifdef RAA_X86_AVX2
-// The same code, compiled for 32-byte lanes and a popcount instruction.
-__attribute__((target("avx2,popcnt"))) void count_deciles_avx2(
-    const Identity& e, std::size_t rows, std::size_t a0,
-    const std::vector<std::uint64_t>& mask, BlockCounts& counts) {
-  count_deciles(e, rows, a0, mask, counts);
-}
-#endif
-
-// Stage 3 for the block of rows from a0.
-BlockCounts count_block(const Classes& classes, std::size_t rows,
-                        std::size_t a0, const Identity* identity) {
-  std::vector<std::uint64_t> in_class(classes.labels, 0);
-  std::vector<std::uint64_t> mask(rows, 0);
-  const std::size_t a_end = std::min(rows, a0 + BLOCK);
-  const auto row_below = [](const Classes::Entry& e, std::size_t row) {
-    return e.row < row;
-  };
-  for (std::size_t c = 0; c < classes.begin.size(); ++c) {
-    const Classes::Entry* begin = classes.entries.data() + classes.begin[c];
-    const Classes::Entry* end = classes.entries.data() + classes.end[c];
-    const Classes::Entry* from = std::lower_bound(begin, end, a0, row_below);
-    const Classes::Entry* block_end =
-        std::lower_bound(from, end, a_end, row_below);
-    if (from == block_end) continue;
-    for (const Classes::Entry* e = from; e < block_end; ++e) {
-      in_class[e->label] |= std::uint64_t{1} << (e->row - a0);
-    }
-    for (const Classes::Entry* e = from; e < end; ++e) {
-      mask[e->row] |= in_class[e->label];
-    }
-    for (const Classes::Entry* e = from; e < block_end; ++e) {
-      in_class[e->label] = 0;
-    }
-  }
-  BlockCounts counts;
-  for (std::size_t b = a0 + 1; b < rows; ++b) {
-    const std::size_t before = b - a0;  // rows of the block before b
-    const std::uint64_t below =
-        before >= BLOCK ? ~std::uint64_t{0} : (std::uint64_t{1} << before) - 1;
-    counts.found += static_cast<std::uint64_t>(std::popcount(mask[b] & below));
-  }
-  if (identity != nullptr) {
-#ifdef RAA_X86_AVX2
-    if (detail::has_avx2() && detail::has_popcnt()) {
-      count_deciles_avx2(*identity, rows, a0, mask, counts);
-    } else {
-      count_deciles_portable(*identity, rows, a0, mask, counts);
-    }
-#else
-    count_deciles_portable(*identity, rows, a0, mask, counts);
-#endif
-  }
-  return counts;
-}
-
-// Stage 5: the windows' keys, W words of `bits` bits a group.
-template <std::size_t W>
-using Key = std::array<std::uint64_t, W>;
-
-class KeyCounter {
- public:
-  virtual ~KeyCounter() = default;
-  // The windows of one alignment's sequences.
-  virtual void add(const Residues& r, const GroupCodes& codes,
-                   unsigned threads) = 0;
-  virtual Wide hits() const = 0;
-  virtual Wide placements() const = 0;
-};
-
-// The keys are spread over SHARDS tables by the top bits of their hash, so
-// that threads count them apart, each in a table small enough to stay in
-// its cache.
-constexpr std::size_t SHARD_BITS = 4;
-constexpr std::size_t SHARDS = std::size_t{1} << SHARD_BITS;
-constexpr std::size_t CHANCE_ROW_PIECE = 64;
-// Below this many keys an alignment's are counted in one pass.
-constexpr std::size_t PARALLEL_KEYS = std::size_t{1} << 16;
-
-template <std::size_t W>
-class KeyTable final : public KeyCounter {
- public:
-  KeyTable(const Seed& seed, std::size_t bits)
-      : ones_(ones_of(seed)),
-        span_(seed.span),
-        bits_(bits),
-        per_word_(bits == 0 ? MAX_SEED_SPAN : WORD_BITS / bits) {}
-
-  void add(const Residues& r, const GroupCodes& codes,
-           unsigned threads) override {
-    ++alignment_;
-    Wide placements = 0;
-    for (std::size_t row = 0; row < r.rows; ++row) {
-      const std::size_t length = r.start[row + 1] - r.start[row];
-      if (length >= span_) placements += length - span_ + 1;
-    }
-    placements_ += placements;
-    placement_squares_ += placements * placements;
-    // The keys of every piece of rows, then each shard's counted.
-    pieces_.resize((r.rows + CHANCE_ROW_PIECE - 1) / CHANCE_ROW_PIECE);
-    share_pieces(r.rows, CHANCE_ROW_PIECE, threads,
-                 [&](std::size_t from, std::size_t to) {
-                   keys_of(r, codes, from, to,
-                           pieces_[from / CHANCE_ROW_PIECE]);
-                 });
-    std::size_t keys = 0;
-    for (const std::vector<Hashed>& piece : pieces_) keys += piece.size();
-    if (threads > 1 && keys >= PARALLEL_KEYS) {
-      detail::run_tasks(
-          SHARDS, threads,
-          [&](std::size_t shard) {
-            for (const std::vector<Hashed>& piece : pieces_) {
-              for (const Hashed& k : piece) {
-                if (shard_of(k) == shard) shards_[shard].count(k, alignment_);
-              }
-            }
-          },
-          [] {});
-      return;
-    }
-    // One pass, the slot of a key a few ahead fetched: the tables are read
-    // at random, so the wait for memory is what a key costs.
-    constexpr std::size_t AHEAD = 8;
-    for (const std::vector<Hashed>& piece : pieces_) {
-      for (std::size_t i = 0; i < piece.size(); ++i) {
-        if (i + AHEAD < piece.size()) {
-          const Hashed& next = piece[i + AHEAD];
-          const std::vector<Slot>& slots = shards_[shard_of(next)].slots;
-          __builtin_prefetch(&slots[next.hash & (slots.size() - 1)]);
-        }
-        shards_[shard_of(piece[i])].count(piece[i], alignment_);
-      }
-    }
-  }
-
-  Wide hits() const override {
-    Wide all = 0;
-    Wide within = 0;
-    for (const Shard& shard : shards_) {
-      within += shard.squares;
-      for (const Slot& s : shard.slots) {
-        all += Wide{s.total} * s.total;
-        within += Wide{s.current} * s.current;
-      }
-    }
-    return (all - within) / 2;
-  }
-
-  Wide placements() const override {
-    return (placements_ * placements_ - placement_squares_) / 2;
-  }
-
- private:
-  struct Hashed {
-    Key<W> key;
-    std::uint64_t hash;
-  };
-
-  struct Slot {
-    Key<W> key{};
-    std::uint64_t total = 0;  // 0: an empty slot
-    std::uint64_t current = 0;
-    std::uint64_t alignment = 0;  // the one `current` counts in
-  };
-
-  static bool same(const Key<W>& a, const Key<W>& b) {
-    bool equal = true;
-    for (std::size_t i = 0; i < W; ++i) equal = equal && a[i] == b[i];
-    return equal;
-  }
-
-  struct Shard {
-    std::vector<Slot> slots = std::vector<Slot>(std::size_t{1} << 8);
-    std::size_t used = 0;
-    Wide squares = 0;  // over alignments done, their counts squared
-
-    static Slot& find(const Key<W>& key, std::uint64_t hash,
-                      std::vector<Slot>& slots) {
-      const std::size_t mask = slots.size() - 1;
-      for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        if (slots[i].total == 0 || same(slots[i].key, key)) return slots[i];
-      }
-    }
-
-    void count(const Hashed& k, std::uint64_t alignment) {
-      if (2 * (used + 1) > slots.size()) grow();
-      Slot& s = find(k.key, k.hash, slots);
-      if (s.total == 0) {
-        s.key = k.key;
-        ++used;
-      }
-      if (s.alignment != alignment) {
-        squares += Wide{s.current} * s.current;
-        s.current = 0;
-        s.alignment = alignment;
-      }
-      ++s.total;
-      ++s.current;
-    }
-
-    void grow() {
-      std::vector<Slot> larger(slots.size() * 2);
-      for (const Slot& s : slots) {
-        if (s.total != 0) find(s.key, hash_of(s.key), larger) = s;
-      }
-      slots.swap(larger);
-    }
-  };
-
-  static std::size_t shard_of(const Hashed& k) {
-    return static_cast<std::size_t>(k.hash >> (WORD_BITS - SHARD_BITS));
-  }
-
-  static std::uint64_t hash_of(const Key<W>& key) {
-    std::uint64_t h = 0;
-    for (std::size_t i = 0; i < W; ++i) h += MULTIPLIERS[i] * key[i];
-    return finish(h);
-  }
-
-  void keys_of(const Residues& r, const GroupCodes& codes, std::size_t from,
-               std::size_t to, std::vector<Hashed>& out) const {
-    out.clear();
-    for (std::size_t row = from; row < to; ++row) {
-      const std::size_t end = r.start[row + 1];
-      for (std::size_t k = r.start[row]; k + span_ <= end; ++k) {
-        Key<W> key{};
-        bool can_hit = true;
-        for (std::size_t i = 0; i < ones_.size(); ++i) {
-          const std::uint8_t g = codes[r.byte[k + ones_[i]]];
-          can_hit = can_hit && g != NO_GROUP;
-          key[i / per_word_] |= std::uint64_t{g} << (i % per_word_ * bits_);
-        }
-        if (can_hit) out.push_back({key, hash_of(key)});
-      }
-    }
-  }
-
-  std::vector<std::size_t> ones_;
-  std::size_t span_;
-  std::size_t bits_;
-  std::size_t per_word_;  // groups a word, none straddling two
-  std::vector<std::vector<Hashed>> pieces_;
-  std::array<Shard, SHARDS> shards_;
-  std::uint64_t alignment_ = 0;
-  Wide placements_ = 0;
-  Wide placement_squares_ = 0;
-};
-
-std::unique_ptr<KeyCounter> key_counter(const Seed& seed, std::size_t groups) {
-  const auto bits =
-      static_cast<std::size_t>(std::bit_width(groups > 1 ? groups - 1 : 0));
-  const std::size_t per_word = bits == 0 ? MAX_SEED_SPAN : WORD_BITS / bits;
-  switch ((seed.weight() + per_word - 1) / per_word) {
-    case 1:
-      return std::make_unique<KeyTable<1>>(seed, bits);
-    case 2:
-      return std::make_unique<KeyTable<2>>(seed, bits);
-    default:  // 32 groups at most, 12 of 5 bits a word
-      return std::make_unique<KeyTable<3>>(seed, bits);
-  }
-}
-
-double to_double(Wide n) {
-  const auto high = static_cast<std::uint64_t>(n >> 64);
-  const auto low = static_cast<std::uint64_t>(n);
-  return static_cast<double>(high) * 0x1p64 + static_cast<double>(low);
-}
+// Rows of queries handed to one task at a time.
+constexpr std::size_t QUERY_ROW_PIECE = 4;
 
 }  // namespace
+
+SeedProbe::SeedProbe(std::shared_ptr<const SchemeIndex> adaptive,
+                     std::uint64_t max_matches_)
+    : scheme(adaptive->scheme()),
+      index(std::move(adaptive)),
+      max_matches(max_matches_) {
+  if (max_matches == 0) {
+    throw SeedError("an adaptive match occurs at most M times, M from 1");
+  }
+}
 
 std::optional<double> ObservedCounts::observed() const {
   if (pairs == 0) return std::nullopt;
@@ -649,33 +118,68 @@ std::optional<double> ObservedCounts::observed(std::size_t decile) const {
 
 std::optional<double> ObservedCounts::observed_chance() const {
   if (chance_placements == 0) return std::nullopt;
-  return chance_hits / chance_placements;
+  double sum = 0;
+  for (std::size_t p = 0; p < pattern_hits.size(); ++p) {
+    if (pattern_placements[p] > 0)
+      sum += pattern_hits[p] / pattern_placements[p];
+  }
+  return sum;
+}
+
+std::optional<double> ObservedCounts::cost() const {
+  if (query_residues == 0) return std::nullopt;
+  return static_cast<double>(occurrences) / static_cast<double>(query_residues);
+}
+
+std::optional<double> ObservedCounts::mean_length() const {
+  if (matches == 0) return std::nullopt;
+  return static_cast<double>(match_lengths) / static_cast<double>(matches);
 }
 
 struct SeedObserver::State {
   struct Probe {
     SeedProbe probe;
-    std::vector<std::size_t> ones;
-    Groups groups;
+    // Stable addresses: the patterns' codes point into `symbols`.
+    std::vector<std::unique_ptr<SymbolCodes>> symbols;
+    std::vector<PatternCodes> patterns;
     ObservedCounts counts;
-    std::unique_ptr<KeyCounter> keys;
+    std::vector<std::unique_ptr<detail::KeyCounter>> keys;  // fixed only
+    std::uint64_t pairs_before = 0;  // of the alignment being added
   };
   ObservedOptions options;
   std::vector<Probe> probes;
   std::size_t alignments = 0;
   std::vector<LoneAlignment> lone;
+  std::vector<CountedFile> files;
 };
 
 SeedObserver::SeedObserver(std::vector<SeedProbe> probes,
                            const ObservedOptions& options)
     : state_(std::make_unique<State>()) {
   state_->options = options;
-  for (const SeedProbe& probe : probes) {
-    State::Probe p;
-    p.probe = probe;
-    p.ones = ones_of(probe.seed);
-    p.groups = groups_of(probe.alphabet, options.lowercase);
-    p.keys = key_counter(probe.seed, p.groups.count);
+  for (SeedProbe& probe : probes) {
+    check_scheme(probe.scheme);
+    State::Probe p{std::move(probe), {}, {}, {}, {}};
+    const Scheme& scheme = p.probe.scheme;
+    for (const SeedSymbol& symbol : scheme.symbols) {
+      p.symbols.push_back(std::make_unique<SymbolCodes>(
+          detail::symbol_codes(symbol, options.lowercase)));
+    }
+    for (const std::vector<std::uint8_t>& pattern : scheme.patterns) {
+      PatternCodes codes;
+      for (std::size_t j = 0; j < pattern.size(); ++j) {
+        codes.positions.push_back(p.symbols[pattern[j]].get());
+        if (!scheme.symbols[pattern[j]].free()) codes.keyed.push_back(j);
+      }
+      p.patterns.push_back(std::move(codes));
+    }
+    if (!p.probe.index && options.chance) {
+      for (const PatternCodes& codes : p.patterns) {
+        p.keys.push_back(detail::key_counter(codes));
+      }
+    }
+    p.counts.pattern_hits.assign(scheme.patterns.size(), 0);
+    p.counts.pattern_placements.assign(scheme.patterns.size(), 0);
     state_->probes.push_back(std::move(p));
   }
 }
@@ -692,33 +196,130 @@ void SeedObserver::add_file(std::istream& in, std::string_view name) {
 
 void SeedObserver::add(const Alignment& alignment) { add(alignment, ""); }
 
+namespace {
+
+// The adaptive match of every residue of every row, for each pattern, and
+// what they cost.
+std::vector<std::vector<std::uint32_t>> adaptive_lengths(const Residues& r,
+                                                         const SeedProbe& probe,
+                                                         ObservedCounts& counts,
+                                                         unsigned threads) {
+  std::vector<std::uint8_t> codes(r.byte.size());
+  for (std::size_t k = 0; k < r.byte.size(); ++k) {
+    codes[k] = SEEDED_LETTERS[r.byte[k]];
+  }
+  const std::size_t patterns = probe.scheme.patterns.size();
+  std::vector<std::vector<std::uint32_t>> lengths(
+      patterns, std::vector<std::uint32_t>(r.byte.size(), 0));
+  const std::size_t pieces = (r.rows + QUERY_ROW_PIECE - 1) / QUERY_ROW_PIECE;
+  std::vector<ObservedCounts> parts(pieces);
+  detail::run_tasks(
+      pieces, threads,
+      [&](std::size_t piece) {
+        ObservedCounts& part = parts[piece];
+        const std::size_t end = std::min(r.rows, (piece + 1) * QUERY_ROW_PIECE);
+        for (std::size_t row = piece * QUERY_ROW_PIECE; row < end; ++row) {
+          const std::size_t row_end = r.start[row + 1];
+          for (std::size_t k = r.start[row]; k < row_end; ++k) {
+            for (std::size_t p = 0; p < patterns; ++p) {
+              const AdaptiveMatch match = probe.index->adaptive(
+                  p, codes.data() + k, row_end - k, probe.max_matches);
+              if (match.count == 0) continue;
+              lengths[p][k] = match.length;
+              part.occurrences += match.count;
+              ++part.matches;
+              part.match_lengths += match.length;
+            }
+          }
+        }
+      },
+      [] {});
+  counts.query_residues += r.byte.size();
+  for (const ObservedCounts& part : parts) {
+    counts.occurrences += part.occurrences;
+    counts.matches += part.matches;
+    counts.match_lengths += part.match_lengths;
+  }
+  return lengths;
+}
+
+// The found pairs of one alignment's blocks into the bits of all pairs,
+// the alignment's first pair at `first`.
+void keep_pairs(const std::vector<detail::BlockCounts>& blocks,
+                std::size_t rows, std::uint64_t first,
+                std::vector<std::uint64_t>& bits) {
+  const std::uint64_t end = first + std::uint64_t{rows} * (rows - 1) / 2;
+  bits.resize((end + 63) / 64, 0);
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const std::size_t a0 = i * detail::BLOCK;
+    for (std::size_t b = a0 + 1; b < rows; ++b) {
+      std::uint64_t mask = blocks[i].masks[b - a0 - 1];
+      std::uint64_t at = first + std::uint64_t{b} * (b - 1) / 2 + a0;
+      while (mask != 0) {
+        const int k = std::countr_zero(mask);
+        const std::uint64_t bit = at + static_cast<std::uint64_t>(k);
+        bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        mask &= mask - 1;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void SeedObserver::add(const Alignment& alignment, std::string_view file) {
-  const Residues residues = residues_of(alignment);
+  const Residues residues = detail::residues_of(alignment);
+  std::vector<CountedFile>& files = state_->files;
+  if (files.empty() || files.back().name != file) {
+    files.push_back({std::string(file), 0, 0, 0});
+  }
+  ++files.back().alignments;
+  files.back().residues += residues.byte.size();
+  for (const unsigned char b : residues.byte) {
+    files.back().nucleotides += is_nucleotide(static_cast<char>(b)) ? 1 : 0;
+  }
   const std::size_t rows = residues.rows;
-  const unsigned threads = std::max(1U, state_->options.threads);
+  const unsigned threads = detail::thread_count(state_->options.threads);
   for (State::Probe& p : state_->probes) {
-    p.keys->add(residues, p.groups.chance, threads);
+    for (const std::unique_ptr<detail::KeyCounter>& keys : p.keys) {
+      keys->add(residues, threads);
+    }
   }
-  std::optional<Identity> identity;
+  std::optional<detail::Identity> identity;
   if (state_->options.by_identity && rows > 1) {
-    identity = identity_of(alignment, state_->options.lowercase);
+    identity = detail::identity_of(alignment, state_->options.lowercase);
   }
-  const std::size_t blocks = (rows + BLOCK - 1) / BLOCK;
+  const std::size_t blocks = (rows + detail::BLOCK - 1) / detail::BLOCK;
   for (State::Probe& p : state_->probes) {
-    if (rows < 2) break;
     ObservedCounts& counts = p.counts;
+    p.pairs_before = counts.pairs;
+    std::vector<std::vector<std::uint32_t>> lengths;
+    if (p.probe.index) {
+      lengths = adaptive_lengths(residues, p.probe, counts, threads);
+    }
+    if (rows < 2) continue;
     counts.pairs += std::uint64_t{rows} * (rows - 1) / 2;
-    const Classes classes =
-        classes_of(residues, p.groups.aligned, p.probe.seed, p.ones, threads);
-    std::vector<BlockCounts> block_counts(blocks);
+    std::vector<Classes> classes;
+    for (std::size_t j = 0; j < p.patterns.size(); ++j) {
+      classes.push_back(
+          p.probe.index
+              ? detail::adaptive_classes(residues, p.patterns[j], lengths[j],
+                                         threads)
+              : detail::fixed_classes(residues, p.patterns[j], threads));
+    }
+    std::vector<detail::BlockCounts> block_counts(blocks);
     detail::run_tasks(
         blocks, threads,
         [&](std::size_t i) {
-          block_counts[i] = count_block(classes, rows, i * BLOCK,
-                                        identity ? &*identity : nullptr);
+          block_counts[i] = detail::count_block(
+              classes, rows, i * detail::BLOCK, identity ? &*identity : nullptr,
+              state_->options.keep_pairs);
         },
         [] {});
-    for (const BlockCounts& b : block_counts) {
+    if (state_->options.keep_pairs) {
+      keep_pairs(block_counts, rows, p.pairs_before, counts.found_pairs);
+    }
+    for (const detail::BlockCounts& b : block_counts) {
       counts.found += b.found;
       for (std::size_t d = 0; d < IDENTITY_DECILES; ++d) {
         counts.decile_pairs[d] += b.decile_pairs[d];
@@ -737,8 +338,12 @@ std::size_t SeedObserver::probes() const { return state_->probes.size(); }
 ObservedCounts SeedObserver::counts(std::size_t probe) const {
   const State::Probe& p = state_->probes.at(probe);
   ObservedCounts counts = p.counts;
-  counts.chance_hits = to_double(p.keys->hits());
-  counts.chance_placements = to_double(p.keys->placements());
+  for (std::size_t j = 0; j < p.keys.size(); ++j) {
+    counts.pattern_hits[j] = p.keys[j]->hits();
+    counts.pattern_placements[j] = p.keys[j]->placements();
+    counts.chance_hits += counts.pattern_hits[j];
+    counts.chance_placements += counts.pattern_placements[j];
+  }
   return counts;
 }
 
@@ -773,6 +378,10 @@ void SeedObserver::require_pairs() const {
 
 const std::vector<LoneAlignment>& SeedObserver::lone_alignments() const {
   return state_->lone;
+}
+
+const std::vector<CountedFile>& SeedObserver::files() const {
+  return state_->files;
 }
 
 }  // namespace raa

@@ -1,5 +1,4 @@
 #include <bit>
-#include <stdexcept>
 
 #include <raa/seeds/seed.hpp>
 
@@ -18,16 +17,16 @@ std::string Seed::text() const {
 }
 
 Seed parse_seed(std::string_view text) {
-  if (text.empty()) throw std::invalid_argument("a seed needs at least one 1");
+  if (text.empty()) throw SeedError("a seed needs at least one 1");
   if (text.find_first_not_of("01") != std::string_view::npos) {
-    throw std::invalid_argument("a seed is written with 1 and 0 alone");
+    throw SeedError("a seed is written with 1 and 0 alone");
   }
   if (text.front() != '1' || text.back() != '1') {
-    throw std::invalid_argument("a seed begins and ends with 1");
+    throw SeedError("a seed begins and ends with 1");
   }
   if (text.size() > MAX_SEED_SPAN) {
-    throw std::invalid_argument("a seed spans at most " +
-                                std::to_string(MAX_SEED_SPAN) + " columns");
+    throw SeedError("a seed spans at most " + std::to_string(MAX_SEED_SPAN) +
+                    " columns");
   }
   Seed seed;
   seed.span = text.size();
@@ -36,16 +35,16 @@ Seed parse_seed(std::string_view text) {
     if (text[i] == '1') seed.ones |= std::uint32_t{1} << i;
   }
   if (seed.span - seed.weight() > MAX_SEED_ZEROS) {
-    throw std::invalid_argument("a seed has at most " +
-                                std::to_string(MAX_SEED_ZEROS) + " 0s");
+    throw SeedError("a seed has at most " + std::to_string(MAX_SEED_ZEROS) +
+                    " 0s");
   }
   return seed;
 }
 
 Seed contiguous_seed(std::size_t weight) {
   if (weight < 1 || weight > MAX_SEED_SPAN) {
-    throw std::invalid_argument("a contiguous seed has a weight from 1 to " +
-                                std::to_string(MAX_SEED_SPAN));
+    throw SeedError("a contiguous seed has a weight from 1 to " +
+                    std::to_string(MAX_SEED_SPAN));
   }
   Seed seed;
   seed.span = weight;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include <raa/data/version.hpp>
 #include <raa/io/error.hpp>
 #include <raa/io/text.hpp>
 #include <raa/partitions/alphabet_file.hpp>
@@ -20,6 +23,8 @@
 #include <raa/search/greedy.hpp>
 #include <raa/search/search.hpp>
 #include <raa/search/unmet_budget.hpp>
+#include <raa/seeds/scheme.hpp>
+#include <raa/seeds/seed.hpp>
 
 #include "cli/command_line.hpp"
 #include "cli/option_groups.hpp"
@@ -49,6 +54,8 @@ struct Options {
   std::optional<std::string> apart;
   std::vector<std::string> together;
   std::optional<unsigned> max_size;
+  std::optional<std::string> write_scheme;
+  std::optional<std::string> pattern;
 };
 
 // What a text of letters must be, as the help and the usage errors say it:
@@ -112,6 +119,25 @@ void declare(CommandLine& line, Options& options) {
       "(under seeds, of a chance at most its own), named after the "
       "objective, with the partitions and the notes of raa-inspect");
   add_line_pick_options(line, options.compare_lines, compare, FileLines::every);
+  Option* write_scheme = line.text(
+      "--write-scheme FILE", options.write_scheme, "a file",
+      "write the one partition of the results (--best, or --subsets K) to "
+      "FILE as a LAST seed file (lastdb -u FILE), its 1 the partition, with "
+      "the pattern of --pattern");
+  Option* pattern = line.checked(
+      "--pattern PATTERN", options.pattern, "a pattern of 1 and 0",
+      "a pattern of 1 and 0, first and last 1, span up to 32",
+      [](const std::string& text) {
+        try {
+          parse_seed(text);
+          return true;
+        } catch (const SeedError&) {
+          return false;
+        }
+      },
+      "with --write-scheme, the seed's pattern: 1 (LAST repeats it) by "
+      "default, the contiguous seed of --weight under --objective seeds");
+  line.needs(pattern, write_scheme);
   const TablesOptions tables = add_tables_options(line, options.tables);
   add_threads_option(line, options.threads);
   line.unexpected([as_alphabets](const std::string& word) {
@@ -125,8 +151,9 @@ void declare(CommandLine& line, Options& options) {
     return "unexpected argument " + word +
            " (an alphabet file goes after --compare)";
   });
-  for (const Option* other : {subsets_option, greedy, as_alphabets, best,
-                              weight, chance, apart, together, max_size}) {
+  for (const Option* other :
+       {subsets_option, greedy, as_alphabets, best, weight, chance, apart,
+        together, max_size, write_scheme}) {
     line.exclusive(compare, other);
   }
   line.check([&options, objective, weight, chance, compare] {
@@ -175,7 +202,8 @@ void declare(CommandLine& line, Options& options) {
   });
   line.usage(
       "[--subsets] [--greedy] [--as-alphabet-file] [--best] [--objective] "
-      "[--weight --chance] [--apart] [--together]... [--max-size] " +
+      "[--weight --chance] [--apart] [--together]... [--max-size] "
+      "[--write-scheme [--pattern]] " +
       tables.usage + " [--threads]");
   line.usage("--compare [--line | --name] [--objective] " + tables.usage +
              " [--threads]");
@@ -215,6 +243,44 @@ const ScoredPartition* with_subsets(const std::vector<ScoredPartition>& results,
 // (the constraints, or the budget under seeds) is a row of "-", left out of
 // an alphabet file. With --best, the row of the highest value alone, the
 // fewest subsets among equals.
+// The one row's partition as the 1 of a LAST seed file, with the pattern
+// of --pattern: refused, before the table is written, for a search of
+// several rows or none.
+void write_scheme(const std::vector<ScoredPartition>& results,
+                  const std::vector<std::size_t>& rows,
+                  const Options& options) {
+  const ScoredPartition* r =
+      rows.size() == 1 ? with_subsets(results, rows[0]) : nullptr;
+  if (rows.size() != 1) {
+    throw ToolError::refused(
+        "--write-scheme writes one partition, and the search gives " +
+        std::to_string(rows.size()) + ": pick one with --subsets K or --best");
+  }
+  if (r == nullptr) {
+    throw ToolError::refused("--write-scheme: no partition of " +
+                             std::to_string(rows[0]) +
+                             " subsets meets the search's constraints and "
+                             "budget");
+  }
+  const bool seeds = options.goal.objective == Objective::seeds;
+  const std::string pattern = options.pattern.value_or(
+      std::string(seeds ? options.goal.budget.weight : 1, '1'));
+  const Scheme scheme = scheme_of(r->row, parse_seed(pattern));
+  std::ofstream file(*options.write_scheme);
+  if (!file) {
+    throw ToolError::failed("cannot open " + *options.write_scheme +
+                            " (writing mode)");
+  }
+  write_last_scheme(
+      scheme, file,
+      {"raa-search " + std::string(VERSION) + ": the best " +
+       std::string(objective_name(options.goal.objective)) + " of " +
+       std::to_string(r->subsets) + " subsets, seed " + pattern});
+  file.close();
+  if (!file)
+    throw ToolError::failed("cannot write to " + *options.write_scheme);
+}
+
 void print_results(const std::vector<ScoredPartition>& results,
                    const Options& options, std::ostream& out) {
   const Goal& goal = options.goal;
@@ -229,6 +295,7 @@ void print_results(const std::vector<ScoredPartition>& results,
     rows.clear();
     if (top != nullptr) rows.push_back(top->subsets);
   }
+  if (options.write_scheme) write_scheme(results, rows, options);
   if (!options.as_alphabets) {
     if (options.constraints.any()) {
       out << "# constraints: " << constraints_text(options.constraints) << '\n';

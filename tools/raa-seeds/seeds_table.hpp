@@ -1,10 +1,12 @@
 #pragma once
 
-// raa-seeds' work once its command line is read: the seed of every
-// alphabet line (given, or chosen by the chance budget), the model's
-// numbers, the counts on the alignments, and the table.
+// raa-seeds' work once its command line is read: the rows (every alphabet
+// line with every seed, the seed a chance budget gives it, a design, or a
+// scheme file), the model's numbers, the databases and their indexes, the
+// counts on the alignments, the table, and the scheme written for LAST.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,11 +15,11 @@
 #include <raa/alignments/residues.hpp>
 #include <raa/data/pair_tables.hpp>
 #include <raa/partitions/partition.hpp>
-#include <raa/seeds/seed.hpp>
+#include <raa/seeds/design.hpp>
+#include <raa/seeds/plan.hpp>
+#include <raa/seeds/scheme.hpp>
 
 namespace raa {
-
-inline constexpr std::size_t DEFAULT_REGION_LENGTH = 64;
 
 struct AlphabetLine {
   std::size_t line = 1;
@@ -25,13 +27,23 @@ struct AlphabetLine {
   PartitionRow row{};  // normalized
 };
 
+// A scheme file of --scheme.
+struct SchemeFile {
+  std::string name;  // as messages name it
+  Scheme scheme;
+};
+
 struct SeedsOptions {
   std::vector<AlphabetLine> alphabets;
-  std::vector<Seed> seeds;                  // --seed, in their order
-  std::optional<double> budget;             // --chance
-  std::optional<std::size_t> pattern_span;  // --patterns
+  std::vector<SchemeFile> schemes;      // in place of the alphabets
+  std::optional<SeedRequest> request;   // --seed, --symbol, --chance, ...
+  std::optional<DesignRequest> design;  // --design
   std::size_t length = DEFAULT_REGION_LENGTH;
+  std::vector<std::string> databases;
+  std::vector<std::uint64_t> max_matches;  // with databases
+  std::optional<std::string> write_scheme;
   unsigned threads = 1;
+  bool progress = false;  // a progress line on `err` for long searches
   std::vector<std::string> alignments;
   bool by_identity = false;
   Lowercase lowercase = Lowercase::insert;
@@ -40,8 +52,8 @@ struct SeedsOptions {
 // Writes the table on `out`, warnings on `err`. Throws ToolError::refused,
 // before anything is read or written, for a run the options allow but these
 // alphabets do not (a seed chosen longer than the region, a search of
-// patterns beyond MAX_PATTERN_STEPS), and the library's errors for the
-// alignment files.
+// patterns beyond MAX_PATTERN_STEPS, --write-scheme with a table of several
+// rows), and the library's errors for the files.
 void write_seeds_table(const SeedsOptions& options, const PairTables& tables,
                        std::ostream& out, std::ostream& err);
 

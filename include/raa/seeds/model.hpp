@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,13 +44,13 @@ std::optional<std::size_t> weight_for_budget(double chance, double budget);
 // The longest region the model takes: longer than any protein known.
 inline constexpr std::size_t MAX_REGION_LENGTH = 100000;
 
-// The states of the seed's automaton, at most (w + 1) 2^(span - w) or so:
-// the program costs states x length steps.
+// The states of the seed's automaton, at most w 2^(span - w), as many for
+// the 0s all after the first 1: the program costs states x length steps.
 std::size_t automaton_states(const Seed& seed);
 
 // The model sensitivity of `seed` in a region of `length` columns that match
 // with probability `match`; 0 when the seed is longer than the region.
-// Throws std::invalid_argument when match is not within [0, 1] or length is
+// Throws SeedError when match is not within [0, 1] or length is
 // above MAX_REGION_LENGTH.
 double model_sensitivity(const Seed& seed, double match, std::size_t length);
 
@@ -65,8 +66,8 @@ struct PatternCount {
 PatternCount count_patterns(std::size_t weight, std::size_t max_span,
                             std::size_t length);
 
-// The most steps a search of patterns may take: some 30 s of one core of
-// today's machines, a few seconds on all (half the patterns are run).
+// The most steps a search of patterns may take (half the patterns are run;
+// doc/raa-seeds.md gives the time it takes).
 inline constexpr double MAX_PATTERN_STEPS = 4e10;
 
 // The widest max_span, from weight up, whose steps stay within
@@ -91,14 +92,16 @@ struct PatternSearch {
 // highest model sensitivity. Sensitivities within a relative
 // PATTERN_TIE of the highest are ties: the shortest span wins, then the
 // pattern first in the order of its text with 1 before 0 (1101 before
-// 1011). On up to `threads` threads (at least one); the result is the same
-// for every number. Throws std::invalid_argument unless 1 <= weight <=
-// max_span <= min(MAX_SEED_SPAN, length), and for a match or length that
-// model_sensitivity refuses.
+// 1011). On up to `threads` threads (0 for one per core); the result is the
+// same for every number; `progress`, when given, is called on the calling
+// thread with the fraction of the patterns run. Throws SeedError unless 1 <=
+// weight <= max_span <= min(MAX_SEED_SPAN, length), and for a match or length
+// that model_sensitivity refuses.
 inline constexpr double PATTERN_TIE = 1e-12;
 PatternSearch best_pattern(std::size_t weight, std::size_t max_span,
                            double match, std::size_t length,
-                           unsigned threads = 1);
+                           unsigned threads = 1,
+                           const std::function<void(double)>& progress = {});
 
 // Everything the model says of an alphabet with a seed.
 struct SeedStatistics {
@@ -117,11 +120,11 @@ SeedStatistics seed_statistics(const PartitionRow& alphabet, const Seed& seed,
 // pattern span, the best pattern of weight w with a span up to
 // max(w, pattern_span) by the model sensitivity (the contiguous seed alone
 // when the weight reaches the span). Nothing when no weight up to
-// MAX_SEED_SPAN meets the budget. Throws std::invalid_argument as
+// MAX_SEED_SPAN meets the budget. Throws SeedError as
 // best_pattern does.
-std::optional<Seed> seed_for_budget(const SeedProbabilities& probabilities,
-                                    double budget,
-                                    std::optional<std::size_t> pattern_span,
-                                    std::size_t length, unsigned threads = 1);
+std::optional<Seed> seed_for_budget(
+    const SeedProbabilities& probabilities, double budget,
+    std::optional<std::size_t> pattern_span, std::size_t length,
+    unsigned threads = 1, const std::function<void(double)>& progress = {});
 
 }  // namespace raa

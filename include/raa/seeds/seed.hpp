@@ -7,9 +7,9 @@
 //
 // Accepted: every pattern of span up to MAX_SEED_SPAN with at most
 // MAX_SEED_ZEROS 0s, so every contiguous seed up to 32. The exact model
-// sensitivity (model.hpp) walks an automaton of up to about
-// (w + 1) 2^(span - w) states, which the bound on the 0s keeps near a
-// million.
+// sensitivity (model.hpp) walks an automaton of at most w 2^(span - w)
+// states (model.cpp shows why), which the bound on the 0s keeps within
+// 2^20.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +17,15 @@
 #include <string_view>
 
 #include <raa/base/limits.hpp>
+#include <raa/io/error.hpp>
 
 namespace raa {
+
+// A seed, a region or a search of patterns refused: the reason alone.
+class SeedError : public ArgumentError {
+ public:
+  using ArgumentError::ArgumentError;
+};
 
 inline constexpr std::size_t MAX_SEED_ZEROS = 16;
 
@@ -36,13 +43,13 @@ struct Seed {
   friend bool operator==(const Seed&, const Seed&) = default;
 };
 
-// The seed `text` spells. Throws std::invalid_argument with the reason,
+// The seed `text` spells. Throws SeedError with the reason,
 // such as "a seed begins and ends with 1", when it is empty, holds
 // another character than 1 and 0, begins or ends with 0, spans more than
 // MAX_SEED_SPAN or has more than MAX_SEED_ZEROS 0s.
 Seed parse_seed(std::string_view text);
 
-// 1...1, `weight` of them; throws std::invalid_argument unless 1 <= weight
+// 1...1, `weight` of them; throws SeedError unless 1 <= weight
 // <= MAX_SEED_SPAN.
 Seed contiguous_seed(std::size_t weight);
 

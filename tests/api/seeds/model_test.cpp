@@ -165,12 +165,10 @@ TEST(ModelSensitivity, GivesThePublishedFigures) {
 
 TEST(ModelSensitivity, RefusesWhatIsNoModel) {
   const Seed seed = parse_seed("11");
-  EXPECT_THROW(model_sensitivity(seed, -0.1, 10), std::invalid_argument);
-  EXPECT_THROW(model_sensitivity(seed, 1.5, 10), std::invalid_argument);
-  EXPECT_THROW(model_sensitivity(seed, std::nan(""), 10),
-               std::invalid_argument);
-  EXPECT_THROW(model_sensitivity(seed, 0.5, MAX_REGION_LENGTH + 1),
-               std::invalid_argument);
+  EXPECT_THROW(model_sensitivity(seed, -0.1, 10), SeedError);
+  EXPECT_THROW(model_sensitivity(seed, 1.5, 10), SeedError);
+  EXPECT_THROW(model_sensitivity(seed, std::nan(""), 10), SeedError);
+  EXPECT_THROW(model_sensitivity(seed, 0.5, MAX_REGION_LENGTH + 1), SeedError);
   EXPECT_GT(model_sensitivity(seed, 0.5, MAX_REGION_LENGTH), 0.999);
 }
 
@@ -217,7 +215,7 @@ TEST(BestPattern, IsTheBestOfEveryPatternTried) {
         Case{2, 6, 12, 0.3}, Case{1, 5, 8, 0.4}, Case{5, 5, 8, 0.4}}) {
     const std::string expected =
         plain::best_pattern(c.weight, c.max_span, c.match, c.length);
-    for (const unsigned threads : {1U, 3U}) {
+    for (const unsigned threads : {0U, 1U, 3U}) {
       const PatternSearch found =
           best_pattern(c.weight, c.max_span, c.match, c.length, threads);
       EXPECT_EQ(found.best.text(), expected)
@@ -239,10 +237,10 @@ TEST(BestPattern, RunsMirrorImagesOnce) {
 }
 
 TEST(BestPattern, RefusesSpansOutOfReach) {
-  EXPECT_THROW(best_pattern(0, 5, 0.5, 10), std::invalid_argument);
-  EXPECT_THROW(best_pattern(6, 5, 0.5, 10), std::invalid_argument);
-  EXPECT_THROW(best_pattern(4, 33, 0.5, 64), std::invalid_argument);
-  EXPECT_THROW(best_pattern(4, 12, 0.5, 10), std::invalid_argument);
+  EXPECT_THROW(best_pattern(0, 5, 0.5, 10), SeedError);
+  EXPECT_THROW(best_pattern(6, 5, 0.5, 10), SeedError);
+  EXPECT_THROW(best_pattern(4, 33, 0.5, 64), SeedError);
+  EXPECT_THROW(best_pattern(4, 12, 0.5, 10), SeedError);
 }
 
 TEST(WidestPatternSpan, StaysWithinTheSteps) {
@@ -258,6 +256,32 @@ TEST(WidestPatternSpan, StaysWithinTheSteps) {
   }
   // Weight 8 within 16, the search a user may run in seconds.
   EXPECT_GE(widest_pattern_span(8, 64), 16u);
+}
+
+// The automaton's size: at most w 2^(span - w) states for every seed of a
+// span up to 14, as many for the 0s right after the first 1.
+TEST(Automaton, HasAtMostWTimesTwoToTheZerosStates) {
+  for (std::size_t span = 1; span <= 14; ++span) {
+    for (std::uint32_t inner = 0; inner < (1U << (span > 2 ? span - 2 : 0));
+         ++inner) {
+      std::string text(span, '1');
+      for (std::size_t i = 1; i + 1 < span; ++i) {
+        if ((inner >> (i - 1) & 1U) == 0) text[i] = '0';
+      }
+      const Seed seed = parse_seed(text);
+      const std::size_t zeros = span - seed.weight();
+      EXPECT_LE(automaton_states(seed), seed.weight() << zeros) << text;
+    }
+    if (span < 2) continue;
+    const std::size_t w = 2 + span / 2;
+    if (w > span) continue;
+    const std::string worst =
+        "1" + std::string(span - w, '0') + std::string(w - 1, '1');
+    EXPECT_EQ(automaton_states(parse_seed(worst)), w << (span - w)) << worst;
+  }
+  EXPECT_EQ(automaton_states(
+                parse_seed("1" + std::string(16, '0') + std::string(15, '1'))),
+            std::size_t{1} << 20);
 }
 
 }  // namespace

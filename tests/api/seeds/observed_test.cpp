@@ -136,8 +136,7 @@ TEST(Observed, ASingleSequenceHasNoPair) {
   ASSERT_EQ(observer.lone_alignments().size(), 1u);
   EXPECT_EQ(observer.lone_alignments()[0].file, "one.fa");
   EXPECT_EQ(observer.lone_alignments()[0].line, 1u);
-  EXPECT_THROW(observer.add(alignment_of({"MKV", "MK"})),
-               std::invalid_argument);
+  EXPECT_THROW(observer.add(alignment_of({"MKV", "MK"})), SeedError);
 }
 
 // By identity: 3 of 4 letters equal (75%), 1 of 4 (25%), the insert left
@@ -203,15 +202,16 @@ TEST(Observed, ProbesCountApart) {
   std::mt19937 rng(31);
   const Alignment a =
       bench::random_alignment({.rows = 50, .columns = 80, .families = 3}, rng);
-  const std::vector<SeedProbe> probes = {
-      {alphabet(), parse_seed("111")},
-      {alphabet("ILMV FWY"), parse_seed("1101")},
-      {alphabet(), parse_seed("11")}};
+  const std::vector<std::pair<PartitionRow, std::string>> seeds = {
+      {alphabet(), "111"}, {alphabet("ILMV FWY"), "1101"}, {alphabet(), "11"}};
+  std::vector<SeedProbe> probes;
+  for (const auto& [row, seed] : seeds)
+    probes.emplace_back(row, parse_seed(seed));
   SeedObserver together(probes);
   together.add(a);
   for (std::size_t i = 0; i < probes.size(); ++i) {
     const plain::Observed alone = plain::observed(
-        a.rows, letter_map(probes[i].alphabet), probes[i].seed.text(), INSERT);
+        a.rows, letter_map(seeds[i].first), seeds[i].second, INSERT);
     EXPECT_EQ(together.counts(i).found, alone.found) << i;
   }
 }

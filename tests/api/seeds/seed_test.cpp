@@ -21,8 +21,7 @@ struct Refused {
 class RefusedSeed : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedSeed, SaysWhy) {
-  EXPECT_ERROR(std::invalid_argument, parse_seed(GetParam().text),
-               GetParam().reason);
+  EXPECT_ERROR(SeedError, parse_seed(GetParam().text), GetParam().reason);
 }
 
 const std::string ZEROS_17 = "1" + std::string(17, '0') + "1";
@@ -61,8 +60,8 @@ TEST(Seed, ContiguousOfEveryWeight) {
   EXPECT_EQ(contiguous_seed(1), parse_seed("1"));
   EXPECT_EQ(contiguous_seed(5), parse_seed("11111"));
   EXPECT_EQ(contiguous_seed(32), parse_seed(std::string(32, '1')));
-  EXPECT_THROW(contiguous_seed(0), std::invalid_argument);
-  EXPECT_THROW(contiguous_seed(33), std::invalid_argument);
+  EXPECT_THROW(contiguous_seed(0), SeedError);
+  EXPECT_THROW(contiguous_seed(33), SeedError);
 }
 
 }  // namespace
