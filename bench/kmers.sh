@@ -68,7 +68,7 @@ for entry in "${outputs[@]}"; do
     suffix=""
     [ "$lanes" = 1 ] && suffix=", one lane"
     awk -v l="$label$suffix" -v a="$base" -v r="$reduced" -v d="$copy" -v b="$fast" -v w="$bytes" 'BEGIN {
-      printf "  %-36s %6.3f s %7.3f s %7.3f s  %7.3f s  %5.2fx  %5.2fx  %5.2fx  %d\n", l, a, r, d, b, b / a, b / r, b / d, w }'
+      printf "  %-36s %6.3f s %7.3f s %7.3f s  %7.3f s  %5.2fx  %5.2fx  %5.2fx  %s\n", l, a, r, d, b, b / a, b / r, b / d, w }'
     rm -f out out.npy out.*.tsv written copy
   done
 done

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,12 +72,21 @@ struct type_caster<raa::python::Sizes>
 namespace raa::python {
 namespace {
 
-// The Python KmerFeatures: the layout and the rows counted under it.
+// The Python KmerFeatures: the layout, and what was counted under it as
+// Python objects, each made once: the matrix, the ids, the lengths and the
+// totals by kmer_features, which frees the rows in C++ as it makes them;
+// the names, which may be millions, at their first access.
 struct Features {
   std::unique_ptr<FeatureLayout> layout;
-  FeatureMatrix matrix;
   bool frequencies = false;
   bool sparse = false;
+  std::size_t rows = 0;
+  py::object matrix;
+  py::object ids;
+  py::object lengths;
+  py::object totals;
+  py::object names;
+  py::object total_names;
 };
 
 }  // namespace
@@ -197,41 +207,66 @@ py::array_t<T> array_of(const std::vector<T>& values) {
   return array;
 }
 
-// The matrix as NumPy gives it: dense rows x features, or SciPy's CSR.
+// The matrix of `m` as SciPy's CSR, of the values `values` (counts, or
+// their frequencies).
 template <class T>
-py::object matrix_of(const Features& f, const std::vector<T>& values) {
-  const FeatureMatrix& m = f.matrix;
-  const auto rows = static_cast<py::ssize_t>(m.rows());
-  const auto columns = static_cast<py::ssize_t>(f.layout->size());
-  if (f.sparse) {
-    std::vector<std::int32_t> indices(m.columns.begin(), m.columns.end());
-    return scipy_sparse().attr("csr_matrix")(
-        py::make_tuple(array_of(values), array_of(indices),
-                       array_of(m.row_starts)),
-        py::arg("shape") = py::make_tuple(rows, columns));
-  }
-  py::array_t<T> dense({rows, columns});
-  T* data = dense.mutable_data();
+py::object sparse_of(const FeatureMatrix& m, std::size_t columns,
+                     const std::vector<T>& values) {
+  // SciPy takes 32-bit indices where they fit, as they always do here.
+  const std::vector<std::int32_t> indices(m.columns.begin(), m.columns.end());
+  return scipy_sparse().attr("csr_matrix")(
+      py::make_tuple(array_of(values), array_of(indices),
+                     array_of(m.row_starts)),
+      py::arg("shape") = py::make_tuple(m.rows(), columns));
+}
+
+// The matrix of `m` as a NumPy array, rows x features, of T: uint32 counts
+// or float32 frequencies.
+template <class T>
+py::object dense_of(const FeatureMatrix& m, const FeatureLayout& layout) {
+  py::array_t<T> dense({m.rows(), layout.size()});
+  const std::span<T> out(dense.mutable_data(),
+                         static_cast<std::size_t>(dense.size()));
   {
     py::gil_scoped_release release;
-    std::fill(data, data + rows * columns, T{0});
-    for (std::size_t r = 0; r < m.rows(); ++r) {
-      for (auto k = static_cast<std::size_t>(m.row_starts[r]);
-           k < static_cast<std::size_t>(m.row_starts[r + 1]); ++k) {
-        data[r * static_cast<std::size_t>(columns) + m.columns[k]] = values[k];
-      }
-    }
+    m.fill_dense(layout, out);
   }
   return dense;
 }
 
-py::object matrix(const Features& f) {
-  if (f.frequencies) return matrix_of(f, f.matrix.frequencies(*f.layout));
-  return matrix_of(f, f.matrix.counts);
+// The Python objects of what was counted, `m` freed as they are made.
+void take_rows(Features& f, FeatureMatrix& m) {
+  f.rows = m.rows();
+  const std::size_t columns = f.layout->size();
+  if (f.sparse) {
+    f.matrix = f.frequencies ? sparse_of(m, columns, m.frequencies(*f.layout))
+                             : sparse_of(m, columns, m.counts);
+  } else {
+    f.matrix = f.frequencies ? dense_of<float>(m, *f.layout)
+                             : dense_of<std::uint32_t>(m, *f.layout);
+  }
+  m.columns = {};
+  m.counts = {};
+  m.row_starts = {};
+  py::list ids;
+  for (const std::string& id : m.ids) ids.append(text_of(id));
+  f.ids = ids;
+  m.ids = {};
+  f.lengths = array_of(m.lengths);
+  py::array_t<std::uint64_t> totals = array_of(m.totals);
+  totals.resize({f.rows, f.layout->blocks().size()});
+  f.totals = totals;
+}
+
+// A list made at the first access, then the same one.
+template <class Make>
+const py::object& once(py::object& list, const Make& make) {
+  if (!list) list = make();
+  return list;
 }
 
 std::string repr_of(const Features& f) {
-  return "KmerFeatures(rows=" + std::to_string(f.matrix.rows()) +
+  return "KmerFeatures(rows=" + std::to_string(f.rows) +
          ", features=" + std::to_string(f.layout->size()) +
          ", frequencies=" + (f.frequencies ? "True" : "False") +
          ", sparse=" + (f.sparse ? "True" : "False") + ")";
@@ -246,62 +281,61 @@ void bind_kmers(py::module_& m) {
   py::class_<Features>(
       m, "KmerFeatures",
       "The reduced k-mer features of sequences, as raa-kmers counts them: "
-      "a row per sequence, a column per feature, with the names of both.")
+      "a row per sequence, a column per feature, with the names of both. "
+      "Each attribute is made once and is the same object at every access.")
       .def_property_readonly(
           "matrix",
           [](const Features& f)
               -> Typed<"numpy.typing.NDArray[numpy.uint32] | "
                        "numpy.typing.NDArray[numpy.float32] | "
-                       "scipy.sparse.csr_matrix"> { return {matrix(f)}; },
+                       "scipy.sparse.csr_matrix"> { return {f.matrix}; },
           "The features, rows x columns: uint32 counts or float32 "
           "frequencies, a NumPy array, or with sparse=True a SciPy CSR "
-          "matrix; a new object at each access.")
+          "matrix; made once by kmer_features, the same object at every "
+          "access (a change to it stays).")
       .def_property_readonly(
-          "names", [](const Features& f) -> Typed<"list[str]"> {
-            py::list names;
-            for (std::size_t c = 0; c < f.layout->size(); ++c) {
-              names.append(text_of(f.layout->name(c)));
-            }
-            return {names};
+          "names", [](Features & f) -> Typed<"list[str]"> {
+            return {once(f.names, [&f] {
+              py::list names;
+              for (std::size_t c = 0; c < f.layout->size(); ++c) {
+                names.append(text_of(f.layout->name(c)));
+              }
+              return names;
+            })};
           },
           "The name of each column, as raa-kmers writes it: 'IF', 'I.{2}F', "
-          "'murphy10:IF' with several alphabets.")
+          "'murphy10:IF' with several alphabets; made at the first access.")
       .def_property_readonly(
-          "ids", [](const Features& f) -> Typed<"list[str]"> {
-            py::list ids;
-            for (const std::string& id : f.matrix.ids) ids.append(text_of(id));
-            return {ids};
-          },
+          "ids",
+          [](const Features& f) -> Typed<"list[str]"> { return {f.ids}; },
           "The id of each row: the FASTA header's first word, a SeqRecord's "
           "id, or the position of a sequence given as text, from '0'.")
       .def_property_readonly(
           "lengths",
           [](const Features& f) -> Typed<"numpy.typing.NDArray[numpy.uint64]"> {
-            return {array_of(f.matrix.lengths)};
+            return {f.lengths};
           },
           "The residues of each sequence, blanks not counted.")
       .def_property_readonly(
           "totals",
           [](const Features& f) -> Typed<"numpy.typing.NDArray[numpy.uint64]"> {
-            py::array_t<std::uint64_t> totals = array_of(f.matrix.totals);
-            totals.resize(
-                {static_cast<py::ssize_t>(f.matrix.rows()),
-                 static_cast<py::ssize_t>(f.layout->blocks().size())});
-            return {totals};
+            return {f.totals};
           },
           "The k-mers or pairs each row counted in each block of columns, "
           "rows x blocks: what the frequencies divide by.")
       .def_property_readonly(
-          "total_names", [](const Features& f) -> Typed<"list[str]"> {
-            py::list names;
-            for (std::size_t b = 0; b < f.layout->blocks().size(); ++b) {
-              names.append(text_of(f.layout->total_name(b)));
-            }
-            return {names};
+          "total_names", [](Features & f) -> Typed<"list[str]"> {
+            return {once(f.total_names, [&f] {
+              py::list names;
+              for (std::size_t b = 0; b < f.layout->blocks().size(); ++b) {
+                names.append(text_of(f.layout->total_name(b)));
+              }
+              return names;
+            })};
           },
           "The name of each block's total, as raa-kmers' columns: 'kmers', "
           "or 'kmers_k2', 'kmers_g1', ... for several blocks.")
-      .def("__len__", [](const Features& f) { return f.matrix.rows(); })
+      .def("__len__", [](const Features& f) { return f.rows; })
       .def("__repr__", &repr_of);
   m.def(
       "kmer_features",
@@ -320,7 +354,8 @@ void bind_kmers(py::module_& m) {
         f.frequencies = frequencies.value;
         f.sparse = sparse.value;
         if (f.sparse) scipy_sparse();
-        MatrixCollector collector(f.matrix);
+        FeatureMatrix rows;
+        MatrixCollector collector(rows);
         if (given.path) {
           CountedFile counted;
           {
@@ -328,15 +363,7 @@ void bind_kmers(py::module_& m) {
             InputFile input(*given.path);
             counted = count_fasta(input, *f.layout, collector, threads.count);
           }
-          if (mostly_nucleotides(counted)) {
-            warn(nucleotide_warning_type,
-                 visible(counted.name) + ": " +
-                     std::to_string(counted.nucleotides * 100 /
-                                    counted.residues) +
-                     "% of its residues are A, C, G, T, U or N; it looks like "
-                     "nucleotides, and the reduced k-mers of amino acids "
-                     "counted from it mean little");
-          }
+          warn_of_nucleotides({counted}, COUNTED_KMERS);
         } else {
           const std::vector<std::string_view> texts(given.texts.begin(),
                                                     given.texts.end());
@@ -345,6 +372,7 @@ void bind_kmers(py::module_& m) {
           py::gil_scoped_release release;
           count_sequences(texts, ids, *f.layout, collector, threads.count);
         }
+        take_rows(f, rows);
         return f;
       },
       py::arg("sequences"), py::arg("alphabet"), py::kw_only(),

@@ -365,6 +365,8 @@ class ObservedSeeds:
 
 
 class KmerFeatures:
+    # Each attribute is made once and is the same object at every access:
+    # the matrix by kmer_features, the names at their first access.
     @property
     def matrix(self) -> numpy.typing.NDArray[numpy.uint32] | numpy.typing.NDArray[numpy.float32] | scipy.sparse.csr_matrix: ...
     @property

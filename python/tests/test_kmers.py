@@ -187,6 +187,18 @@ def test_frequencies_are_the_float_of_the_quotient():
             assert features.matrix[row][column] == expected
 
 
+def test_each_attribute_is_made_once():
+    features = raa.kmer_features(RULES, TEN, k=2, gaps=1, frequencies=True)
+    for name in ("matrix", "names", "ids", "lengths", "totals", "total_names"):
+        assert getattr(features, name) is getattr(features, name), name
+    # The frequencies of the dense matrix are the CSR's to the bit.
+    sparse = pytest.importorskip("scipy.sparse", reason="SciPy is not installed (Debian: python3-scipy)")
+    csr = raa.kmer_features(RULES, TEN, k=2, gaps=1, frequencies=True, sparse=True).matrix
+    assert isinstance(csr, sparse.csr_matrix)
+    assert features.matrix.dtype == csr.dtype == numpy.float32
+    assert features.matrix.tobytes() == csr.toarray().tobytes()
+
+
 def test_several_alphabets_are_named_apart():
     features = raa.kmer_features(["ACNW"], ["hp2 AGTSNQDEHRKP CMFILVWY", THREE], k=1)
     assert features.names == ["hp2:A", "hp2:C", "line2:A", "line2:N", "line2:F"]

@@ -310,18 +310,34 @@ bool mostly_nucleotides(const CountedFile& file) {
              NUCLEOTIDE_SHARE * static_cast<double>(file.residues);
 }
 
+namespace {
+
+// The residues and nucleotides of bytes tallied by value, each value told
+// apart once, as encode does. Rows of alignments hold no white space, the
+// lines of sequence files may.
+void add_tally(const std::array<std::size_t, 256>& tally, CountedFile& file) {
+  for (std::size_t b = 0; b < tally.size(); ++b) {
+    const char c = static_cast<char>(b);
+    if (!is_gap(c) && !is_blank(c) && c != '\n') file.residues += tally[b];
+    if (is_nucleotide(c)) file.nucleotides += tally[b];
+  }
+}
+
+}  // namespace
+
 void tally_residues(const Alignment& alignment, CountedFile& file) {
-  // Told apart once a byte value, as encode does.
   std::array<std::size_t, 256> tally{};
   for (const std::string& row : alignment.rows) {
     for (const char c : row) ++tally[static_cast<unsigned char>(c)];
   }
-  for (std::size_t b = 0; b < tally.size(); ++b) {
-    const char c = static_cast<char>(b);
-    if (!is_gap(c)) file.residues += tally[b];
-    if (is_nucleotide(c)) file.nucleotides += tally[b];
-  }
+  add_tally(tally, file);
   ++file.alignments;
+}
+
+void tally_residues(std::string_view sequence, CountedFile& file) {
+  std::array<std::size_t, 256> tally{};
+  for (const char c : sequence) ++tally[static_cast<unsigned char>(c)];
+  add_tally(tally, file);
 }
 
 std::string nucleotide_warning(const CountedFile& file, std::string_view what) {

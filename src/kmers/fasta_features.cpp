@@ -1,7 +1,7 @@
 // The features of FASTA text, in four stages:
-//   1. count_fasta reads the text a FEATURE_BLOCK at a time and checks,
-//      until the first header, that only blank lines come first (else
-//      names the kind of text it is).
+//   1. count_fasta reads the text a FEATURE_BLOCK at a time; before the
+//      first header FastaOpening, the reducer's, takes the blank lines and
+//      refuses any other text, naming its kind.
 //   2. It cuts what it holds at the last header that starts a line (or
 //      after a number of records, for dense output) and hands the part
 //      before to the lanes; the rest waits for the next block. A record
@@ -12,17 +12,23 @@
 //   4. The pieces are taken in order (OrderedLanes), each part's errors
 //      placed on their line by the lines of the parts before it.
 //
-// Why the parts give the rows of the whole text: every part but the first
-// begins with a '>' that starts a line, so each holds whole records and
-// is read from the state the text is in at a header; records do not
-// depend on each other.
+// Why the parts give the rows of the whole text: every part begins with a
+// '>' that starts a line, so each holds whole records and is read from the
+// state the text is in at a header; records do not depend on each other.
+//
+// The lanes are OrderedLanes, not the pool of base/tasks.hpp: the pool runs
+// a number of tasks known at its start and returns when all are done, where
+// here the text comes block by block and its reading, counting and writing
+// overlap; a batch at a time would leave the lanes idle while the output,
+// several times the input, is written.
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 
+#include <raa/alignments/pair_counts.hpp>
 #include <raa/io/file_input.hpp>
-#include <raa/io/file_kind.hpp>
 #include <raa/io/text.hpp>
 #include <raa/kmers/fasta_features.hpp>
 #include <raa/reduce/fasta_reducer.hpp>
@@ -42,8 +48,10 @@ namespace {
 
 // A dense piece holds about this many bytes of output.
 constexpr std::size_t DENSE_PIECE = std::size_t{4} << 20;
-// Sequences handed to a lane at a time.
+// Sequences handed to a lane at a time, and the jobs of a lane that
+// count_sequences runs before the sink takes their rows.
 constexpr std::size_t SEQUENCES_A_JOB = 256;
+constexpr std::size_t JOBS_A_BATCH = 16;
 
 // A fault of a record, its line counted from the start of its part.
 struct LocalError {
@@ -51,20 +59,24 @@ struct LocalError {
   std::string reason;
 };
 
-std::string gap_reason(std::string_view id, char gap) {
-  return "the sequence of " + quote(id) + " holds a gap '" +
-         std::string(1, gap) +
-         "', as aligned sequences do: k-mers are counted on the residues of "
-         "unaligned sequences, so remove the gaps first";
-}
-
-std::string too_long_reason(std::string_view id) {
-  return "the sequence of " + quote(id) + " is longer than " +
-         std::to_string(MAX_SEQUENCE) +
+// What the counter's stop means for sequence `which` ("the sequence of
+// 'P69905'"), `at` the stop's byte, `position` where the sequence's text
+// gives one.
+std::string stop_reason(const std::string& which, const Added& added, char at,
+                        const std::string& position = "") {
+  if (added.stop == Stop::gap) {
+    return which + " holds a gap '" + std::string(1, at) + "'" + position +
+           ", as aligned sequences do: k-mers are counted on the residues of "
+           "unaligned sequences, so remove the gaps first";
+  }
+  return which + " is longer than " + std::to_string(MAX_SEQUENCE) +
          " residues, more than counts of 32 bits hold";
 }
 
-// The records of a part of the text, fed in pieces cut anywhere.
+// The records of a part of the text, fed in pieces cut anywhere. The
+// reducer's state machine maps bytes in place and never looks at a
+// header's words or where a record ends: the ids, the records and their
+// lines are this parser's own.
 class RecordParser {
  public:
   RecordParser(KmerCounter& counter, RowPiece& piece)
@@ -96,16 +108,14 @@ class RecordParser {
         const auto* newline = static_cast<const char*>(
             std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         const char* const stop = newline != nullptr ? newline : end;
-        // Before the first header only blank lines come: the reader has
-        // seen to that.
-        if (open_ && stop > p) {
+        // Every part begins with a header: a line here belongs to a record.
+        if (stop > p) {
           const Added added =
               counter_.add({p, static_cast<std::size_t>(stop - p)});
-          if (added.stop == Stop::gap) {
-            throw LocalError{newlines_ + 1, gap_reason(id_, p[added.at])};
-          }
-          if (added.stop == Stop::too_long) {
-            throw LocalError{newlines_ + 1, too_long_reason(id_)};
+          if (added.stop != Stop::none) {
+            throw LocalError{newlines_ + 1,
+                             stop_reason("the sequence of " + quote(id_), added,
+                                         p[added.at])};
           }
         }
         if (newline == nullptr) {
@@ -161,8 +171,7 @@ class RecordParser {
   std::uint64_t header_line_ = 0;
 };
 
-// A part of the text: whole records, but for the first part of a file,
-// which may begin with blank lines.
+// A part of the text: whole records.
 struct Bytes {
   std::unique_ptr<char[]> data;
   std::size_t size = 0;
@@ -171,7 +180,7 @@ struct Bytes {
   void reserve(std::size_t wanted) {
     if (wanted <= capacity) return;
     const std::size_t grown = std::max(wanted, 2 * capacity);
-    auto bigger = std::make_unique<char[]>(grown);
+    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
     if (size > 0) std::memcpy(bigger.get(), data.get(), size);
     data = std::move(bigger);
     capacity = grown;
@@ -229,83 +238,56 @@ std::size_t first_record_start(const char* text, std::size_t size,
   return size;
 }
 
-// The text before the first header: blank lines. Returns whether a header
-// begins at or after `from` (then at `*header`), and throws for other text,
-// naming its kind where FileKind tells it.
-bool check_start(const Bytes& text, const std::string& name,
-                 std::size_t* header) {
-  std::size_t line = 1;
-  bool line_start = true;
-  for (std::size_t i = 0; i < text.size; ++i) {
-    const char c = text.data[i];
-    if (c == '>' && line_start) {
-      *header = i;
-      return true;
-    }
-    if (c == '\n') {
-      ++line;
-      line_start = true;
-    } else if (is_blank(c)) {
-      line_start = false;
-    } else {
-      // Lines from here on, as many as the block holds, for FileKind.
-      const std::string_view rest(text.data.get() + i, text.size - i);
-      FileKind kind;
-      for (std::size_t at = 0; at < rest.size();) {
-        const std::size_t newline = std::min(rest.find('\n', at), rest.size());
-        if (kind.line(rest.substr(at, newline - at))) break;
-        at = newline + 1;
-      }
-      if (!kind.kind().empty() && kind.kind() != "FASTA") {
-        throw FeatureInputError(name, line,
-                                "this looks like " + std::string(kind.kind()) +
-                                    ", not FASTA, whose first line starts "
-                                    "with '>'");
-      }
-      throw FastaError(name, line);
-    }
-  }
-  return false;
-}
-
-// The residues of the sequence lines of `text` that are letters, and of
-// them those is_nucleotide.
-void tally_nucleotides(std::string_view text, CountedFile& file) {
-  bool header = false;
-  bool line_start = true;
-  for (const char c : text) {
-    if (line_start) header = c == '>';
-    line_start = c == '\n';
-    if (header || is_blank(c) || c == '\n') continue;
-    ++file.residues;
-    if (is_nucleotide(c)) ++file.nucleotides;
+// The residues of the sequence lines of `text`, and of them the
+// nucleotides, as every tool tallies them for its warning.
+void tally_sequence_lines(std::string_view text, CountedFile& file) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t newline = std::min(text.find('\n', at), text.size());
+    if (text[at] != '>') tally_residues(text.substr(at, newline - at), file);
+    at = newline + 1;
   }
 }
 
-// The counters of the lanes, each taken by one job at a time: a counter
-// holds the counts of every column, which are not made again for each part.
+// What the jobs of the lanes use and give back, each held by one job at a
+// time: the counters, which hold the counts of every column, and the
+// buffers of the parts, each a page fault a page where it is made anew.
+template <class T>
+class Spares {
+ public:
+  template <class Make>
+  T take(const Make& make) {
+    const std::lock_guard lock(mutex_);
+    if (spare_.empty()) return make();
+    T taken = std::move(spare_.back());
+    spare_.pop_back();
+    return taken;
+  }
+  void give_back(T spare) {
+    const std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(spare));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<T> spare_;
+};
+
 class CounterPool {
  public:
   CounterPool(const FeatureLayout& layout, RowForm form)
       : layout_(layout), form_(form) {}
-
   std::unique_ptr<KmerCounter> take() {
-    const std::lock_guard lock(mutex_);
-    if (spare_.empty()) return std::make_unique<KmerCounter>(layout_, form_);
-    auto counter = std::move(spare_.back());
-    spare_.pop_back();
-    return counter;
+    return spares_.take(
+        [this] { return std::make_unique<KmerCounter>(layout_, form_); });
   }
   void give_back(std::unique_ptr<KmerCounter> counter) {
-    const std::lock_guard lock(mutex_);
-    spare_.push_back(std::move(counter));
+    spares_.give_back(std::move(counter));
   }
 
  private:
   const FeatureLayout& layout_;
   RowForm form_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<KmerCounter>> spare_;
+  Spares<std::unique_ptr<KmerCounter>> spares_;
 };
 
 unsigned lanes_here() {
@@ -342,10 +324,11 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
     lines_before += newlines;
   };
   CounterPool counters(layout, form);
+  Spares<Bytes> buffers;
   detail::OrderedLanes run(sink, feature_lanes(lanes));
 
+  FastaOpening opening(name);
   Bytes held;
-  bool started = false;
   bool first_block = true;
   bool at_end = false;
   const auto read_block = [&] {
@@ -363,10 +346,10 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
   // once, after the last part of a block.
   std::size_t from = 0;
   const auto hand_over = [&](std::size_t size) {
-    auto part = std::make_shared<Bytes>();
+    auto part = std::make_shared<Bytes>(buffers.take([] { return Bytes{}; }));
+    part->size = 0;
     if (from == 0 && 2 * size >= held.size) {
-      *part = std::move(held);
-      held = Bytes{};
+      std::swap(*part, held);
       held.reserve(part->size - size + FEATURE_BLOCK);
       held.size = part->size - size;
       std::memcpy(held.data.get(), part->data.get() + size, held.size);
@@ -379,13 +362,14 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
     }
     auto newlines = std::make_shared<std::uint64_t>(0);
     run.run(
-        [part, newlines, &counters](RowPiece& piece) {
+        [part, newlines, &counters, &buffers](RowPiece& piece) {
           auto counter = counters.take();
           RecordParser parser(*counter, piece);
           parser.feed(part->data.get(), part->data.get() + part->size);
           parser.finish();
           *newlines = parser.newlines();
           counters.give_back(std::move(counter));
+          buffers.give_back(std::move(*part));
         },
         [newlines, &placed](std::exception_ptr error) {
           placed(error, *newlines);
@@ -426,13 +410,20 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
   while (!at_end) {
     read_block();
     if (first_block) {
-      tally_nucleotides({held.data.get(), held.size}, file);
+      tally_sequence_lines({held.data.get(), held.size}, file);
       first_block = false;
     }
-    if (!started) {
-      std::size_t header = 0;
-      started = check_start(held, name, &header);
-      if (!started) continue;
+    if (!opening.found()) {
+      // What comes before the first header is blank lines: only their
+      // newlines are kept, as the lines of the parts before.
+      const std::size_t header =
+          opening.header(held.data.get(), held.size, at_end);
+      lines_before += static_cast<std::uint64_t>(
+          std::count(held.data.get(), held.data.get() + header, '\n'));
+      std::memmove(held.data.get(), held.data.get() + header,
+                   held.size - header);
+      held.size -= header;
+      if (!opening.found()) continue;
     }
     // A record start may be the first byte read, after a newline held.
     // Dense parts: as many as the block holds.
@@ -452,10 +443,8 @@ CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
     }
     if (!cut && held.size > LONG_RECORD && !at_end) count_long_record();
   }
-  if (held.size > 0) {
-    // The last part, or a text of blank lines alone, which holds no record.
-    if (started) hand_over(held.size);
-  }
+  // The last part; a text of blank lines alone holds none.
+  if (held.size > 0) hand_over(held.size);
   run.finish();
   return file;
 }
@@ -464,45 +453,54 @@ void count_sequences(const std::vector<std::string_view>& sequences,
                      const std::vector<std::string_view>& ids,
                      const FeatureLayout& layout, RowSink& sink,
                      unsigned lanes) {
+  // The sequences are in memory and their number is known: the pool of
+  // base/tasks.hpp counts a batch of pieces side by side, and the sink takes
+  // them in order, so that memory holds a batch's rows beside the sink's.
+  const unsigned threads = feature_lanes(lanes);
+  const std::size_t batch = SEQUENCES_A_JOB * JOBS_A_BATCH * threads;
   CounterPool counters(layout, sink.form());
-  detail::OrderedLanes run(sink, feature_lanes(lanes));
-  for (std::size_t first = 0; first < sequences.size();
-       first += SEQUENCES_A_JOB) {
-    const std::size_t last =
-        std::min(sequences.size(), first + SEQUENCES_A_JOB);
-    run.run(
-        [&, first, last](RowPiece& piece) {
-          auto taken = counters.take();
-          KmerCounter& counter = *taken;
-          for (std::size_t i = first; i < last; ++i) {
-            counter.begin();
-            const Added added = counter.add(sequences[i]);
-            const std::string which =
-                "sequence " + std::to_string(i) + " (" + quote(ids[i]) + ")";
-            if (added.stop == Stop::gap) {
-              throw SequenceError(
-                  i, which + " holds a gap '" +
-                         std::string(1, sequences[i][added.at]) +
-                         "' at position " + std::to_string(added.at) +
-                         ", as aligned sequences do: k-mers are counted on "
-                         "the residues of unaligned sequences, so remove the "
-                         "gaps first");
-            }
-            if (added.stop == Stop::too_long) {
-              throw SequenceError(i, which + " is longer than " +
-                                         std::to_string(MAX_SEQUENCE) +
-                                         " residues, more than counts of 32 "
-                                         "bits hold");
-            }
-            piece.add(ids[i], counter.end());
+  std::vector<std::unique_ptr<RowPiece>> pieces;
+  std::vector<std::exception_ptr> errors;
+  const auto count_some = [&](std::size_t begin, std::size_t end,
+                              RowPiece& piece) {
+    auto taken = counters.take();
+    KmerCounter& counter = *taken;
+    for (std::size_t i = begin; i < end; ++i) {
+      counter.begin();
+      const Added added = counter.add(sequences[i]);
+      if (added.stop != Stop::none) {
+        throw SequenceError(
+            i, stop_reason(
+                   "sequence " + std::to_string(i) + " (" + quote(ids[i]) + ")",
+                   added, sequences[i][added.at],
+                   " at position " + std::to_string(added.at)));
+      }
+      piece.add(ids[i], counter.end());
+    }
+    counters.give_back(std::move(taken));
+  };
+  for (std::size_t first = 0; first < sequences.size(); first += batch) {
+    const std::size_t count = std::min(batch, sequences.size() - first);
+    const std::size_t jobs = (count + SEQUENCES_A_JOB - 1) / SEQUENCES_A_JOB;
+    while (pieces.size() < jobs) pieces.push_back(sink.piece());
+    errors.assign(jobs, nullptr);
+    detail::run_in_pieces(
+        count, threads,
+        [&](std::size_t begin, std::size_t end) {
+          // A task's error waits for its turn, as the rows do.
+          try {
+            count_some(first + begin, first + end,
+                       *pieces[begin / SEQUENCES_A_JOB]);
+          } catch (...) {
+            errors[begin / SEQUENCES_A_JOB] = std::current_exception();
           }
-          counters.give_back(std::move(taken));
         },
-        [](std::exception_ptr error) {
-          if (error) std::rethrow_exception(error);
-        });
+        SEQUENCES_A_JOB);
+    for (std::size_t j = 0; j < jobs; ++j) {
+      if (errors[j]) std::rethrow_exception(errors[j]);
+      sink.take(*pieces[j]);
+    }
   }
-  run.finish();
 }
 
 }  // namespace raa

@@ -403,19 +403,53 @@ std::string npy_header(std::uint64_t rows, std::size_t columns, bool floats) {
   return header + dict;
 }
 
+namespace {
+
+// Calls value(r, k, frequency) for each entry k of the matrix, of row r.
+template <class Value>
+void each_frequency(const FeatureMatrix& m, const FeatureLayout& layout,
+                    const Value& value) {
+  const std::vector<FeatureBlock>& blocks = layout.blocks();
+  for (std::size_t r = 0; r + 1 < m.row_starts.size(); ++r) {
+    std::size_t b = 0;
+    for (auto k = static_cast<std::size_t>(m.row_starts[r]);
+         k < static_cast<std::size_t>(m.row_starts[r + 1]); ++k) {
+      while (m.columns[k] >= blocks[b].first + blocks[b].count) ++b;
+      value(r, k, frequency(m.counts[k], m.totals[r * blocks.size() + b]));
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<float> FeatureMatrix::frequencies(
     const FeatureLayout& layout) const {
   std::vector<float> values(counts.size());
-  const std::vector<FeatureBlock>& blocks = layout.blocks();
+  each_frequency(*this, layout, [&values](std::size_t, std::size_t k, float f) {
+    values[k] = f;
+  });
+  return values;
+}
+
+void FeatureMatrix::fill_dense(const FeatureLayout& layout,
+                               std::span<std::uint32_t> out) const {
+  const std::size_t width = layout.size();
+  std::fill(out.begin(), out.end(), 0U);
   for (std::size_t r = 0; r + 1 < row_starts.size(); ++r) {
-    std::size_t b = 0;
     for (auto k = static_cast<std::size_t>(row_starts[r]);
          k < static_cast<std::size_t>(row_starts[r + 1]); ++k) {
-      while (columns[k] >= blocks[b].first + blocks[b].count) ++b;
-      values[k] = frequency(counts[k], totals[r * blocks.size() + b]);
+      out[r * width + columns[k]] = counts[k];
     }
   }
-  return values;
+}
+
+void FeatureMatrix::fill_dense(const FeatureLayout& layout,
+                               std::span<float> out) const {
+  const std::size_t width = layout.size();
+  std::fill(out.begin(), out.end(), 0.0F);
+  each_frequency(*this, layout, [&](std::size_t r, std::size_t k, float f) {
+    out[r * width + columns[k]] = f;
+  });
 }
 
 namespace {

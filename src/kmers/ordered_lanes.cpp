@@ -5,12 +5,7 @@
 namespace raa::detail {
 
 OrderedLanes::OrderedLanes(RowSink& sink, unsigned lanes)
-    : sink_(sink), lanes_(lanes == 0 ? 1 : lanes) {
-  if (lanes_ > 1) {
-    for (unsigned i = 0; i < lanes_; ++i)
-      threads_.emplace_back([this] { lane(); });
-  }
-}
+    : sink_(sink), lanes_(lanes == 0 ? 1 : lanes) {}
 
 OrderedLanes::~OrderedLanes() {
   {
@@ -19,57 +14,84 @@ OrderedLanes::~OrderedLanes() {
     waiting_.clear();
   }
   work_given_.notify_all();
-  // The threads finish the job they hold and end; jthread joins them.
+  // The threads finish the job or the piece they hold and end; jthread
+  // joins them.
 }
 
-std::unique_ptr<RowPiece> OrderedLanes::spare_piece() {
-  if (spare_.empty()) return sink_.piece();
-  auto piece = std::move(spare_.back());
-  spare_.pop_back();
-  return piece;
+void OrderedLanes::start_lanes() {
+  for (unsigned i = 0; i < lanes_; ++i) {
+    threads_.emplace_back([this] { lane(); });
+  }
 }
 
 void OrderedLanes::lane() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    std::shared_ptr<Job> job;
-    {
-      std::unique_lock lock(mutex_);
-      work_given_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-      if (stopping_) return;
-      job = std::move(waiting_.front());
-      waiting_.pop_front();
-    }
-    std::exception_ptr error;
+    work_given_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+    if (stopping_) return;
+    const std::shared_ptr<Job> job = std::move(waiting_.front());
+    waiting_.pop_front();
+    lock.unlock();
     try {
       job->work(*job->piece);
     } catch (...) {
+      job->error = std::current_exception();
+    }
+    lock.lock();
+    job->done = true;
+    take_done(lock);
+  }
+}
+
+void OrderedLanes::take_done(std::unique_lock<std::mutex>& lock) {
+  // A job done while another thread takes is taken by that one, which
+  // looks at the oldest again, under the lock, before it stops.
+  if (taking_) return;
+  taking_ = true;
+  while (!stopping_ && !failure_ && !jobs_.empty() && jobs_.front()->done) {
+    // The job stays in jobs_ until its piece is in the sink: finish()
+    // returns only then.
+    const std::shared_ptr<Job> job = jobs_.front();
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      settle(*job);
+    } catch (...) {
       error = std::current_exception();
     }
-    {
-      const std::lock_guard lock(mutex_);
-      job->error = error;
-      job->done = true;
+    lock.lock();
+    jobs_.pop_front();
+    if (error) {
+      failure_ = error;
+      waiting_.clear();
+    } else {
+      spare_.push_back(std::move(job->piece));
     }
-    work_done_.notify_all();
+    work_taken_.notify_all();
   }
+  taking_ = false;
+}
+
+std::unique_ptr<RowPiece> OrderedLanes::spare_piece() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!spare_.empty()) {
+      auto piece = std::move(spare_.back());
+      spare_.pop_back();
+      return piece;
+    }
+  }
+  return sink_.piece();
 }
 
 void OrderedLanes::settle(Job& job) {
   // `after` may throw: the piece is then dropped with the rest.
   job.after(job.error);
   sink_.take(*job.piece);
-  spare_.push_back(std::move(job.piece));
 }
 
-void OrderedLanes::take_oldest() {
-  std::shared_ptr<Job> job;
-  {
-    std::unique_lock lock(mutex_);
-    work_done_.wait(lock, [this] { return jobs_.front()->done; });
-    job = std::move(jobs_.front());
-    jobs_.pop_front();
-  }
-  settle(*job);
+void OrderedLanes::rethrow_failure() {
+  if (failure_) std::rethrow_exception(failure_);
 }
 
 void OrderedLanes::run(Work work, After after) {
@@ -77,33 +99,28 @@ void OrderedLanes::run(Work work, After after) {
   job->work = std::move(work);
   job->after = std::move(after);
   job->piece = spare_piece();
+  if (lanes_ == 1) return run_now(*job);
   // The first job waits for a second before any thread starts: a text of
   // one part is counted on this thread, as with one lane.
-  if (lanes_ == 1 || (threads_.empty() && !first_)) {
-    if (lanes_ == 1) {
-      run_now(*job);
-    } else {
-      first_ = std::move(job);
-    }
+  if (threads_.empty() && !first_) {
+    first_ = std::move(job);
     return;
   }
-  if (threads_.empty()) {
-    for (unsigned i = 0; i < lanes_; ++i) {
-      threads_.emplace_back([this] { lane(); });
-    }
-    hand_over(std::move(first_));
-  }
-  while (jobs_.size() >= 2 * static_cast<std::size_t>(lanes_)) take_oldest();
-  hand_over(std::move(job));
-}
-
-void OrderedLanes::hand_over(std::shared_ptr<Job> job) {
+  if (threads_.empty()) start_lanes();
   {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (first_) {
+      jobs_.push_back(first_);
+      waiting_.push_back(std::move(first_));
+    }
+    work_taken_.wait(lock, [this] {
+      return failure_ || jobs_.size() < 2 * static_cast<std::size_t>(lanes_);
+    });
+    rethrow_failure();
     jobs_.push_back(job);
     waiting_.push_back(std::move(job));
   }
-  work_given_.notify_one();
+  work_given_.notify_all();
 }
 
 void OrderedLanes::run_now(Job& job) {
@@ -113,6 +130,8 @@ void OrderedLanes::run_now(Job& job) {
     job.error = std::current_exception();
   }
   settle(job);
+  const std::lock_guard lock(mutex_);
+  spare_.push_back(std::move(job.piece));
 }
 
 void OrderedLanes::run_here(const Work& work, const After& after) {
@@ -123,10 +142,13 @@ void OrderedLanes::run_here(const Work& work, const After& after) {
 
 void OrderedLanes::finish() {
   if (first_) {
+    // No thread has started: the one job runs here.
     const std::shared_ptr<Job> job = std::move(first_);
-    run_now(*job);
+    return run_now(*job);
   }
-  while (!jobs_.empty()) take_oldest();
+  std::unique_lock lock(mutex_);
+  work_taken_.wait(lock, [this] { return failure_ || jobs_.empty(); });
+  rethrow_failure();
 }
 
 }  // namespace raa::detail

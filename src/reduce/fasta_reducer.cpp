@@ -1,8 +1,9 @@
 // The FASTA reducer, block by block, in place: the state machine.
 //
 // Stages, for each block:
-//   1. Before the first header (leading_blank_lines): byte by byte, counting
-//      lines, as only blank lines may come there and an error names its line.
+//   1. Before the first header (FastaOpening): byte by byte, counting
+//      lines, as only blank lines may come there and an error names its line
+//      and the kind of text it is.
 //   2. Header line: memchr to its newline; nothing in it is touched. A header
 //      that runs past the block goes on in the next one (in_header).
 //   3. Sequence text: map_to_next_mark (fasta_kernels.cpp) maps every byte up
@@ -24,12 +25,14 @@
 // line alone gives. A header starts only at a '>' that starts a line, and
 // every '>' is a stop of stage 3, so none is missed; the header runs to its
 // newline, which stage 2 finds.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include <raa/io/error.hpp>
 #include <raa/io/file_input.hpp>
+#include <raa/io/file_kind.hpp>
 #include <raa/reduce/fasta_reducer.hpp>
 
 #include "reduce/fasta_kernels.hpp"
@@ -38,15 +41,66 @@
 
 namespace raa {
 
-FastaError::FastaError(std::string_view name, std::size_t line)
-    : Error(std::string(name) + ":" + std::to_string(line) +
-            ": the FASTA text must begin with a header line (one that starts "
-            "with '>')"),
-      line_(line) {}
-
-namespace detail {
+namespace {
 
 constexpr char HEADER_MARK = '>';
+
+std::string fasta_message(std::string_view name, std::size_t line,
+                          std::string_view kind) {
+  const std::string where = std::string(name) + ":" + std::to_string(line);
+  if (kind.empty()) {
+    return where +
+           ": the FASTA text must begin with a header line (one that starts "
+           "with '>')";
+  }
+  return where + ": this looks like " + std::string(kind) +
+         ", not FASTA, whose first line starts with '>'";
+}
+
+// What the whole lines of `text` look like: a kind other than FASTA, or
+// empty. A line cut off at the block's end could look like what the whole
+// line is not ("12 34" of "12 345"), so it is left out unless the text
+// ends there.
+std::string_view other_kind(std::string_view text, bool ends) {
+  FileKind kind;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t newline = text.find('\n', at);
+    if (newline == std::string_view::npos && !ends) break;
+    const std::size_t end = std::min(newline, text.size());
+    if (kind.line(text.substr(at, end - at))) break;
+    at = end + 1;
+  }
+  return kind.kind() == "FASTA" ? std::string_view{} : kind.kind();
+}
+
+}  // namespace
+
+FastaError::FastaError(std::string_view name, std::size_t line,
+                       std::string_view kind)
+    : Error(fasta_message(name, line, kind)), line_(line), kind_(kind) {}
+
+std::size_t FastaOpening::header(const char* data, std::size_t size,
+                                 bool ends) {
+  if (found_) return 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = data[i];
+    if (c == HEADER_MARK && line_start_) {
+      found_ = true;
+      return i;
+    }
+    if (c == '\n') {
+      ++line_;
+      line_start_ = true;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      line_start_ = false;
+    } else {
+      throw FastaError(name_, line_, other_kind({data + i, size - i}, ends));
+    }
+  }
+  return size;
+}
+
+namespace detail {
 
 void reduce_text(char* p, char* const end, const ReduceTables& tables,
                  Kernel kernel, TextState& state) {
@@ -89,31 +143,15 @@ void reduce_text(char* p, char* const end, const ReduceTables& tables,
 }
 
 FastaState::FastaState(const ByteMap& map, std::string name, Kernel kernel)
-    : tables_(reduce_tables(map)), name_(std::move(name)), kernel_(kernel) {}
+    : tables_(reduce_tables(map)), opening_(std::move(name)), kernel_(kernel) {}
 
-char* FastaState::leading_blank_lines(char* p, char* end) {
-  for (; p < end; ++p) {
-    const char c = *p;
-    if (c == HEADER_MARK && text_.line_start) {
-      started_ = true;
-      return p;
-    }
-    if (c == '\n') {
-      ++line_;
-      text_.line_start = true;
-    } else if (c == ' ' || c == '\t' || c == '\r') {
-      text_.line_start = false;
-    } else {
-      throw FastaError(name_, line_);
-    }
-  }
-  return p;
-}
-
-void FastaState::reduce(char* data, std::size_t size) {
+void FastaState::reduce(char* data, std::size_t size, bool ends) {
   char* p = data;
   char* const end = data + size;
-  if (!started_) p = leading_blank_lines(p, end);
+  if (!opening_.found()) {
+    p += opening_.header(data, size, ends);
+    text_.line_start = opening_.line_start();
+  }
   reduce_text(p, end, tables_, kernel_, text_);
 }
 
@@ -131,7 +169,8 @@ bool reduce_fasta(InputFile& input, const ByteMap& map, std::ostream& out,
       in.read(bytes.get(), static_cast<std::streamsize>(block));
       const std::streamsize got = in.gcount();
       if (got == 0) break;
-      reducer.reduce(bytes.get(), static_cast<std::size_t>(got));
+      reducer.reduce(bytes.get(), static_cast<std::size_t>(got),
+                     static_cast<std::size_t>(got) < block);
       out.write(bytes.get(), got);
       if (!out.good()) throw WriteError();
       done += static_cast<std::uint64_t>(got);

@@ -28,33 +28,28 @@ void reduce_text(char* p, char* end, const ReduceTables& tables, Kernel kernel,
                  TextState& state);
 
 // What FastaReducer keeps: the tables, the state, and before the first
-// header the line reached, for the error.
+// header the opening.
 class FastaState {
  public:
   FastaState(const ByteMap& map, std::string name,
              Kernel kernel = Kernel::automatic);
 
-  // As FastaReducer::reduce.
-  void reduce(char* data, std::size_t size);
+  // As FastaReducer::reduce; `ends`, that the text ends with this block, as
+  // FastaOpening::header takes it.
+  void reduce(char* data, std::size_t size, bool ends = false);
 
   bool inside_line() const { return !text_.line_start; }
-  bool started() const { return started_; }
+  bool started() const { return opening_.found(); }
   bool in_header() const { return text_.in_header; }
   TextState text() const { return text_; }
   const ReduceTables& tables() const { return tables_; }
   Kernel kernel() const { return kernel_; }
 
  private:
-  // Before the first header: checks the blank lines, byte by byte, and
-  // returns where the first header starts, or `end`.
-  char* leading_blank_lines(char* p, char* end);
-
   ReduceTables tables_;
-  std::string name_;
+  FastaOpening opening_;
   Kernel kernel_;
-  bool started_ = false;  // the first header has begun
   TextState text_;
-  std::size_t line_ = 1;  // counted only before the first header
 };
 
 // reduce_fasta with blocks of `block` bytes, in `lanes` lanes whatever the

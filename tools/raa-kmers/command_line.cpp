@@ -133,10 +133,10 @@ void declare(CommandLine& line, Options& options) {
   line.text("--rows FILE", options.rows, "a file",
             "write the id, label, length and totals of each sequence to FILE "
             "(with --npy FILE, STEM.rows.tsv by default)");
-  line.whole("--threads N", options.threads, 0, MAX_THREADS,
-             "a number of threads",
-             "lanes that count side by side, 1 to 4096, or 0 (the default) "
-             "for one per core up to 8; the output is the same for every N");
+  add_threads_option(
+      line, options.threads,
+      "worker threads, 1 to 4096, or 0 for one per core up to 8 (the "
+      "default); the output is the same for every N");
   line.positionals(options.files);
   line.exclusive(counts, frequencies);
   line.exclusive(svmlight, npy);
@@ -220,23 +220,10 @@ std::vector<FeatureAlphabet> chosen_feature_alphabets(const Options& options,
     } catch (const EmptyAlphabetError& error) {
       throw ToolError::refused(error.what());
     }
-    LineReport plain = report;
-    plain.same_as = 0;
-    if (!plain.clean()) {
-      report_warning(err, which + " is no clean partition: " + notes(plain) +
-                              " (see raa-inspect(1))");
-    }
+    warn_if_not_clean(err, report, which);
     alphabets.push_back({report.partition, prefixes[i]});
   }
   return alphabets;
-}
-
-std::string nucleotide_text(const CountedFile& file) {
-  return visible(file.name) + ": " +
-         std::to_string(file.nucleotides * 100 / file.residues) +
-         "% of its residues are A, C, G, T, U or N; it looks like "
-         "nucleotides, and the reduced k-mers of amino acids counted from it "
-         "mean little";
 }
 
 int count(const Options& options, std::ostream& out, std::ostream& err) {
@@ -281,10 +268,8 @@ int count(const Options& options, std::ostream& out, std::ostream& err) {
     for (const std::string& file : inputs) {
       // A file opens only when its turn comes, as with cat.
       InputFile input(file, {.dash_is_standard_input = true, .gzip = true});
-      const CountedFile counted = count_fasta(input, *layout, writer, lanes);
-      if (mostly_nucleotides(counted)) {
-        report_warning(err, nucleotide_text(counted));
-      }
+      warn_of_nucleotides({count_fasta(input, *layout, writer, lanes)}, err,
+                          COUNTED_KMERS);
     }
     writer.end();
   } catch (const WriteError&) {

@@ -37,7 +37,9 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   temporary_ = name.data();
   fchmod(fd, new_file_mode());
   close(fd);
-  stream_.open(temporary_, std::ios::binary | std::ios::trunc);
+  // Opened as it is, not truncated: ext4 takes a file truncated to nothing
+  // for one rewritten in place and writes it back at its close.
+  stream_.open(temporary_, std::ios::binary | std::ios::in | std::ios::out);
   if (!stream_) {
     const int error = errno;
     std::remove(temporary_.c_str());

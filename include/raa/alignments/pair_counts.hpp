@@ -113,7 +113,7 @@ struct CountTotals {
 struct CountedFile {
   std::string name;
   std::size_t alignments = 0;
-  std::size_t residues = 0;     // bytes of its rows that are not gaps
+  std::size_t residues = 0;     // bytes of its rows: no gaps, no blanks
   std::size_t nucleotides = 0;  // of them, those is_nucleotide
 };
 
@@ -126,6 +126,9 @@ inline constexpr double NUCLEOTIDE_SHARE = 0.9;
 // the nucleotide letters. For every other reader of alignments (the seeds'
 // counts), so that each tool warns of nucleotides alike.
 void tally_residues(const Alignment& alignment, CountedFile& file);
+// The same for the text of a sequence, whose white space is layout: for the
+// readers of sequence files (raa-kmers' FASTA).
+void tally_residues(std::string_view sequence, CountedFile& file);
 
 // Whether the file's residues are mostly nucleotides (NUCLEOTIDE_SHARE).
 bool mostly_nucleotides(const CountedFile& file);

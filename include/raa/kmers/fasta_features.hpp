@@ -4,11 +4,11 @@
 // one, handed over in order whatever the number of lanes.
 //
 // Contract: FASTA as raa-reduce reads it (plain or gzip, InputFile): before
-// the first header only blank lines; text of another kind is refused, its
-// kind named where io/file_kind.hpp tells it ("this looks like a Stockholm
-// alignment"). A header is a line that starts with '>', its id the first
-// word after the '>' (empty where there is none); the lines up to the next
-// header are its sequence, read as KmerCounter reads bytes, and may be
+// the first header only blank lines, and other text refused as FastaOpening
+// refuses it, its kind named where io/file_kind.hpp tells it ("this looks
+// like a Stockholm alignment"). A header is a line that starts with '>', its id
+// the first word after the '>' (empty where there is none); the lines up to the
+// next header are its sequence, read as KmerCounter reads bytes, and may be
 // none. Each record gives one row, in the order of the text. The text is
 // cut at headers into parts that lanes count side by side, each into a
 // piece of the sink, and the sink takes the pieces in order: the rows, and
@@ -56,9 +56,11 @@ class RowSink {
   // The bytes a row takes in a piece, where it is large (dense output):
   // parts are then cut to hold a few MiB of them. 0 for no bound.
   virtual std::size_t row_bytes() const { return 0; }
+  // May be called while take() runs on another thread.
   virtual std::unique_ptr<RowPiece> piece() = 0;
-  // Takes a piece, in the order of the text, on the caller's thread; the
-  // piece is then used again, so the sink leaves it empty.
+  // Takes a piece, in the order of the text, one at a time but on any of
+  // the threads counting; the piece is then used again, so the sink leaves
+  // it empty.
   virtual void take(RowPiece& piece) = 0;
 };
 
@@ -79,12 +81,15 @@ class FeatureInputError : public Error {
 // may run on up to MOST_FEATURE_LANES.
 unsigned feature_lanes(unsigned lanes);
 
-// The records of `input` into `sink`. Returns what the file's first block
-// holds of nucleotides (CountedFile: its name, residues and those A, C, G,
-// T, U or N), for the warning of the tools. Throws FastaError where text
-// of no known kind comes before the first header, FeatureInputError for
-// another kind or a record that cannot be counted, ReadError, and what the
-// sink throws; what was taken before the error stays taken.
+// The records of `input` into `sink`. Returns what the sequence lines of
+// the file's first block hold of nucleotides (tally_residues: its name, its
+// residues and those A, C, G, T, U or N), for the one warning of the tools
+// (nucleotide_warning with COUNTED_KMERS). Throws FastaError for text
+// before the first header, FeatureInputError for a record that cannot be
+// counted, ReadError, and what the sink throws; what was taken before the
+// error stays taken.
+inline constexpr std::string_view COUNTED_KMERS =
+    "the reduced k-mers of amino acids counted from it";
 CountedFile count_fasta(InputFile& input, const FeatureLayout& layout,
                         RowSink& sink, unsigned lanes = 0);
 

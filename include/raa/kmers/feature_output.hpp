@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -119,6 +120,12 @@ struct FeatureMatrix {
   std::size_t rows() const { return ids.size(); }
   // The values of `counts` as frequencies, by the totals of their blocks.
   std::vector<float> frequencies(const FeatureLayout& layout) const;
+  // The dense matrix, rows() x layout.size() in C order, into `out`, which
+  // holds as many values: the counts, or their frequencies, 0 elsewhere.
+  // The values are those of `counts` and frequencies() to the bit.
+  void fill_dense(const FeatureLayout& layout,
+                  std::span<std::uint32_t> out) const;
+  void fill_dense(const FeatureLayout& layout, std::span<float> out) const;
 };
 
 // A RowSink that collects a FeatureMatrix.

@@ -7,7 +7,8 @@
 // line breaks (CRLF too, as the map leaves CR and LF alone), so every line
 // keeps its length; a last line without a newline is written as it came.
 // Before the first header only blank lines (spaces, tabs, CR) may come; any
-// other text there throws FastaError. The text is taken in blocks of any
+// other text there throws FastaError, which names the kind of text it is
+// where it can tell (FastaOpening). The text is taken in blocks of any
 // size, cut anywhere, with memory that does not grow with the length of a
 // line or of the file.
 
@@ -16,6 +17,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <raa/io/error.hpp>
 #include <raa/reduce/letter_map.hpp>
@@ -33,14 +35,45 @@ class FastaState;  // reduce/fasta_reducer_detail.hpp
 inline constexpr std::size_t FASTA_BLOCK_SIZE = std::size_t{1} << 18;
 
 // "NAME:LINE: the FASTA text must begin with a header line (one that starts
-// with '>')".
+// with '>')", or where the text from LINE on looks like a file of another
+// kind (io/file_kind.hpp), "NAME:LINE: this looks like a Stockholm
+// alignment, not FASTA, whose first line starts with '>'".
 class FastaError : public Error {
  public:
-  FastaError(std::string_view name, std::size_t line);
+  FastaError(std::string_view name, std::size_t line,
+             std::string_view kind = {});
   std::size_t line() const { return line_; }
+  // The kind named ("a Stockholm alignment"), or empty.
+  const std::string& kind() const { return kind_; }
 
  private:
   std::size_t line_;
+  std::string kind_;
+};
+
+// The text before the first header of a FASTA text, handed over in blocks
+// cut anywhere: blank lines alone (spaces, tabs, CR), which every reader of
+// FASTA in the library takes so.
+class FastaOpening {
+ public:
+  // `name` names the text in messages.
+  explicit FastaOpening(std::string name) : name_(std::move(name)) {}
+
+  // Where the first header begins in [data, data + size): its offset, or
+  // `size` where it does not begin there. Throws FastaError at the first
+  // byte that is no blank, with the kind that the whole lines from there
+  // to the block's end tell; `ends` says that the text ends with the block,
+  // so that its last line is whole too. Once found, returns 0.
+  std::size_t header(const char* data, std::size_t size, bool ends = false);
+  bool found() const { return found_; }
+  // The text so far ends at the start of a line.
+  bool line_start() const { return line_start_; }
+
+ private:
+  std::string name_;
+  bool found_ = false;
+  bool line_start_ = true;
+  std::size_t line_ = 1;
 };
 
 // The reduction of one FASTA text handed over block by block.

@@ -18,6 +18,7 @@
 
 #include "kmers_plain.hpp"
 #include "random_input.hpp"
+#include "test_support.hpp"
 
 namespace raa {
 namespace {
@@ -198,6 +199,88 @@ TEST(KmerAgreement, EveryRecordOfAFileInOrderForAnyLanes) {
     }
   }
   std::filesystem::remove(path);
+}
+
+// A gap in a record some parts into a file: the same error, on the line
+// that holds it, and the same rows before it, for any number of lanes.
+TEST(KmerAgreement, FirstFaultOfAFileInOrderForAnyLanes) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("raa-kmers-fault-" + std::to_string(getpid()) + ".fa");
+  const std::string residues = "ACDEFGHIKLMNPQRSTVWYACDEFGHIKLMNPQRSTVWY";
+  constexpr std::size_t RECORDS = 60000;  // some 3 MiB
+  constexpr std::size_t GAPPED = 45000;
+  std::string text;
+  for (std::size_t i = 0; i < RECORDS; ++i) {
+    text += ">r" + std::to_string(i) + "\n";
+    text += i == GAPPED ? "ACD-EF\n" : residues + "\n";
+  }
+  std::ofstream(path, std::ios::binary) << text;
+  Rng rng(bench::SEED + 3);
+  const FeatureLayout layout(random_request(rng).request);
+  std::size_t rows_before = 0;
+  for (const unsigned lanes : {1U, 2U, 5U, 8U}) {
+    PlainRows sink;
+    InputFile input(path.string());
+    EXPECT_ERROR(FeatureInputError, count_fasta(input, layout, sink, lanes),
+                 path.string() + ":90002: the sequence of 'r45000' holds a " +
+                     "gap '-', as aligned sequences do: k-mers are counted " +
+                     "on the residues of unaligned sequences, so remove the " +
+                     "gaps first");
+    if (lanes == 1) rows_before = sink.rows.size();
+    EXPECT_EQ(sink.rows.size(), rows_before) << lanes;
+    EXPECT_LT(sink.rows.size(), GAPPED);
+    for (std::size_t i = 0; i < sink.rows.size(); ++i) {
+      ASSERT_EQ(sink.rows[i].first, "r" + std::to_string(i));
+    }
+  }
+  std::filesystem::remove(path);
+}
+
+// Sequences in memory, enough for several batches of pieces: every row the
+// plain one, in order, for any number of lanes; a gap stops the count at its
+// sequence, whose piece and those after it are not taken, whatever the
+// lanes.
+TEST(KmerAgreement, SequencesInMemoryInOrderForAnyLanes) {
+  Rng rng(bench::SEED + 2);
+  const Request r = random_request(rng);
+  const FeatureLayout layout(r.request);
+  std::vector<std::string> texts;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 10000; ++i) {
+    std::string text;
+    for (std::size_t n = pick(rng, 50); n > 0; --n) text += random_byte(rng);
+    texts.push_back(std::move(text));
+    std::string name(1, 's');
+    name += std::to_string(i);
+    names.push_back(std::move(name));
+  }
+  const auto views = [](const std::vector<std::string>& all) {
+    return std::vector<std::string_view>(all.begin(), all.end());
+  };
+  for (const unsigned lanes : {1U, 2U, 5U}) {
+    PlainRows sink;
+    count_sequences(views(texts), views(names), layout, sink, lanes);
+    ASSERT_EQ(sink.rows.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const plain::KmerRow expected =
+          plain::kmer_row(texts[i], r.rows, r.request.lengths, r.request.gaps);
+      ASSERT_EQ(sink.rows[i].first, names[i]);
+      ASSERT_EQ(sink.rows[i].second.counts, expected.counts) << i;
+      ASSERT_EQ(sink.rows[i].second.totals, expected.totals) << i;
+    }
+  }
+  std::vector<std::string> gapped = texts;
+  gapped[7000] = "MK-V";
+  for (const unsigned lanes : {1U, 2U, 5U}) {
+    PlainRows sink;
+    EXPECT_ERROR(
+        SequenceError,
+        count_sequences(views(gapped), views(names), layout, sink, lanes),
+        "sequence 7000 ('s7000') holds a gap '-' at position 2, as "
+        "aligned sequences do: k-mers are counted on the residues "
+        "of unaligned sequences, so remove the gaps first");
+    EXPECT_EQ(sink.rows.size(), 7000U / 256 * 256);
+  }
 }
 
 }  // namespace

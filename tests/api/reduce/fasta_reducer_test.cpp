@@ -92,6 +92,66 @@ TEST_P(ReduceFasta, GivesTheSameBytesHoweverTheTextIsCut) {
   }
 }
 
+// The kind of text before the first header is told from whole lines alone:
+// a line cut off by the block's end could look like what it is not ("12 34"
+// of "12 34x", a PHYLIP alignment's first line), unless the text ends there.
+struct OpeningCase {
+  std::string text;
+  bool ends;
+  std::size_t line;
+  std::string kind;
+};
+
+TEST(FastaOpening, NamesTheKindOfTheWholeLinesFromTheFirstText) {
+  const std::vector<OpeningCase> cases{
+      {"\n \n# STOCKHOLM 1.0\n\nseq1 MKV\n//\n", false, 3,
+       "a Stockholm alignment"},
+      {"CLUSTAL W (1.83) multiple sequence alignment\n", false, 1,
+       "a Clustal alignment"},
+      {"# a comment\n   A  R  N  D  C  Q  E  G  H  I  L  K  M  F  P  S  T  W  "
+       "Y  V\nA  4 -1\n",
+       false, 1, "a score matrix"},
+      {"12 34x\n", false, 1, ""},
+      {"12 34", false, 1, ""},
+      {"12 34", true, 1, "a PHYLIP alignment"},
+      {"MKVL\n>a\n", true, 1, ""},
+      {"  >a\n", true, 1, ""},
+  };
+  for (const OpeningCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    FastaOpening opening("in.fa");
+    try {
+      opening.header(c.text.data(), c.text.size(), c.ends);
+      ADD_FAILURE() << "no error";
+    } catch (const FastaError& e) {
+      EXPECT_EQ(e.line(), c.line);
+      EXPECT_EQ(e.kind(), c.kind);
+      EXPECT_EQ(std::string(e.what()),
+                "in.fa:" + std::to_string(c.line) +
+                    (c.kind.empty()
+                         ? ": the FASTA text must begin with a header line "
+                           "(one that starts with '>')"
+                         : ": this looks like " + c.kind +
+                               ", not FASTA, whose first line starts with "
+                               "'>'"));
+    }
+  }
+}
+
+// Blank lines in blocks cut anywhere, then the header: its offset in the
+// block that holds it, and 0 after.
+TEST(FastaOpening, FindsTheHeaderAcrossBlocks) {
+  FastaOpening opening("in.fa");
+  EXPECT_EQ(opening.header(" \t", 2), 2U);
+  EXPECT_FALSE(opening.line_start());
+  EXPECT_EQ(opening.header("\r\n\n", 3), 3U);
+  EXPECT_TRUE(opening.line_start());
+  EXPECT_FALSE(opening.found());
+  EXPECT_EQ(opening.header("\n>a\nMKV\n", 9), 1U);
+  EXPECT_TRUE(opening.found());
+  EXPECT_EQ(opening.header("MKV\n", 4), 0U);
+}
+
 // A run of sequence long enough for the vector loop, with the text to come
 // after it.
 std::string run(std::size_t length) {
