@@ -315,8 +315,8 @@ def write_design(raa, out, work):
 # ublast.seed has them, the span, and the M of the budget on the database:
 # LAST's default -m10 and -m30 for one pattern, and half of them for a set
 # of two, whose initial matches are about those of one pattern at twice M.
-# The last two count each family's first BALANCED sequences alone, so that
-# fn3's 4,753 pairs and RRM_1's 3,081 do not decide the design by themselves.
+# T7b counts each family's first BALANCED sequences alone, so that fn3's
+# 4,753 pairs and RRM_1's 3,081 do not decide the design by themselves.
 DESIGNS = [
     ("T7", ["--symbol", "T=" + MURPHY10, "--design", "7"], (DEFAULT_M, HIGH_M), False),
     ("T6x2", ["--symbol", "T=" + MURPHY10, "--design", "6", "--design-set", "2"], (5, 14), False),
