@@ -594,7 +594,7 @@ void bind_seeds(py::module_& m) {
           if (s.scheme) {
             py::gil_scoped_release release;
             const SchemeStatistics statistics =
-                scheme_statistics(*s.scheme, chosen, s.length);
+                planned([&] { return plan.statistics(*s.scheme, chosen); });
             s.chance_hits = statistics.chance_hits;
             s.sensitivity = statistics.sensitivity;
           }

@@ -193,4 +193,17 @@ std::vector<std::vector<PlannedRow>> SeedPlan::rows(
   return rows;
 }
 
+SchemeStatistics SeedPlan::statistics(const Scheme& scheme,
+                                      const PairTables& tables,
+                                      std::string_view what) const {
+  try {
+    return scheme_statistics(scheme, tables, length_);
+  } catch (const SchemeError& e) {
+    // The rows' schemes passed check_scheme: what is left is the automaton.
+    throw PlanError(words_.seed + " " + visible(scheme.text()) +
+                    (what.empty() ? "" : " for " + std::string(what)) + ": " +
+                    e.what());
+  }
+}
+
 }  // namespace raa

@@ -42,6 +42,7 @@ struct Row {
   SeedProbabilities probabilities;  // of the first pattern's first symbol
   std::size_t subsets = 0;          // its groups
   std::optional<Scheme> scheme;
+  std::optional<SchemeStatistics> statistics;  // of the scheme, in --length
   std::optional<double> budget_weight;
   std::uint64_t max_matches = 0;  // with a database
   std::string what;               // for messages: "line 4 (murphy4)"
@@ -130,6 +131,8 @@ std::vector<Row> plan_rows(const SeedsOptions& options,
           row.probabilities = p.probabilities;
           row.subsets = groups_of(options.alphabets[i].row);
           row.scheme = p.scheme;
+          if (p.scheme)
+            row.statistics = plan.statistics(*p.scheme, tables, what[i]);
           row.budget_weight = p.budget_weight;
           rows.push_back(row);
         }
@@ -147,6 +150,16 @@ std::vector<Row> plan_rows(const SeedsOptions& options,
                                  std::to_string(row.scheme->span(p)) + " of " +
                                  row.what);
       }
+    }
+  }
+  // The model's numbers now, once a scheme for its rows of every M: a
+  // scheme beyond the model is refused before anything is written.
+  for (Row& row : rows) {
+    if (!row.scheme || row.statistics) continue;
+    try {
+      row.statistics = scheme_statistics(*row.scheme, tables, options.length);
+    } catch (const SchemeError& e) {
+      throw ToolError::refused(row.what + ": " + e.what());
     }
   }
   if (options.databases.empty()) return rows;
@@ -245,10 +258,8 @@ std::string model_columns(const Row& row, const SeedsOptions& options,
                           return std::to_string(scheme->span(p));
                         }) +
             '\t';
-    const SchemeStatistics s =
-        scheme_statistics(*scheme, tables, options.length);
-    chance_hits = s.chance_hits;
-    sensitivity = s.sensitivity;
+    chance_hits = row.statistics->chance_hits;
+    sensitivity = row.statistics->sensitivity;
   } else {
     text += "-\t-\t-\t";
   }

@@ -52,8 +52,9 @@ struct SeedsOptions {
 // Writes the table on `out`, warnings on `err`. Throws ToolError::refused,
 // before anything is read or written, for a run the options allow but these
 // alphabets do not (a seed chosen longer than the region, a search of
-// patterns beyond MAX_PATTERN_STEPS, --write-scheme with a table of several
-// rows), and the library's errors for the files.
+// patterns beyond MAX_PATTERN_STEPS, a scheme whose model's automaton passes
+// MAX_SCHEME_STATES states, --write-scheme with a table of several rows), and
+// the library's errors for the files.
 void write_seeds_table(const SeedsOptions& options, const PairTables& tables,
                        std::ostream& out, std::ostream& err);
 

@@ -20,6 +20,7 @@
 #include <raa/partitions/evaluation.hpp>
 #include <raa/partitions/partition.hpp>
 #include <raa/seeds/scheme.hpp>
+#include <raa/seeds/scheme_model.hpp>
 #include <raa/seeds/seed.hpp>
 
 namespace raa {
@@ -91,6 +92,14 @@ class SeedPlan {
       const std::vector<PartitionRow>& alphabets, const PairTables& tables,
       const std::vector<std::string>& what, unsigned threads,
       const std::function<void(double)>& progress = {}) const;
+
+  // The model's numbers of a row's scheme in length() columns
+  // (scheme_statistics), for a caller to take before it writes any row:
+  // throws PlanError "SEED TEXT for WHAT: REASON" for a scheme whose
+  // automaton passes MAX_SCHEME_STATES states ("SEED TEXT: REASON" for an
+  // empty `what`).
+  SchemeStatistics statistics(const Scheme& scheme, const PairTables& tables,
+                              std::string_view what = {}) const;
 
  private:
   PlanWords words_;
