@@ -7,6 +7,7 @@
 #include <raa/io/file_input.hpp>
 #include <raa/io/text.hpp>
 #include <raa/partitions/alphabet_file.hpp>
+#include <raa/partitions/line_report.hpp>
 #include <raa/partitions/reader.hpp>
 #include <raa/tables/background.hpp>
 #include <raa/tables/tables_input.hpp>
@@ -229,6 +230,30 @@ ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
   }
   return picked_lines(inspect_alphabet_file(*choice.file), choice.pick,
                       *choice.file, err);
+}
+
+std::vector<LineReport> reducing_alphabets(const AlphabetChoice& choice,
+                                           std::ostream& err) {
+  ChosenAlphabets chosen = chosen_alphabets(choice, err);
+  if (chosen.truncated) report_warning(err, truncation_warning(*choice.file));
+  for (const LineReport& report : chosen.lines) {
+    const std::string which =
+        choice.text
+            ? "the alphabet " + quote(*choice.text)
+            : "line " + std::to_string(report.line) +
+                  (report.name.empty() ? ""
+                                       : " (" + visible(report.name) + ")") +
+                  " of " + *choice.file;
+    // A line that names no letter would put every residue in one group, as
+    // raa-reduce refuses it.
+    try {
+      check_reduces(report, which);
+    } catch (const EmptyAlphabetError& error) {
+      throw ToolError::refused(error.what());
+    }
+    warn_if_not_clean(err, report, which);
+  }
+  return std::move(chosen.lines);
 }
 
 ChosenAlphabets picked_lines(Inspection inspection, const LinePick& pick,

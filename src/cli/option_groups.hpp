@@ -171,6 +171,14 @@ struct ChosenAlphabets {
 ChosenAlphabets chosen_alphabets(const AlphabetChoice& choice,
                                  std::ostream& err);
 
+// The lines chosen_alphabets chooses, for a tool that reduces by each: the
+// truncation warning first when every line is taken and the file has more
+// than are read; a line that names none of the 20 letters refused
+// (ToolError::refused); one that is no clean partition warned of, named as
+// "the alphabet 'TEXT'" or "line N (NAME) of FILE".
+std::vector<LineReport> reducing_alphabets(const AlphabetChoice& choice,
+                                           std::ostream& err);
+
 // The lines of `inspection`, the alphabet file `file`, that `pick` picks, as
 // chosen_alphabets picks them.
 ChosenAlphabets picked_lines(Inspection inspection, const LinePick& pick,

@@ -200,28 +200,12 @@ void declare(CommandLine& line, Options& options) {
 // theirs, with the prefixes that keep their names apart.
 std::vector<FeatureAlphabet> chosen_feature_alphabets(const Options& options,
                                                       std::ostream& err) {
-  const ChosenAlphabets chosen = chosen_alphabets(options.alphabet, err);
-  if (chosen.truncated) {
-    report_warning(err, truncation_warning(*options.alphabet.file));
-  }
-  const std::vector<std::string> prefixes = alphabet_prefixes(chosen.lines);
+  const std::vector<LineReport> lines =
+      reducing_alphabets(options.alphabet, err);
+  const std::vector<std::string> prefixes = alphabet_prefixes(lines);
   std::vector<FeatureAlphabet> alphabets;
-  for (std::size_t i = 0; i < chosen.lines.size(); ++i) {
-    const LineReport& report = chosen.lines[i];
-    const std::string which =
-        options.alphabet.text
-            ? "the alphabet " + quote(*options.alphabet.text)
-            : "line " + std::to_string(report.line) +
-                  (report.name.empty() ? ""
-                                       : " (" + visible(report.name) + ")") +
-                  " of " + *options.alphabet.file;
-    try {
-      check_reduces(report, which);
-    } catch (const EmptyAlphabetError& error) {
-      throw ToolError::refused(error.what());
-    }
-    warn_if_not_clean(err, report, which);
-    alphabets.push_back({report.partition, prefixes[i]});
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    alphabets.push_back({lines[i].partition, prefixes[i]});
   }
   return alphabets;
 }

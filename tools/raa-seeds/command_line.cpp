@@ -240,27 +240,8 @@ std::vector<AlphabetLine> alphabet_lines(const Options& options,
     // 1 is the 20 letters apart.
     return {{1, "", exact_symbol().grouping}};
   }
-  const ChosenAlphabets chosen = chosen_alphabets(options.alphabet, err);
-  if (chosen.truncated) {
-    report_warning(err, truncation_warning(*options.alphabet.file));
-  }
   std::vector<AlphabetLine> lines;
-  for (const LineReport& report : chosen.lines) {
-    const std::string which =
-        options.alphabet.text
-            ? "the alphabet " + quote(*options.alphabet.text)
-            : "line " + std::to_string(report.line) +
-                  (report.name.empty() ? ""
-                                       : " (" + visible(report.name) + ")") +
-                  " of " + *options.alphabet.file;
-    // A line that names no letter would put every residue in one group, as
-    // raa-reduce refuses it.
-    try {
-      check_reduces(report, which);
-    } catch (const EmptyAlphabetError& error) {
-      throw ToolError::refused(error.what());
-    }
-    warn_if_not_clean(err, report, which);
+  for (const LineReport& report : reducing_alphabets(options.alphabet, err)) {
     lines.push_back({report.line, report.name, report.partition});
   }
   return lines;
