@@ -117,15 +117,22 @@ def text_of(path):
     return data.decode("ascii")
 
 
-def read_stockholm(path):
-    """Names in order of first appearance, sequences ungapped and upper-cased
-    (the inserts of profile-HMM tools' lower case are residues too)."""
+def stockholm_rows(path):
+    """Each name's aligned row, blocks joined, in order of first appearance
+    (gaps and case kept)."""
     seqs = {}
     for line in text_of(path).splitlines():
         if not line.strip() or line.startswith("#") or line.startswith("//"):
             continue
         name, row = line.split()
         seqs[name] = seqs.get(name, "") + row
+    return seqs
+
+
+def read_stockholm(path):
+    """Names in order of first appearance, sequences ungapped and upper-cased
+    (the inserts of profile-HMM tools' lower case are residues too)."""
+    seqs = stockholm_rows(path)
     return {n: "".join(c for c in s if c.isalpha()).upper() for n, s in seqs.items()}
 
 
@@ -357,12 +364,7 @@ def design_schemes(raa, out, work, jobs):
 def write_first_rows(path, out_path, rows):
     """The first `rows` sequences of a Stockholm alignment, as they are
     aligned (gaps and case kept), as a Stockholm file of one block."""
-    seqs = {}
-    for line in text_of(path).splitlines():
-        if not line.strip() or line.startswith("#") or line.startswith("//"):
-            continue
-        name, row = line.split()
-        seqs[name] = seqs.get(name, "") + row
+    seqs = stockholm_rows(path)
     with open(out_path, "w") as out:
         out.write("# STOCKHOLM 1.0\n")
         for name in list(seqs)[:rows]:
