@@ -18,7 +18,6 @@
 namespace raa::detail {
 namespace {
 
-constexpr char HEADER_MARK = '>';
 constexpr unsigned char CASE_BIT = 0x20;
 
 // Maps with the table, after memchr has found the stop.

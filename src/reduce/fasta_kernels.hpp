@@ -13,6 +13,9 @@
 
 namespace raa::detail {
 
+// The byte that begins a header line.
+constexpr char HEADER_MARK = '>';
+
 // A ByteMap in the forms the loops read: the table itself, and for each
 // letter A to Z (entries 26 to 31 are 0) what adds to its byte to give the
 // reduced one, the same for both cases.

@@ -43,7 +43,7 @@ namespace raa {
 
 namespace {
 
-constexpr char HEADER_MARK = '>';
+using detail::HEADER_MARK;
 
 std::string fasta_message(std::string_view name, std::size_t line,
                           std::string_view kind) {
