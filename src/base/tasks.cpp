@@ -7,8 +7,10 @@
 
 namespace raa::detail {
 
+// One per core the process may run on (taskset, a cgroup's cores), not
+// every core the machine has.
 unsigned thread_count(unsigned asked) {
-  return asked != 0 ? asked : std::max(1U, std::thread::hardware_concurrency());
+  return asked != 0 ? asked : cores_here();
 }
 
 unsigned cores_here() {
