@@ -227,6 +227,7 @@ TEST(KmerAgreement, FirstFaultOfAFileInOrderForAnyLanes) {
                      "on the residues of unaligned sequences, so remove the " +
                      "gaps first");
     if (lanes == 1) rows_before = sink.rows.size();
+    EXPECT_GT(sink.rows.size(), 0U) << lanes;
     EXPECT_EQ(sink.rows.size(), rows_before) << lanes;
     EXPECT_LT(sink.rows.size(), GAPPED);
     for (std::size_t i = 0; i < sink.rows.size(); ++i) {
